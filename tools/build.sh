@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds one build type into build/<type>: release (for users) or debug
+# (AddressSanitizer and UndefinedBehaviorSanitizer, for the tests).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+type="${1:-release}"
+case "$type" in
+  release) cmake_type=Release ;;
+  debug) cmake_type=Debug ;;
+  *) echo "usage: tools/build.sh release|debug" >&2; exit 2 ;;
+esac
+cmake -S . -B "build/$type" -G Ninja -DCMAKE_BUILD_TYPE="$cmake_type" >/dev/null
+cmake --build "build/$type" -j "$(nproc)"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages zelmar3 needs to build, test and make its data tree.
+set -euo pipefail
+PACKAGES=(
+  g++ cmake ninja-build pkg-config git
+  libncurses-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+  tmux
+  kstars-data stellarium-data marble-data libsdl2-gfx-dev
+  swetest swe-basic-data
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y "${missing[@]}"
