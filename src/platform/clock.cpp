@@ -1,0 +1,33 @@
+#include "platform/clock.hpp"
+
+#include <cmath>
+#include <ctime>
+#include <thread>
+
+namespace zelmar::platform {
+
+double SystemClock::seconds_since_midnight() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double frac =
+        std::chrono::duration<double>(now.time_since_epoch()).count() - static_cast<double>(t);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac;
+}
+
+void SystemClock::pause_seconds(int seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
+}
+
+double VirtualClock::seconds_since_midnight() {
+    now_ += tick_;
+    // Like the real one, the reading starts again at midnight.
+    return std::fmod(now_, 86400.0);
+}
+
+void VirtualClock::pause_seconds(int seconds) {
+    if (seconds > 0) now_ += seconds;
+}
+
+}  // namespace zelmar::platform

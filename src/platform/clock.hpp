@@ -1,0 +1,36 @@
+#pragma once
+// The clock: seconds since midnight (0.1 s resolution or better) and whole-second pauses.
+#include <chrono>
+
+namespace zelmar::platform {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double seconds_since_midnight() = 0;
+    virtual void pause_seconds(int seconds) = 0;
+};
+
+// The machine's local time.
+class SystemClock final : public Clock {
+public:
+    double seconds_since_midnight() override;
+    void pause_seconds(int seconds) override;
+};
+
+// The clock of a key script: time stands still except that every reading moves it on by a
+// small tick and a pause moves it on at once, so timing loops end and tests never sleep.
+class VirtualClock final : public Clock {
+public:
+    explicit VirtualClock(double start_seconds = 12 * 3600.0, double tick_seconds = 0.01)
+        : now_(start_seconds), tick_(tick_seconds) {}
+    double seconds_since_midnight() override;
+    void pause_seconds(int seconds) override;
+    void advance(double seconds) { now_ += seconds; }
+
+private:
+    double now_;
+    double tick_;
+};
+
+}  // namespace zelmar::platform

@@ -1,0 +1,335 @@
+#include "platform/files.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "platform/zelmar_root.hpp"
+
+namespace zelmar::platform {
+
+namespace fs = std::filesystem;
+
+std::string error_meaning(int code) {
+    switch (code) {
+        case err::kDeviceFault: return "device fault";
+        case err::kBadFileName: return "bad file name or number";
+        case err::kFileNotFound: return "file not found";
+        case err::kDeviceIo: return "device I/O error";
+        case err::kDiskFull: return "disk full";
+        case err::kInputPastEnd: return "input past end of file";
+        case err::kDeviceUnavailable: return "device unavailable";
+        case err::kPermissionDenied: return "permission denied";
+        case err::kNotReady: return "device not ready";
+        case err::kDiskMedia: return "disk-media error";
+        case err::kPathAccess: return "path/file access error";
+        case err::kPathNotFound: return "path not found";
+        default: return "error";
+    }
+}
+
+int error_code_from_errno(int e) {
+    switch (e) {
+        case ENOENT: return err::kFileNotFound;
+        case ENOTDIR: return err::kPathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS: return err::kPermissionDenied;
+        case EISDIR:
+        case EBUSY:
+        case ETXTBSY: return err::kPathAccess;
+        case ENOSPC:
+        case EDQUOT: return err::kDiskFull;
+        case EIO: return err::kDeviceIo;
+        case ENAMETOOLONG:
+        case EINVAL: return err::kBadFileName;
+        case ENXIO:
+        case ENODEV: return err::kDeviceUnavailable;
+        default: return err::kPathAccess;
+    }
+}
+
+bool matches_dos_pattern(std::string_view name, std::string_view pattern) {
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    // Iterative wildcard match with one backtrack point for the last "*".
+    size_t n = 0, p = 0, star = std::string_view::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+// ---- RecordFile ----
+
+RecordFile::RecordFile(RecordFile&& o) noexcept
+    : files_(o.files_), file_(o.file_), record_length_(o.record_length_), name_(std::move(o.name_)) {
+    o.file_ = nullptr;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
+    if (this != &o) {
+        close();
+        files_ = o.files_;
+        file_ = o.file_;
+        record_length_ = o.record_length_;
+        name_ = std::move(o.name_);
+        o.file_ = nullptr;
+    }
+    return *this;
+}
+
+RecordFile::~RecordFile() { close(); }
+
+void RecordFile::close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+long RecordFile::length_bytes() const {
+    if (!file_) return 0;
+    std::fflush(file_);
+    std::error_code ec;
+    struct stat st {};
+    if (fstat(fileno(file_), &st) != 0) return 0;
+    return static_cast<long>(st.st_size);
+}
+
+int RecordFile::read(long record, std::string& bytes) {
+    bytes.assign(static_cast<size_t>(record_length_), '\0');
+    if (record < 1) return files_->guard("read record of " + name_, [] { return err::kBadFileName; });
+    return files_->guard("read record of " + name_, [&]() -> int {
+        if (std::fseek(file_, (record - 1) * record_length_, SEEK_SET) != 0) return error_code_from_errno(errno);
+        const size_t got = std::fread(bytes.data(), 1, bytes.size(), file_);
+        if (got < bytes.size()) {
+            if (std::ferror(file_)) {
+                std::clearerr(file_);
+                return err::kDeviceIo;
+            }
+            std::clearerr(file_);
+            std::fill(bytes.begin() + static_cast<long>(got), bytes.end(), '\0');
+        }
+        return 0;
+    });
+}
+
+int RecordFile::write(long record, std::string_view data) {
+    std::string bytes(data.substr(0, static_cast<size_t>(record_length_)));
+    bytes.resize(static_cast<size_t>(record_length_), ' ');
+    if (record < 1) return files_->guard("write record of " + name_, [] { return err::kBadFileName; });
+    return files_->guard("write record of " + name_, [&]() -> int {
+        if (std::fseek(file_, (record - 1) * record_length_, SEEK_SET) != 0) return error_code_from_errno(errno);
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
+            const int code = error_code_from_errno(errno);
+            std::clearerr(file_);
+            return code;
+        }
+        return 0;
+    });
+}
+
+// ---- TextInput ----
+
+bool TextInput::read_line(std::string& line) {
+    line.clear();
+    if (pos_ >= contents_.size()) return false;
+    while (pos_ < contents_.size()) {
+        const char c = contents_[pos_++];
+        if (c == '\n') return true;
+        if (c == '\r') {
+            if (pos_ < contents_.size() && contents_[pos_] == '\n') ++pos_;
+            return true;
+        }
+        line.push_back(c);
+    }
+    return true;
+}
+
+// ---- TextOutput ----
+
+TextOutput::TextOutput(TextOutput&& o) noexcept : files_(o.files_), file_(o.file_), name_(std::move(o.name_)) {
+    o.file_ = nullptr;
+}
+
+TextOutput& TextOutput::operator=(TextOutput&& o) noexcept {
+    if (this != &o) {
+        close();
+        files_ = o.files_;
+        file_ = o.file_;
+        name_ = std::move(o.name_);
+        o.file_ = nullptr;
+    }
+    return *this;
+}
+
+TextOutput::~TextOutput() { close(); }
+
+void TextOutput::close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+int TextOutput::print(std::string_view text) {
+    return files_->guard("write " + name_, [&]() -> int {
+        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
+            const int code = error_code_from_errno(errno);
+            std::clearerr(file_);
+            return code;
+        }
+        return 0;
+    });
+}
+
+int TextOutput::print_line(std::string_view text) {
+    std::string line(text);
+    line += "\r\n";
+    return print(line);
+}
+
+// ---- Files ----
+
+std::optional<fs::path> Files::native(std::string_view dos_path) const { return map_dos_path(root_, dos_path); }
+
+int Files::guard(const std::string& what, const std::function<int()>& op) {
+    for (;;) {
+        const int code = op();
+        if (code == 0) return 0;
+        if (!trap_) throw FatalError(code, what);
+        if (trap_(code) == TrapAnswer::skip) return code;
+    }
+}
+
+int Files::open_record_file(std::string_view dos_path, int record_length, RecordFile& file) {
+    file.close();
+    const std::string name(dos_path);
+    return guard("open " + name, [&]() -> int {
+        const auto path = native(dos_path);
+        if (!path || record_length <= 0) return err::kBadFileName;
+        std::FILE* f = std::fopen(path->c_str(), "r+b");
+        if (!f && errno == ENOENT) {
+            std::error_code ec;
+            if (!fs::is_directory(path->parent_path(), ec)) return err::kPathNotFound;
+            f = std::fopen(path->c_str(), "w+b");
+        }
+        if (!f) return error_code_from_errno(errno);
+        file.files_ = this;
+        file.file_ = f;
+        file.record_length_ = record_length;
+        file.name_ = name;
+        return 0;
+    });
+}
+
+int Files::open_input(std::string_view dos_path, TextInput& input) {
+    const std::string name(dos_path);
+    return guard("open " + name, [&]() -> int {
+        const auto path = native(dos_path);
+        if (!path) return err::kBadFileName;
+        std::error_code ec;
+        if (!fs::exists(*path, ec)) {
+            return fs::is_directory(path->parent_path(), ec) ? err::kFileNotFound : err::kPathNotFound;
+        }
+        if (fs::is_directory(*path, ec)) return err::kPathAccess;
+        std::ifstream in(*path, std::ios::binary);
+        if (!in) return error_code_from_errno(errno);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        if (in.bad()) return err::kDeviceIo;
+        input = TextInput(ss.str());
+        return 0;
+    });
+}
+
+int Files::open_output(std::string_view dos_path, TextOutput& output, bool append) {
+    output.close();
+    const std::string name(dos_path);
+    return guard("open " + name, [&]() -> int {
+        const auto path = native(dos_path);
+        if (!path) return err::kBadFileName;
+        std::error_code ec;
+        if (!fs::is_directory(path->parent_path(), ec)) return err::kPathNotFound;
+        std::FILE* f = std::fopen(path->c_str(), append ? "ab" : "wb");
+        if (!f) return error_code_from_errno(errno);
+        output.files_ = this;
+        output.file_ = f;
+        output.name_ = name;
+        return 0;
+    });
+}
+
+int Files::remove(std::string_view dos_path) {
+    const std::string name(dos_path);
+    return guard("delete " + name, [&]() -> int {
+        const auto path = native(dos_path);
+        if (!path) return err::kBadFileName;
+        if (std::remove(path->c_str()) != 0) return error_code_from_errno(errno);
+        return 0;
+    });
+}
+
+int Files::rename(std::string_view dos_path, std::string_view new_name) {
+    const std::string name(dos_path);
+    return guard("rename " + name, [&]() -> int {
+        const auto from = native(dos_path);
+        if (!from || new_name.empty() || new_name.find_first_of("\\/") != std::string_view::npos ||
+            new_name == "." || new_name == "..")
+            return err::kBadFileName;
+        std::error_code ec;
+        if (!fs::exists(*from, ec)) return err::kFileNotFound;
+        std::string target(new_name);
+        std::transform(target.begin(), target.end(), target.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        // Like "ren", an existing file of the new name is not replaced.
+        const auto existing = map_dos_path(from->parent_path(), target);
+        if (existing && fs::exists(*existing, ec) && !fs::equivalent(*existing, *from, ec))
+            return err::kPathAccess;
+        fs::rename(*from, existing ? *existing : from->parent_path() / target, ec);
+        return ec ? error_code_from_errno(ec.value()) : 0;
+    });
+}
+
+bool Files::exists(std::string_view dos_path) const {
+    const auto path = native(dos_path);
+    std::error_code ec;
+    return path && fs::exists(*path, ec);
+}
+
+int Files::list_directory(std::string_view dos_directory, std::string_view pattern, std::vector<DirEntry>& entries) {
+    entries.clear();
+    const std::string name(dos_directory);
+    return guard("list " + name, [&]() -> int {
+        const auto dir = native(dos_directory);
+        if (!dir) return err::kBadFileName;
+        std::error_code ec;
+        if (!fs::is_directory(*dir, ec)) return err::kPathNotFound;
+        std::vector<DirEntry> found;
+        for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            const std::string file = it->path().filename().string();
+            if (!matches_dos_pattern(file, pattern)) continue;
+            found.push_back({file, it->file_size(ec), it->last_write_time(ec)});
+        }
+        if (ec) return err::kPathAccess;
+        std::sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+        entries = std::move(found);
+        return 0;
+    });
+}
+
+}  // namespace zelmar::platform

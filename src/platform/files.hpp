@@ -1,0 +1,159 @@
+#pragma once
+// Files of the \zelmar\ tree: fixed-length record files with random access, sequential text
+// files, delete, rename and directory listings. A failed operation has a numeric error code;
+// it goes to the error trap armed at that moment, which answers skip or retry. With no trap
+// armed the failure is fatal: FatalError ends the program with a clear message.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelmar::platform {
+
+namespace err {
+constexpr int kDeviceFault = 25;
+constexpr int kBadFileName = 52;
+constexpr int kFileNotFound = 53;
+constexpr int kDeviceIo = 57;
+constexpr int kDiskFull = 61;
+constexpr int kInputPastEnd = 62;
+constexpr int kDeviceUnavailable = 68;
+constexpr int kPermissionDenied = 70;
+constexpr int kNotReady = 71;       // the printer's "not ready", also "disk not ready"
+constexpr int kDiskMedia = 72;
+constexpr int kPathAccess = 75;
+constexpr int kPathNotFound = 76;
+}  // namespace err
+
+// What an error code means, for messages ("file not found").
+std::string error_meaning(int code);
+
+enum class TrapAnswer { skip, retry };
+using ErrorTrap = std::function<TrapAnswer(int code)>;
+
+struct FatalError : std::runtime_error {
+    FatalError(int error_code, const std::string& what_failed)
+        : std::runtime_error(what_failed + ": error " + std::to_string(error_code) + " (" +
+                             error_meaning(error_code) + ")"),
+          code(error_code) {}
+    int code;
+};
+
+class Files;
+
+// A file of fixed-length records, 1-based record numbers.
+class RecordFile {
+public:
+    RecordFile() = default;
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    ~RecordFile();
+
+    bool is_open() const { return file_ != nullptr; }
+    int record_length() const { return record_length_; }
+    long length_bytes() const;
+    long record_count() const { return record_length_ ? length_bytes() / record_length_ : 0; }
+    // A record past the end reads as zero bytes. Returns 0 or the error code the trap skipped.
+    int read(long record, std::string& bytes);
+    // Writes exactly record_length bytes (shorter data is padded with blanks).
+    int write(long record, std::string_view bytes);
+    void close();
+
+private:
+    friend class Files;
+    Files* files_ = nullptr;
+    std::FILE* file_ = nullptr;
+    int record_length_ = 0;
+    std::string name_;
+};
+
+// A text file read whole, then taken line by line. A line ends at CR LF, LF or a lone CR.
+class TextInput {
+public:
+    TextInput() = default;
+    explicit TextInput(std::string contents) : contents_(std::move(contents)) {}
+    bool read_line(std::string& line);
+    bool at_end() const { return pos_ >= contents_.size(); }
+    const std::string& contents() const { return contents_; }
+
+private:
+    std::string contents_;
+    size_t pos_ = 0;
+};
+
+// A text file written sequentially; lines end in CR LF.
+class TextOutput {
+public:
+    TextOutput() = default;
+    TextOutput(TextOutput&& other) noexcept;
+    TextOutput& operator=(TextOutput&& other) noexcept;
+    TextOutput(const TextOutput&) = delete;
+    TextOutput& operator=(const TextOutput&) = delete;
+    ~TextOutput();
+
+    bool is_open() const { return file_ != nullptr; }
+    int print(std::string_view text);
+    int print_line(std::string_view text = {});
+    void close();
+
+private:
+    friend class Files;
+    Files* files_ = nullptr;
+    std::FILE* file_ = nullptr;
+    std::string name_;
+};
+
+struct DirEntry {
+    std::string name;          // as stored
+    std::uintmax_t size = 0;   // bytes
+    std::filesystem::file_time_type modified;
+};
+
+class Files {
+public:
+    explicit Files(std::filesystem::path root) : root_(std::move(root)) {}
+
+    const std::filesystem::path& root() const { return root_; }
+    // The native path of a DOS path of the suite; empty when the name is refused.
+    std::optional<std::filesystem::path> native(std::string_view dos_path) const;
+
+    // The trap that failures go to from now on (an empty one disarms it).
+    void set_trap(ErrorTrap trap) { trap_ = std::move(trap); }
+    const ErrorTrap& trap() const { return trap_; }
+
+    // Runs op, which answers 0 or an error code, under the trap rules: retried while the trap
+    // answers retry; the code is returned when it answers skip; fatal with no trap.
+    int guard(const std::string& what, const std::function<int()>& op);
+
+    // Opens (creating it empty when missing) a file of fixed-length records.
+    int open_record_file(std::string_view dos_path, int record_length, RecordFile& file);
+    // Opens a text file for reading; error 53 when it does not exist.
+    int open_input(std::string_view dos_path, TextInput& input);
+    // Creates (or empties) a text file, or opens it to append to its end.
+    int open_output(std::string_view dos_path, TextOutput& output, bool append = false);
+    int remove(std::string_view dos_path);
+    // Renames a file within its directory, as "ren" does: new_name is a bare file name.
+    int rename(std::string_view dos_path, std::string_view new_name);
+    bool exists(std::string_view dos_path) const;
+    // The files of a directory whose names match a DOS pattern ("*.xyz"), sorted by name.
+    int list_directory(std::string_view dos_directory, std::string_view pattern,
+                       std::vector<DirEntry>& entries);
+
+private:
+    std::filesystem::path root_;
+    ErrorTrap trap_;
+};
+
+// The error code of an errno value from a failed open or write.
+int error_code_from_errno(int errno_value);
+
+// True when name matches a DOS wildcard pattern ("*" and "?"), ignoring case.
+bool matches_dos_pattern(std::string_view name, std::string_view pattern);
+
+}  // namespace zelmar::platform

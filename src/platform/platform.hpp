@@ -1,0 +1,71 @@
+#pragma once
+// Everything the program uses of the machine, in one place: the console and its display,
+// the keyboard, the clock, tones, the printer and the files of the \zelmar\ tree.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/clock.hpp"
+#include "platform/console.hpp"
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/printer.hpp"
+
+namespace zelmar::platform {
+
+// Thrown when the program waits for a key that a used-up key script can never give: the run
+// ends normally there.
+struct ScriptEnded {};
+
+// Thrown to end the program from inside a menu with an exit status.
+struct ProgramExit {
+    int status;
+    bool start_suite_main = false;  // leave by starting the suite's main program in our place
+};
+
+class Platform {
+public:
+    Platform(std::filesystem::path root, std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys,
+             std::unique_ptr<Clock> clock);
+
+    Console console;
+    Files files;
+    Printer printer;
+
+    // The field editor's program-wide back flag: set when the last field was left backwards.
+    bool back_flag = false;
+
+    // A non-blocking read of one key ("" when none); the display is refreshed now and then.
+    std::string poll_key();
+    // Waits for a key. The display is brought up to date first; with a used-up key script the
+    // wait can never end, so ScriptEnded is thrown.
+    std::string wait_key();
+    // Called with the console each time the program starts to wait for a key.
+    std::function<void(const Console&)> on_wait;
+
+    double seconds_since_midnight() { return clock_->seconds_since_midnight(); }
+    void pause_seconds(int seconds);
+    // Tones are accepted and not sounded: every tone the program asks for has zero length.
+    void tone(double /*frequency_hz*/, double /*duration*/) {}
+
+    // Switches the text screen between 43, 50 and 60 lines.
+    void set_screen_lines(int lines);
+    // Shows the console now.
+    void refresh() { display_->present(console, true); }
+    // Gives the terminal back.
+    void restore_display() { display_->restore(); }
+    bool scripted() const { return scripted_; }
+
+private:
+    void present_now_and_then();
+
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<KeySource> keys_;
+    std::unique_ptr<Clock> clock_;
+    bool scripted_;
+    std::chrono::steady_clock::time_point last_present_{};
+};
+
+}  // namespace zelmar::platform

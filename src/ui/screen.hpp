@@ -1,0 +1,32 @@
+#pragma once
+// The pieces every menu and form is built of: the in-place field editor through which all
+// typed input passes, the red double-line box of the menus and the activity spinner.
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace zelmar::ui {
+
+// Which typed characters a field accepts.
+enum FieldKind : int {
+    kDecimalField = 0,  // blank, digits, signs, "." and ":"
+    kWholeField = 1,    // blank, digits, "+" and "-"
+    kTextField = 2,     // as kDecimalField, plus "A" to "z"
+};
+
+// Edits the field of `width` characters at (row, column) on the screen and returns the
+// characters standing there when it is left. Sets the platform's back flag when the field was
+// left with Up or Escape, clears it on every other accepted key.
+std::string edit_field(platform::Platform& p, int row, int column, int width, int kind);
+
+// A red double-line box: left border at column `left`, right border at column right - 1,
+// with a separator at row top + 2 under the title line. Leaves the colour at 4 on 0.
+void draw_box(platform::Console& console, int left, int right, int top, int bottom);
+
+// Draws the next spinner character at row 1, column 78 and advances state (0-3).
+void spinner_step(platform::Console& console, short& state);
+
+// Prints text at (row, column) in the given colours.
+void print_at(platform::Console& console, int row, int column, std::string_view text, int fg, int bg = 0);
+
+}  // namespace zelmar::ui

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/files.hpp"
+#include "platform/printer.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace zelmar::platform {
+namespace {
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(root.path() / "asteroid"); }
+    test_support::TempDir root;
+    Files files{root.path()};
+};
+
+TEST_F(FilesTest, RecordFileIsCreatedEmptyAndReadsRecordsAtRandom) {
+    RecordFile f;
+    ASSERT_EQ(files.open_record_file("\\zelmar\\ASTEROID\\Test.DAT", 6, f), 0);
+    EXPECT_TRUE(std::filesystem::exists(root.path() / "asteroid" / "test.dat"));
+    EXPECT_EQ(f.record_count(), 0);
+    ASSERT_EQ(f.write(3, "abc"), 0);  // padded with blanks; records 1 and 2 come into being
+    EXPECT_EQ(f.record_count(), 3);
+    std::string rec;
+    ASSERT_EQ(f.read(3, rec), 0);
+    EXPECT_EQ(rec, "abc   ");
+    ASSERT_EQ(f.read(9, rec), 0);  // past the end: zero bytes
+    EXPECT_EQ(rec, std::string(6, '\0'));
+    f.close();
+    EXPECT_EQ(read_file(root.path() / "asteroid" / "test.dat").size(), 18u);
+}
+
+TEST_F(FilesTest, TextFilesWriteCrLfAndReadAnyLineEnd) {
+    TextOutput out;
+    ASSERT_EQ(files.open_output("\\zelmar\\asteroid\\a.txt", out), 0);
+    out.print_line("one");
+    out.print("two");
+    out.close();
+    ASSERT_EQ(files.open_output("\\zelmar\\asteroid\\A.TXT", out, true), 0);
+    out.print_line();
+    out.print_line("three");
+    out.close();
+    EXPECT_EQ(read_file(root.path() / "asteroid" / "a.txt"), "one\r\ntwo\r\nthree\r\n");
+
+    TextInput in("a\r\nb\nc\rd");
+    std::vector<std::string> lines;
+    for (std::string line; in.read_line(line);) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(FilesTest, ErrorCodesGoToTheTrapWhichSkipsOrRetries) {
+    std::vector<int> codes;
+    files.set_trap([&](int code) {
+        codes.push_back(code);
+        return TrapAnswer::skip;
+    });
+    TextInput in;
+    EXPECT_EQ(files.open_input("\\zelmar\\asteroid\\missing.dat", in), err::kFileNotFound);
+    EXPECT_EQ(files.open_input("\\zelmar\\nodir\\x.dat", in), err::kPathNotFound);
+    EXPECT_EQ(files.open_input("\\zelmar\\..\\x.dat", in), err::kBadFileName);
+    EXPECT_EQ(files.remove("\\zelmar\\asteroid\\missing.dat"), err::kFileNotFound);
+    EXPECT_EQ(codes, (std::vector<int>{53, 76, 52, 53}));
+
+    // Retry: the trap makes the file appear, and the open then succeeds.
+    int calls = 0;
+    files.set_trap([&](int) {
+        ++calls;
+        std::ofstream(root.path() / "asteroid" / "late.dat") << "x";
+        return TrapAnswer::retry;
+    });
+    EXPECT_EQ(files.open_input("\\zelmar\\asteroid\\late.dat", in), 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(in.contents(), "x");
+}
+
+TEST_F(FilesTest, WithNoTrapAFailureIsFatal) {
+    TextInput in;
+    try {
+        files.open_input("\\zelmar\\asteroid\\missing.dat", in);
+        FAIL() << "no FatalError";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.code, 53);
+        EXPECT_NE(std::string(e.what()).find("missing.dat"), std::string::npos);
+    }
+}
+
+TEST_F(FilesTest, RenameAndDirectoryListing) {
+    std::ofstream(root.path() / "asteroid" / "ASTEROID.DAT") << "elements";
+    ASSERT_EQ(files.rename("\\zelmar\\asteroid\\asteroid.dat", "ASTEROID.DTA"), 0);
+    EXPECT_EQ(read_file(root.path() / "asteroid" / "asteroid.dta"), "elements");
+    std::ofstream(root.path() / "asteroid" / "b.xyz") << "12345";
+    std::ofstream(root.path() / "asteroid" / "A.XYZ") << "1";
+    std::vector<DirEntry> entries;
+    ASSERT_EQ(files.list_directory("\\zelmar\\asteroid", "*.xyz", entries), 0);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "A.XYZ");
+    EXPECT_EQ(entries[1].size, 5u);
+    files.set_trap([](int) { return TrapAnswer::skip; });
+    // "ren" does not replace an existing file.
+    std::ofstream(root.path() / "asteroid" / "c.dat") << "c";
+    EXPECT_NE(files.rename("\\zelmar\\asteroid\\b.xyz", "C.DAT"), 0);
+    EXPECT_EQ(read_file(root.path() / "asteroid" / "c.dat"), "c");
+}
+
+TEST(DosPattern, Wildcards) {
+    const struct { const char* name; const char* pattern; bool match; } cases[] = {
+        {"2450000.xyz", "*.xyz", true}, {"2450000.XYZ", "*.xyz", true}, {"2450000.xyzz", "*.xyz", false},
+        {"ppm00.dat", "ppm??.dat", true}, {"ppm100.dat", "ppm??.dat", false}, {"a", "*", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(matches_dos_pattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+}
+
+TEST(Printer, AppendsLinesAndReportsNotReady) {
+    test_support::TempDir root;
+    Files files(root.path());
+    Printer printer(files, root.path() / "spool" / "printer.txt");
+    ASSERT_EQ(printer.print_line("line 1"), 0);
+    ASSERT_EQ(printer.print_line("line 2"), 0);
+    EXPECT_EQ(read_file(root.path() / "spool" / "printer.txt"), "line 1\r\nline 2\r\n");
+
+    std::ofstream(root.path() / "blocker") << "a file where a directory should be";
+    Printer broken(files, root.path() / "blocker" / "printer.txt");
+    std::vector<int> codes;
+    files.set_trap([&](int code) {
+        codes.push_back(code);
+        return TrapAnswer::skip;
+    });
+    EXPECT_EQ(broken.print_line("x"), err::kNotReady);
+    EXPECT_EQ(codes, std::vector<int>{71});
+}
+
+}  // namespace
+}  // namespace zelmar::platform

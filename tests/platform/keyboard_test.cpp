@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "platform/clock.hpp"
+#include "platform/keyboard.hpp"
+
+namespace zelmar::platform {
+namespace {
+
+TEST(KeyScript, NamesBecomeKeys) {
+    const auto parsed = parse_key_script("a{F2}{esc}{ENTER}{UP}{{x{WAIT}{BS}{TAB}{DEL}");
+    ASSERT_EQ(parsed.error, "");
+    const std::vector<std::string> expected = {"a", "2", "\x1b", "\r", std::string("\0H", 2), "{", "x",
+                                               "", "\b", "\t", std::string("\0S", 2)};
+    EXPECT_EQ(parsed.keys, expected);
+}
+
+TEST(KeyScript, BadNamesAreReported) {
+    EXPECT_NE(parse_key_script("{F10}").error, "");
+    EXPECT_NE(parse_key_script("abc{ENTER").error, "");
+}
+
+TEST(KeyScript, AUsedUpScriptFindsNoKey) {
+    ScriptKeys keys(parse_key_script("x{WAIT}").keys);
+    EXPECT_FALSE(keys.exhausted());
+    EXPECT_EQ(keys.poll(), "x");
+    EXPECT_EQ(keys.poll(), "");  // the {WAIT}
+    EXPECT_TRUE(keys.exhausted());
+    EXPECT_EQ(keys.poll(), "");
+}
+
+TEST(VirtualClock, ReadingsMoveOnAndPausesJumpAhead) {
+    VirtualClock clock(100.0, 0.01);
+    const double a = clock.seconds_since_midnight();
+    const double b = clock.seconds_since_midnight();
+    EXPECT_NEAR(b - a, 0.01, 1e-9);
+    clock.pause_seconds(3);
+    EXPECT_NEAR(clock.seconds_since_midnight() - b, 3.01, 1e-9);
+    VirtualClock late(86399.995, 0.01);
+    EXPECT_LT(late.seconds_since_midnight(), 1.0);  // past midnight the reading starts again
+}
+
+}  // namespace
+}  // namespace zelmar::platform

@@ -1,0 +1,18 @@
+#pragma once
+// A platform for one test: a headless console, keys from a script and the virtual clock.
+#include <memory>
+
+#include "platform/platform.hpp"
+
+namespace zelmar::test_support {
+
+inline std::unique_ptr<platform::Platform> scripted_platform(const std::filesystem::path& root,
+                                                             const std::string& script) {
+    auto parsed = platform::parse_key_script(script);
+    if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
+    return std::make_unique<platform::Platform>(root, std::make_unique<platform::HeadlessDisplay>(),
+                                                std::make_unique<platform::ScriptKeys>(std::move(parsed.keys)),
+                                                std::make_unique<platform::VirtualClock>());
+}
+
+}  // namespace zelmar::test_support
