@@ -21,8 +21,8 @@ public:
         return {};
     }
 
-    // Runs swetest with the given options (dates in dynamical time) and returns, for each
-    // output line, the numbers after the body's name.
+    // Runs swetest with the given options (dates in dynamical time; formats without the
+    // body's name) and returns the numbers of each output line that holds only numbers.
     static std::vector<std::vector<double>> rows(const std::string& options) {
         const std::string command = std::string("swetest -edir") + kEphemerisDir + " -head -ep -g, " + options + " 2>&1";
         std::vector<std::vector<double>> out;
@@ -30,21 +30,21 @@ public:
         if (!pipe) return out;
         char buffer[1024];
         while (std::fgets(buffer, sizeof buffer, pipe)) {
-            std::string line(buffer);
-            const size_t comma = line.find(',');
-            if (comma == std::string::npos) continue;
             std::vector<double> values;
-            std::stringstream fields(line.substr(comma + 1));
+            std::stringstream fields(buffer);
             std::string field;
-            while (std::getline(fields, field, ',')) {
+            bool numeric = true;
+            while (numeric && std::getline(fields, field, ',')) {
+                if (field.find_first_not_of(" \t\r\n") == std::string::npos) continue;
                 try {
-                    values.push_back(std::stod(field));
+                    size_t used = 0;
+                    values.push_back(std::stod(field, &used));
+                    numeric = field.find_first_not_of(" \t\r\n", used) == std::string::npos;
                 } catch (const std::exception&) {
-                    values.clear();
-                    break;
+                    numeric = false;
                 }
             }
-            if (!values.empty()) out.push_back(values);
+            if (numeric && !values.empty()) out.push_back(values);
         }
         pclose(pipe);
         return out;
