@@ -158,7 +158,7 @@ TEST(ApparentPlaceReference, GeocentricFirstFourAsteroidsWithinHalfAnArcSecond) 
         ASSERT_EQ(reference.size(), earth.size()) << body.name;
         const Worst worst = compare(records, earth, reference, std::nullopt);
         std::cout << std::fixed << std::setprecision(3) << "  " << body.name << ": worst " << worst.arcsec << " arcsec at JD " << worst.jd
-                  << " (distance off by " << worst.distance_error_au << " AU)\n";
+                  << " (distance off by " << std::scientific << worst.distance_error_au << " AU)\n";
         RecordProperty(std::string(body.name) + " worst arcsec", std::to_string(worst.arcsec));
         EXPECT_LT(worst.arcsec, 0.5) << body.name;
         EXPECT_LT(std::abs(worst.distance_error_au), 1e-6) << body.name;
