@@ -1,5 +1,6 @@
 // The "map" step: \zelmar\qorvin\world.inx and world.dat from the Natural Earth coastlines
 // and land borders that marble-data ships.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -61,7 +62,10 @@ StepReport build_world_map(const BuildContext& ctx) {
                            n(coast.points) + " points) and " + border_path.filename().string() + " (" +
                            n(borders.lines.size()) + " lines, " + n(borders.points) + " points)");
     report.lines.push_back("qorvin/world.inx: " + n(files.index.size()) + " records");
-    report.lines.push_back("  1-940: " + n(layout.coastline_pieces) + " coastline pieces" +
+    char reach[16];
+    std::snprintf(reach, sizeof reach, "%.1f", layout.farthest_reach_deg);
+    report.lines.push_back("  1-940: " + n(layout.coastline_pieces) + " pieces of " + n(layout.drawable_coastlines) +
+                           " coastlines (each within " + reach + " degrees of its first point)" +
                            (layout.undrawn_in_first ? ", " + n(layout.undrawn_in_first) + " small outlines" : "") +
                            (layout.filler_records ? ", " + n(layout.filler_records) + " one-point fillers" : ""));
     report.lines.push_back("  941-: " + n(layout.border_records) + " border pieces" +

@@ -11,10 +11,9 @@
 namespace zelmar::data {
 namespace {
 
-// Sizes with a margin on the plot's own thresholds, so that rounding in the plot cannot
-// turn an outline we keep whole into one it draws in part, or the other way round.
-constexpr double kNeverDrawnSize = 0.49;   // below the magnified globe's 0.5 degree
-constexpr double kKeepWholeSize = 2.5;     // above the whole globe's 2 degrees
+// A margin on the whole globe's 2 degrees, so that rounding in the plot cannot make an
+// outline we cut into pieces one that it would have passed over.
+constexpr double kKeepWholeSize = 2.5;
 
 // Room left in every piece for the 58 copies that record 994 may get.
 constexpr size_t kMaxPiecePoints = static_cast<size_t>(kMaxPointsPerRecord - kLateStartPoints);
@@ -217,7 +216,7 @@ WorldLayout lay_out_world(const std::vector<MapPolyline>& coastlines,
     for (size_t i = 0; i < coastlines.size(); ++i) {
         const MapPolyline& line = coastlines[i];
         if (line.empty()) continue;
-        if (skipped_as_small_outline(line, kNeverDrawnSize)) {
+        if (skipped_as_small_outline(line, kNeverDrawnOutlineSize)) {
             undrawn.push_back(i);
             continue;
         }
@@ -242,8 +241,13 @@ WorldLayout lay_out_world(const std::vector<MapPolyline>& coastlines,
         drawable = std::move(kept);
     }
 
-    for (const Piece& p : drawable) layout.records.push_back(piece_points(coastlines, p));
+    for (const Piece& p : drawable) {
+        layout.records.push_back(piece_points(coastlines, p));
+        layout.farthest_reach_deg = std::max(layout.farthest_reach_deg, reach_deg(coastlines[p.line], p.start, p.end));
+    }
     layout.coastline_pieces = static_cast<int>(drawable.size());
+    for (size_t i = 0; i < drawable.size(); ++i)
+        if (i == 0 || drawable[i].line != drawable[i - 1].line) ++layout.drawable_coastlines;
     size_t next_undrawn = 0;
     while (layout.records.size() < static_cast<size_t>(kCoastlineRecords) && next_undrawn < undrawn.size()) {
         layout.records.push_back(coastlines[undrawn[next_undrawn++]]);

@@ -23,6 +23,9 @@ inline constexpr int kEarlyEndPoints = 5;
 // The plot's closed-outline sizes t, degrees: whole globe, and magnified globes.
 inline constexpr double kGlobeOutlineSize = 2.0;
 inline constexpr double kMagnifiedOutlineSize = 0.5;
+// Closed outlines up to this size are passed over on every globe; a little under 0.5 so
+// that rounding in the plot cannot bring one back.
+inline constexpr double kNeverDrawnOutlineSize = 0.49;
 
 // A record is passed over when both its ends have z <= -0.2 (0.2 below the horizon as sines
 // go, 11.5 degrees): a piece whose points all lie within 10 degrees of its first point then
@@ -47,6 +50,8 @@ std::vector<MapPolyline> split_by_reach(const MapPolyline& line, double max_reac
 struct WorldLayout {
     std::vector<MapPolyline> records;  // in file order, already padded for 994 and 1128
     int coastline_pieces = 0;          // coastline records among the first 940
+    int drawable_coastlines = 0;       // the source coastlines they come from
+    double farthest_reach_deg = 0;     // of those pieces, for the builder's summary
     int undrawn_in_first = 0;          // never-drawn outlines used to fill the first 940
     int filler_records = 0;            // one-point records that fill the first 940
     int border_records = 0;            // from record 941 on
