@@ -18,7 +18,7 @@ constexpr double kKeepWholeSize = 2.5;
 // Room left in every piece for the 58 copies that record 994 may get.
 constexpr size_t kMaxPiecePoints = static_cast<size_t>(kMaxPointsPerRecord - kLateStartPoints);
 
-constexpr int kCloseGap = 2;  // 1/120 degree
+constexpr int kCloseGap = 2;  // 1/120 degree: ends this close make an outline
 
 struct UnitVector {
     double x, y, z;

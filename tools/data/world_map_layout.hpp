@@ -33,8 +33,9 @@ inline constexpr double kNeverDrawnOutlineSize = 0.49;
 inline constexpr double kMaxReachDeg = 10.0;
 
 // Natural Earth's 1/120 degree to 1/90 degree, repeated points dropped. Rings are closed;
-// a line whose ends are at most 2/120 degree apart is an island outline whose closing point
-// was lost and is closed too.
+// so is a line whose ends are at most 2/120 degree apart: most island outlines of the
+// coastline file stop one step short of their first point, and only a closed outline can be
+// passed over as small.
 MapPolyline to_map_polyline(const Pn2Polyline& line);
 
 // The plot's test for passing over a record: closed (first point = last point), longitude
