@@ -1,5 +1,7 @@
 // Step "planets": the eight planet coefficient files, converted from kstars-data's spherical
-// series, and pluto.dat from the shipped table of Pluto's terms.
+// series, and pluto.dat from the shipped table of Pluto's terms. The series are read from
+// /usr/share/kstars, or from the directory given as input "vsop" (fresher files of the same
+// layout).
 #include <chrono>
 #include <cstdio>
 #include <exception>
