@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config git
-  libncurses-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libncurses-dev libpng-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   tmux
   kstars-data stellarium-data marble-data libsdl2-gfx-dev
   swetest swe-basic-data

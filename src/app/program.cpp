@@ -1,7 +1,195 @@
 #include "app/program.hpp"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/menu3.hpp"
+#include "platform/platform.hpp"
+#include "platform/terminal.hpp"
+#include "platform/zelmar_root.hpp"
 
 namespace zelmar::app {
-int run_program(int, char**) { std::puts("zelmar3"); return 0; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUsage =
+    "usage: zelmar3 [--root DIR] [--keys TEXT | --keys-file FILE]\n"
+    "               [--screen-out FILE] [--screens-out DIR] [--main-program PATH]\n"
+    "\n"
+    "Menu 3 of the ZELMAR suite: occultations of stars by asteroids and planets.\n"
+    "\n"
+    "  --root DIR           the \\zelmar\\ directory (default: $ZELMAR_ROOT, else\n"
+    "                       $XDG_DATA_HOME/zelmar, else ~/.local/share/zelmar)\n"
+    "  --keys TEXT          read keys from TEXT instead of the terminal; the screen is\n"
+    "                       headless and the clock virtual. {F1}..{F9} {ESC} {ENTER} {UP}\n"
+    "                       {DOWN} {LEFT} {RIGHT} {HOME} {END} {INS} {DEL} {BS} {TAB}\n"
+    "                       {PGUP} {PGDN} name keys, {WAIT} is a poll without a key,\n"
+    "                       {{ is a brace. When the keys are used up and the program\n"
+    "                       waits for one, it ends with status 0.\n"
+    "  --keys-file FILE     the same, with the keys read from FILE\n"
+    "  --screen-out FILE    at the end, write the text screen to FILE (UTF-8, one line\n"
+    "                       of 80 characters per row)\n"
+    "  --screens-out DIR    write the screen to DIR/screen-NNNN.txt each time the\n"
+    "                       program waits for a key\n"
+    "  --main-program PATH  the suite's main program, started in place of this one when\n"
+    "                       the user leaves Menu 3 (default: $ZELMAR_MAIN_PROGRAM, else\n"
+    "                       zelmar.exe in the root when it is an executable)\n";
+
+struct Options {
+    std::optional<std::string> root;
+    std::optional<std::string> keys;
+    std::optional<std::string> screen_out;
+    std::optional<std::string> screens_out;
+    std::optional<std::string> main_program;
+};
+
+bool write_text_file(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// The suite's main program to start on leaving, if one is configured and there.
+std::optional<fs::path> suite_main_program(const Options& opt, const fs::path& root) {
+    std::optional<fs::path> candidate;
+    if (opt.main_program) candidate = *opt.main_program;
+    else if (const char* env = std::getenv("ZELMAR_MAIN_PROGRAM"); env && *env) candidate = env;
+    else candidate = platform::map_dos_path(root, "\\zelmar\\zelmar.exe");
+    std::error_code ec;
+    if (!candidate || !fs::is_regular_file(*candidate, ec) || access(candidate->c_str(), X_OK) != 0)
+        return std::nullopt;
+    return candidate;
+}
+
+int parse_options(int argc, char** argv, Options& opt) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::optional<std::string>& into) -> bool {
+            if (i + 1 >= argc) {
+                std::cerr << "zelmar3: " << arg << " needs a value\n";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        bool ok = true;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--root") ok = value(opt.root);
+        else if (arg == "--keys") ok = value(opt.keys);
+        else if (arg == "--keys-file") {
+            std::optional<std::string> file;
+            ok = value(file);
+            if (ok) {
+                std::ifstream in(*file, std::ios::binary);
+                if (!in) {
+                    std::cerr << "zelmar3: cannot read the key file " << *file << ": " << std::strerror(errno) << "\n";
+                    return 2;
+                }
+                std::ostringstream ss;
+                ss << in.rdbuf();
+                opt.keys = ss.str();
+            }
+        } else if (arg == "--screen-out") ok = value(opt.screen_out);
+        else if (arg == "--screens-out") ok = value(opt.screens_out);
+        else if (arg == "--main-program") ok = value(opt.main_program);
+        else {
+            std::cerr << "zelmar3: unknown option " << arg << "\n" << kUsage;
+            return 2;
+        }
+        if (!ok) return 2;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv) {
+    Options opt;
+    if (const int rc = parse_options(argc, argv, opt); rc >= 0) return rc;
+
+    const fs::path root = platform::resolve_zelmar_root(opt.root);
+    std::unique_ptr<platform::Display> display;
+    std::unique_ptr<platform::KeySource> keys;
+    std::unique_ptr<platform::Clock> clock;
+    if (opt.keys) {
+        auto parsed = platform::parse_key_script(*opt.keys);
+        if (!parsed.error.empty()) {
+            std::cerr << "zelmar3: " << parsed.error << "\n";
+            return 2;
+        }
+        display = std::make_unique<platform::HeadlessDisplay>();
+        keys = std::make_unique<platform::ScriptKeys>(std::move(parsed.keys));
+        clock = std::make_unique<platform::VirtualClock>();
+    } else {
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+            std::cerr << "zelmar3: needs a terminal (or a key script: --keys, --keys-file)\n";
+            return 2;
+        }
+        display = std::make_unique<platform::TerminalDisplay>();
+        keys = std::make_unique<platform::TerminalKeys>();
+        clock = std::make_unique<platform::SystemClock>();
+    }
+    if (opt.screens_out) {
+        std::error_code ec;
+        fs::create_directories(*opt.screens_out, ec);
+    }
+
+    platform::Platform p(root, std::move(display), std::move(keys), std::move(clock));
+    int screen_number = 0;
+    if (opt.screens_out) {
+        p.on_wait = [&](const platform::Console& con) {
+            std::ostringstream name;
+            name << "screen-" << std::setw(4) << std::setfill('0') << ++screen_number << ".txt";
+            write_text_file(fs::path(*opt.screens_out) / name.str(), con.screen_utf8());
+        };
+    }
+
+    int status = 0;
+    bool start_suite = false;
+    std::string fatal_message;
+    SearchSettings settings;
+    try {
+        (void)settings; p.wait_key();
+    } catch (const platform::ScriptEnded&) {
+        status = 0;
+    } catch (const platform::ProgramExit& e) {
+        status = e.status;
+        start_suite = e.start_suite_main;
+    } catch (const platform::FatalError& e) {
+        fatal_message = e.what();
+        status = 1;
+    }
+    p.restore_display();
+    if (opt.screen_out && !write_text_file(*opt.screen_out, p.console.screen_utf8())) {
+        std::cerr << "zelmar3: cannot write " << *opt.screen_out << "\n";
+        if (status == 0) status = 1;
+    }
+    if (!fatal_message.empty()) {
+        std::cerr << "zelmar3: " << fatal_message << "\n";
+        return status;
+    }
+    if (start_suite) {
+        if (const auto main_program = suite_main_program(opt, root)) {
+            const std::string path = main_program->string();
+            char* const args[] = {const_cast<char*>(path.c_str()), nullptr};
+            execv(path.c_str(), args);
+            std::cerr << "zelmar3: cannot start " << path << ": " << std::strerror(errno) << "\n";
+            return 1;
+        }
+    }
+    return status;
+}
+
 }  // namespace zelmar::app

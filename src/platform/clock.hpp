@@ -27,6 +27,8 @@ public:
     double seconds_since_midnight() override;
     void pause_seconds(int seconds) override;
     void advance(double seconds) { now_ += seconds; }
+    // The time without moving it on.
+    double peek() const { return now_; }
 
 private:
     double now_;

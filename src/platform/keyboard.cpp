@@ -10,7 +10,22 @@ std::string extended_key(char scan_code) { return std::string(1, '\0') + scan_co
 
 std::string ScriptKeys::poll() {
     if (next_ >= keys_.size()) return {};
-    return keys_[next_++];
+    const ScriptedKey& entry = keys_[next_];
+    if (entry.hold_seconds <= 0 || !now_) {
+        ++next_;
+        return entry.key;
+    }
+    const double now = now_();
+    if (!holding_) {
+        holding_ = true;
+        hold_until_ = now + entry.hold_seconds;
+        return entry.key;
+    }
+    if (now < hold_until_) return entry.key;
+    // Released: the poll goes on to what follows.
+    holding_ = false;
+    ++next_;
+    return poll();
 }
 
 ParsedScript parse_key_script(std::string_view script) {
@@ -28,11 +43,11 @@ ParsedScript parse_key_script(std::string_view script) {
     for (size_t i = 0; i < script.size(); ++i) {
         const char c = script[i];
         if (c != '{') {
-            out.keys.emplace_back(1, c);
+            out.keys.push_back({std::string(1, c)});
             continue;
         }
         if (i + 1 < script.size() && script[i + 1] == '{') {
-            out.keys.emplace_back("{");
+            out.keys.push_back({"{"});
             ++i;
             continue;
         }
@@ -44,12 +59,29 @@ ParsedScript parse_key_script(std::string_view script) {
         std::string name(script.substr(i + 1, close - i - 1));
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+        if (name == "HOLD" || name.rfind("HOLD ", 0) == 0) {
+            double seconds = 1;
+            if (name.size() > 5) {
+                try {
+                    seconds = std::stod(name.substr(5));
+                } catch (const std::exception&) {
+                    seconds = -1;
+                }
+            }
+            if (out.keys.empty() || !(seconds > 0)) {
+                out.error = "{" + name + "} must follow a key and give a time in seconds";
+                return out;
+            }
+            out.keys.back().hold_seconds = seconds;
+            i = close;
+            continue;
+        }
         const auto it = named.find(name);
         if (it == named.end()) {
             out.error = "unknown key {" + name + "} in the key script";
             return out;
         }
-        out.keys.push_back(it->second);
+        out.keys.push_back({it->second});
         i = close;
     }
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard: a non-blocking read of one key. A key is one character, or for extended keys
 // a zero byte followed by the scan code. Function keys F1 to F9 arrive as "1" to "9".
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,23 +26,37 @@ public:
     virtual bool exhausted() const { return false; }
 };
 
+// One entry of a key script: a key ("" for a poll that finds none), held down for
+// hold_seconds when that is more than 0 (every poll then finds it again until the time is up).
+struct ScriptedKey {
+    std::string key;
+    double hold_seconds = 0;
+    bool operator==(const ScriptedKey&) const = default;
+};
+
 // A key script: plain characters are themselves; names in braces are keys ({F1}..{F9},
 // {ESC}, {ENTER}, {UP}, {DOWN}, {LEFT}, {RIGHT}, {HOME}, {END}, {INS}, {DEL}, {BS}, {TAB},
-// {PGUP}, {PGDN}); {WAIT} is a poll that finds no key; "{{" is a literal brace.
+// {PGUP}, {PGDN}); {WAIT} is a poll that finds no key; "{{" is a literal brace;
+// {HOLD n} keeps the key before it held down for n seconds (1 without n), as auto-repeat.
 class ScriptKeys final : public KeySource {
 public:
-    explicit ScriptKeys(std::vector<std::string> keys) : keys_(std::move(keys)) {}
+    // now: the time a held key is measured against (the virtual clock, read without moving it).
+    ScriptKeys(std::vector<ScriptedKey> keys, std::function<double()> now = {})
+        : keys_(std::move(keys)), now_(std::move(now)) {}
     std::string poll() override;
     bool exhausted() const override { return next_ >= keys_.size(); }
 
 private:
-    std::vector<std::string> keys_;  // an empty entry is a {WAIT}
+    std::vector<ScriptedKey> keys_;
+    std::function<double()> now_;
     size_t next_ = 0;
+    bool holding_ = false;
+    double hold_until_ = 0;
 };
 
 // Parses a key script into keys; a bad name gives an error message instead.
 struct ParsedScript {
-    std::vector<std::string> keys;
+    std::vector<ScriptedKey> keys;
     std::string error;
 };
 ParsedScript parse_key_script(std::string_view script);

@@ -11,12 +11,16 @@ TEST(KeyScript, NamesBecomeKeys) {
     ASSERT_EQ(parsed.error, "");
     const std::vector<std::string> expected = {"a", "2", "\x1b", "\r", std::string("\0H", 2), "{", "x",
                                                "", "\b", "\t", std::string("\0S", 2)};
-    EXPECT_EQ(parsed.keys, expected);
+    std::vector<std::string> keys;
+    for (const auto& k : parsed.keys) keys.push_back(k.key);
+    EXPECT_EQ(keys, expected);
 }
 
 TEST(KeyScript, BadNamesAreReported) {
     EXPECT_NE(parse_key_script("{F10}").error, "");
     EXPECT_NE(parse_key_script("abc{ENTER").error, "");
+    EXPECT_NE(parse_key_script("{HOLD}").error, "");
+    EXPECT_NE(parse_key_script("+{HOLD x}").error, "");
 }
 
 TEST(KeyScript, AUsedUpScriptFindsNoKey) {
@@ -26,6 +30,23 @@ TEST(KeyScript, AUsedUpScriptFindsNoKey) {
     EXPECT_EQ(keys.poll(), "");  // the {WAIT}
     EXPECT_TRUE(keys.exhausted());
     EXPECT_EQ(keys.poll(), "");
+}
+
+TEST(KeyScript, AHeldKeyRepeatsUntilItsTimeIsUp) {
+    const auto parsed = parse_key_script("+{HOLD 0.5}x");
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.keys[0], (ScriptedKey{"+", 0.5}));
+    VirtualClock clock(0, 0.01);
+    ScriptKeys keys(parsed.keys, [&] { return clock.peek(); });
+    int repeats = 0;
+    std::string key;
+    while ((key = keys.poll()) == "+") {
+        ++repeats;
+        clock.advance(0.1);
+    }
+    EXPECT_EQ(key, "x");
+    EXPECT_EQ(repeats, 5);  // down at 0, 0.1, ... 0.4 s; released at 0.5 s
+    EXPECT_TRUE(keys.exhausted());
 }
 
 TEST(VirtualClock, ReadingsMoveOnAndPausesJumpAhead) {

@@ -10,9 +10,11 @@ inline std::unique_ptr<platform::Platform> scripted_platform(const std::filesyst
                                                              const std::string& script) {
     auto parsed = platform::parse_key_script(script);
     if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
+    auto clock = std::make_unique<platform::VirtualClock>();
+    auto keys = std::make_unique<platform::ScriptKeys>(std::move(parsed.keys),
+                                                       [c = clock.get()] { return c->peek(); });
     return std::make_unique<platform::Platform>(root, std::make_unique<platform::HeadlessDisplay>(),
-                                                std::make_unique<platform::ScriptKeys>(std::move(parsed.keys)),
-                                                std::make_unique<platform::VirtualClock>());
+                                                std::move(keys), std::move(clock));
 }
 
 }  // namespace zelmar::test_support

@@ -1,0 +1,118 @@
+#include "data/asteroid_record.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <stdexcept>
+
+namespace zelmar::data {
+
+namespace {
+
+// Mean motion of a massless body at 1 AU, degrees per day (the Gaussian constant in degrees).
+constexpr double kGaussDegPerDay = 0.9856076686;
+
+// Blank-padded or cut to exactly width characters, bytes outside printable ASCII shown as '?'
+// because the record holds single-byte text.
+std::string text_field(const std::string& text, size_t width) {
+    std::string out = text.substr(0, std::min(text.size(), width));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+    out.resize(width, ' ');
+    return out;
+}
+
+void put(std::string& record, size_t offset, size_t width, const std::string& text) {
+    record.replace(offset, width, text_field(text, width));
+}
+
+}  // namespace
+
+double diameter_from_h(double h) { return 1329.0 / std::sqrt(kAssumedAlbedo) * std::pow(10.0, -h / 5.0); }
+
+CalendarDate calendar_date_of_jd(double jd) {
+    // Gregorian calendar throughout, as the rest of the system counts dates.
+    const double z = std::floor(jd + 0.5);
+    const double f = jd + 0.5 - z;
+    const double alpha = std::floor((z - 1867216.25) / 36524.25);
+    const double a = z + 1 + alpha - std::floor(alpha / 4);
+    const double b = a + 1524;
+    const double c = std::floor((b - 122.1) / 365.25);
+    const double d = std::floor(365.25 * c);
+    const double e = std::floor((b - d) / 30.6001);
+    const double day = b - d - std::floor(30.6001 * e) + f;
+    const int month = static_cast<int>(e < 14 ? e - 1 : e - 13);
+    const int year = static_cast<int>(month > 2 ? c - 4716 : c - 4715);
+    return {year, month, day};
+}
+
+void set_epoch_jd(AsteroidElements& el, double jd) {
+    const double midnight = std::floor(jd - 0.5) + 0.5;
+    const CalendarDate date = calendar_date_of_jd(midnight);
+    el.epoch_year = date.year;
+    el.epoch_month = date.month;
+    el.epoch_day = std::round(date.day);
+    const double late_days = jd - midnight;
+    if (late_days != 0 && el.semimajor_axis_au > 0) {
+        const double n = kGaussDegPerDay / std::pow(el.semimajor_axis_au, 1.5);
+        el.mean_anomaly_deg = std::fmod(el.mean_anomaly_deg - n * late_days + 360.0, 360.0);
+    }
+}
+
+std::string fit_decimal(double value, int width) {
+    if (!std::isfinite(value)) throw std::invalid_argument("fit_decimal: value is not finite");
+    char buf[400];
+    std::string text;
+    for (int decimals = width; decimals >= 0; --decimals) {
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+        text = buf;
+        if (text.find('.') != std::string::npos) {
+            while (text.back() == '0') text.pop_back();
+            if (text.back() == '.') text.pop_back();
+        }
+        if (text == "-0") text = "0";
+        if (static_cast<int>(text.size()) <= width) return text;
+    }
+    return text.substr(0, static_cast<size_t>(width));
+}
+
+std::string encode_asteroid_record(const AsteroidElements& el) {
+    if (el.number < 1 || el.number > kLargestAsteroidNumber)
+        throw std::invalid_argument("asteroid number " + std::to_string(el.number) + " does not fit the record");
+    std::string r(kAsteroidRecordLength, ' ');
+    put(r, 0, 5, std::to_string(el.number));
+    put(r, 5, 15, el.name);
+    put(r, 20, 8, "2000");
+    // A mean anomaly of 0 tells the program that the date is the perihelion date, so an
+    // asteroid that happens to stand at perihelion is written with the equal angle 360.
+    std::string mean_anomaly = fit_decimal(el.mean_anomaly_deg, 10);
+    if (std::strtod(mean_anomaly.c_str(), nullptr) == 0) mean_anomaly = "360";
+    put(r, 28, 10, mean_anomaly);
+    put(r, 38, 4, std::to_string(el.epoch_year));
+    put(r, 42, 2, std::to_string(el.epoch_month));
+    put(r, 44, 8, fit_decimal(el.epoch_day, 8));
+    put(r, 52, 10, fit_decimal(el.arg_perihelion_deg, 10));
+    put(r, 62, 10, fit_decimal(el.node_deg, 10));
+    put(r, 72, 10, fit_decimal(el.inclination_deg, 10));
+    put(r, 82, 10, fit_decimal(el.eccentricity, 10));
+    // An open orbit has no semi-major axis; 0 tells the program to go by q.
+    const bool closed = el.eccentricity < 1 && el.semimajor_axis_au > 0;
+    put(r, 92, 10, closed ? fit_decimal(el.semimajor_axis_au, 10) : "0");
+    put(r, 102, 10, fit_decimal(el.perihelion_distance_au, 10));
+    put(r, 112, 4, fit_decimal(el.mag_h, 4));
+    put(r, 116, 4, "5");
+    // G of 0 or less switches the phase term off, which the file keeps for comets: a
+    // published non-positive G is written as the smallest positive value the field shows.
+    const double g = el.slope_g ? (*el.slope_g > 0 ? *el.slope_g : 0.01) : kDefaultSlopeG;
+    put(r, 120, 4, fit_decimal(std::max(g, 0.01), 4));
+    // Three digits hold 999 km at most: a larger body is written as 999 rather than cut to
+    // its first three digits.
+    const double d = el.diameter_km && *el.diameter_km > 0 ? *el.diameter_km : diameter_from_h(el.mag_h);
+    const long whole_km = std::lround(std::clamp(d, 1.0, 999.0));
+    put(r, 124, 3, std::to_string(whole_km));
+    r[127] = '\r';
+    return r;
+}
+
+}  // namespace zelmar::data

@@ -1,0 +1,61 @@
+#pragma once
+// The 128-byte text record of \zelmar\asteroid\asteroid.dat, and the orbital elements the
+// builder gathers for it from the published orbit catalogues.
+#include <optional>
+#include <string>
+
+namespace zelmar::data {
+
+inline constexpr int kAsteroidRecordLength = 128;
+// The number field is five characters wide: larger numbers cannot be written.
+inline constexpr long kLargestAsteroidNumber = 99999;
+// Slope parameter of the H, G system when a catalogue gives none (the usual asteroid value).
+inline constexpr double kDefaultSlopeG = 0.15;
+// Geometric albedo assumed when a diameter has to be estimated from H.
+inline constexpr double kAssumedAlbedo = 0.15;
+
+// One asteroid's osculating elements, ecliptic and equinox J2000, as read from a catalogue.
+struct AsteroidElements {
+    long number = 0;
+    std::string name;                 // as published; cut to the record's 15 characters on writing
+    int epoch_year = 2000;            // epoch of the elements, TT
+    int epoch_month = 1;
+    double epoch_day = 1;             // day of the month with fraction (0 h when whole)
+    double mean_anomaly_deg = 0;      // at the epoch
+    double arg_perihelion_deg = 0;
+    double node_deg = 0;
+    double inclination_deg = 0;
+    double eccentricity = 0;
+    double semimajor_axis_au = 0;
+    double perihelion_distance_au = 0;
+    double mag_h = 0;                    // absolute magnitude H
+    std::optional<double> slope_g;       // slope parameter G, when the catalogue gives one
+    std::optional<double> diameter_km;   // measured diameter, when the catalogue gives one
+};
+
+// The diameter of an asteroid of absolute magnitude h and the assumed albedo, km:
+// D = 1329 / sqrt(albedo) * 10^(-h/5).
+double diameter_from_h(double h);
+
+// Moves the epoch to 0 h of the calendar date of jd (TT) and carries the mean anomaly back
+// along the mean motion, because the program reads only the whole day of the epoch.
+void set_epoch_jd(AsteroidElements& elements, double jd);
+
+// Gregorian calendar date of a Julian Day: year, month and day with its fraction.
+struct CalendarDate {
+    int year;
+    int month;
+    double day;
+};
+CalendarDate calendar_date_of_jd(double jd);
+
+// The shortest decimal text of value that fits width characters, rounded to as many
+// decimals as fit; a whole part wider than the field is cut on the right.
+std::string fit_decimal(double value, int width);
+
+// The record's 128 bytes: numeric fields left-aligned decimal text padded with blanks,
+// equinox 2000, 5 as the log r coefficient, G 0.15 when unknown, the diameter estimated from
+// H when unknown, and a carriage return as the record's last byte (as the editor writes it).
+std::string encode_asteroid_record(const AsteroidElements& elements);
+
+}  // namespace zelmar::data

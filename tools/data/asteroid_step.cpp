@@ -1,0 +1,82 @@
+// Step "asteroids": \zelmar\asteroid\asteroid.dat from kstars-data's JPL orbits and, when
+// given, the Minor Planet Center's MPCORB.DAT.
+#include <fstream>
+#include <sstream>
+
+#include "data/asteroid_catalogue.hpp"
+#include "data/asteroid_record.hpp"
+#include "data/builder.hpp"
+#include "data/kstars_asteroids.hpp"
+#include "data/mpcorb.hpp"
+
+namespace zelmar::data {
+
+namespace {
+
+std::string read_whole_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// ctx.inputs["kstars-asteroids"] stands in for the package file (tests use it).
+std::filesystem::path kstars_source(const BuildContext& ctx) {
+    const auto it = ctx.inputs.find("kstars-asteroids");
+    return it != ctx.inputs.end() ? it->second : kKstarsAsteroids;
+}
+
+StepReport build_asteroid_file(const BuildContext& ctx) {
+    StepReport report;
+    const std::filesystem::path target = ctx.root / "asteroid" / "asteroid.dat";
+    if (std::filesystem::exists(target) && !ctx.force) {
+        report.lines.push_back("kept the existing " + target.string() + " (--force rebuilds it)");
+        return report;
+    }
+    const std::filesystem::path source = kstars_source(ctx);
+    if (!std::filesystem::exists(source)) throw MissingSource(source, "kstars-data");
+    const KstarsAsteroids jpl = read_kstars_asteroids(read_whole_file(source));
+    report.lines.push_back(source.string() + ": " + std::to_string(jpl.rows) + " objects, " +
+                           std::to_string(jpl.numbered.size()) + " numbered with complete elements");
+
+    MpcorbOrbits mpc;
+    if (const auto it = ctx.inputs.find("mpcorb"); it != ctx.inputs.end()) {
+        std::ifstream in(it->second, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read " + it->second.string());
+        mpc = read_mpcorb(in);
+        report.lines.push_back(it->second.string() + ": " + std::to_string(mpc.lines) + " lines, " +
+                               std::to_string(mpc.numbered.size()) + " numbered asteroids up to " +
+                               std::to_string(kLargestAsteroidNumber) + " (" + std::to_string(mpc.beyond_number_field) +
+                               " numbered above that left out)");
+    }
+
+    const MergedAsteroids merged = merge_asteroids(jpl.numbered, mpc.numbered);
+    std::string bytes;
+    bytes.reserve(merged.asteroids.size() * kAsteroidRecordLength);
+    for (const auto& el : merged.asteroids) bytes += encode_asteroid_record(el);
+    write_file_atomically(target, bytes);
+
+    const long written = static_cast<long>(merged.asteroids.size());
+    report.lines.push_back(target.string() + ": " + std::to_string(written) + " asteroids, sorted by number" +
+                           (merged.from_mpcorb ? ", " + std::to_string(merged.from_mpcorb) + " orbits from MPCORB"
+                                               : std::string()));
+    report.lines.push_back("  " + std::to_string(merged.measured_diameters) + " measured diameters, " +
+                           std::to_string(written - merged.measured_diameters) +
+                           " estimated from H with albedo 0.15");
+    // The elements sort keeps its keys in 16 bits; it has to cope with these numbers.
+    long above_16_bits = 0;
+    for (const auto& el : merged.asteroids) above_16_bits += el.number > 32767;
+    if (above_16_bits)
+        report.lines.push_back("  " + std::to_string(above_16_bits) + " numbered above 32767");
+    if (merged.too_large)
+        report.lines.push_back("  " + std::to_string(merged.too_large) + " asteroids numbered above " +
+                               std::to_string(kLargestAsteroidNumber) + " left out (five-digit number field)");
+    return report;
+}
+
+}  // namespace
+
+ZELMAR_DATA_STEP("asteroids", 30, build_asteroid_file);
+
+}  // namespace zelmar::data

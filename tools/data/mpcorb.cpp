@@ -1,0 +1,120 @@
+#include "data/mpcorb.hpp"
+
+#include <cstdlib>
+#include <string>
+
+namespace zelmar::data {
+
+namespace {
+
+int base62_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'z') return c - 'a' + 36;
+    return -1;
+}
+
+// Columns first..last (1-based, inclusive) of the line, shorter when the line ends early.
+std::string_view columns(std::string_view line, size_t first, size_t last) {
+    if (line.size() < first) return {};
+    return line.substr(first - 1, std::min(last, line.size()) - first + 1);
+}
+
+bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+// A fixed-column decimal field: blanks around the number only, nothing else.
+std::optional<double> decimal_field(std::string_view field) {
+    const size_t first = field.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    const size_t last = field.find_last_not_of(' ');
+    const std::string text(field.substr(first, last - first + 1));
+    char* end = nullptr;
+    const double x = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return x;
+}
+
+}  // namespace
+
+std::optional<long> unpack_mpc_number(std::string_view packed) {
+    if (packed.size() != 5) return std::nullopt;
+    if (packed[0] == '~') {
+        long v = 0;
+        for (size_t k = 1; k < 5; ++k) {
+            const int d = base62_digit(packed[k]);
+            if (d < 0) return std::nullopt;
+            v = v * 62 + d;
+        }
+        return 620000 + v;
+    }
+    const int lead = base62_digit(packed[0]);
+    if (lead < 0) return std::nullopt;
+    long v = lead;
+    for (size_t k = 1; k < 5; ++k) {
+        if (packed[k] < '0' || packed[k] > '9') return std::nullopt;
+        v = v * 10 + (packed[k] - '0');
+    }
+    return v;
+}
+
+std::optional<MpcDate> unpack_mpc_epoch(std::string_view packed) {
+    if (packed.size() != 5 || packed[0] < 'A' || packed[0] > 'Z') return std::nullopt;
+    if (packed[1] < '0' || packed[1] > '9' || packed[2] < '0' || packed[2] > '9') return std::nullopt;
+    const int century = packed[0] - 'A' + 10;
+    const int month = base62_digit(packed[3]);
+    const int day = base62_digit(packed[4]);
+    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    return MpcDate{century * 100 + (packed[1] - '0') * 10 + (packed[2] - '0'), month, day};
+}
+
+std::optional<AsteroidElements> parse_mpcorb_line(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.size() < 103 || !blank(columns(line, 6, 8))) return std::nullopt;
+    const auto number = unpack_mpc_number(columns(line, 1, 5));
+    const auto epoch = unpack_mpc_epoch(columns(line, 21, 25));
+    const auto h = decimal_field(columns(line, 9, 13));
+    const auto m = decimal_field(columns(line, 27, 35));
+    const auto w = decimal_field(columns(line, 38, 46));
+    const auto node = decimal_field(columns(line, 49, 57));
+    const auto incl = decimal_field(columns(line, 60, 68));
+    const auto e = decimal_field(columns(line, 71, 79));
+    const auto a = decimal_field(columns(line, 93, 103));
+    if (!number || !epoch || !h || !m || !w || !node || !incl || !e || !a) return std::nullopt;
+    AsteroidElements el;
+    el.number = *number;
+    el.epoch_year = epoch->year;
+    el.epoch_month = epoch->month;
+    el.epoch_day = epoch->day;  // MPCORB epochs are at 0 h TT
+    el.mean_anomaly_deg = *m;
+    el.arg_perihelion_deg = *w;
+    el.node_deg = *node;
+    el.inclination_deg = *incl;
+    el.eccentricity = *e;
+    el.semimajor_axis_au = *a;
+    el.perihelion_distance_au = *a * (1 - *e);
+    el.mag_h = *h;
+    el.slope_g = decimal_field(columns(line, 15, 19));
+    // The readable designation, "(1) Ceres" or "(3708) 1974 FV1": the name follows the number.
+    std::string_view readable = columns(line, 167, 194);
+    const size_t close = readable.find(')');
+    if (close != std::string_view::npos) readable.remove_prefix(close + 1);
+    const size_t first = readable.find_first_not_of(' ');
+    const size_t last = readable.find_last_not_of(' ');
+    if (first != std::string_view::npos) el.name = std::string(readable.substr(first, last - first + 1));
+    return el;
+}
+
+MpcorbOrbits read_mpcorb(std::istream& in) {
+    MpcorbOrbits out;
+    std::string line;
+    while (std::getline(in, line)) {
+        ++out.lines;
+        auto el = parse_mpcorb_line(line);
+        if (!el) continue;
+        if (el->number > kLargestAsteroidNumber) ++out.beyond_number_field;
+        else out.numbered.push_back(std::move(*el));
+    }
+    return out;
+}
+
+}  // namespace zelmar::data
