@@ -292,6 +292,7 @@ void main_menu(Platform& p, SearchSettings& s) {
             case '9':
                 exit_question(p);
                 break;
+            case 'e': catalogue::edit_one_off_star(p); break;
             case 's': select_one_asteroid(p, s); break;
             case 'd': set_min_diameter(p, s); break;
             case 'f': step_first_planet(s); break;
