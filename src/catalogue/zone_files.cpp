@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+
+#include "ui/number_text.hpp"
 
 namespace zelmar::catalogue {
 
@@ -18,13 +19,11 @@ char tens_digit(double size_deg) {
     return static_cast<char>('0' + std::min(digit, 8));
 }
 
-// The numeric value at the start of a text field: leading blanks skipped, then the longest
-// prefix that reads as a whole number; 0 when there is none.
-long leading_whole_number(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    const std::string field(text.substr(i));
-    return std::strtol(field.c_str(), nullptr, 10);
+// The whole number a text field reads as (the suite's rule for numbers in text).
+// A value no record number can reach (a damaged file) reads as 0.
+long whole_number(std::string_view text) {
+    const double v = ui::read_number(text);
+    return std::abs(v) < 1e15 ? static_cast<long>(v) : 0;
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ ZoneIndex load_zone_index(platform::Files& files, std::string_view zone) {
     std::string line;
     for (int k = 1; k <= kZoneIndexLines; ++k) {
         if (file.read(k, line) != 0) return ZoneIndex{};
-        index.lines[static_cast<size_t>(k - 1)] = leading_whole_number(std::string_view(line).substr(0, 6));
+        index.lines[static_cast<size_t>(k - 1)] = whole_number(std::string_view(line).substr(0, 6));
     }
     index.complete = true;
     return index;
@@ -72,7 +71,7 @@ long zone_header_number(std::string_view header) {
     // The header is text in record 1: the numbers are separated by commas or blanks.
     header = header.substr(0, std::min<size_t>(header.size(), kStarRecordBytes));
     const size_t end = header.find_first_of(",\r\n");
-    return leading_whole_number(header.substr(0, end));
+    return whole_number(header.substr(0, end));
 }
 
 long read_zone_header(platform::Files& files, std::string_view zone) {
