@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.hpp"
+#include "platform/platform.hpp"
 
 namespace zelmar::catalogue {
 
@@ -30,5 +30,11 @@ std::string encode_observatory(const ObservatoryRecord& record);
 // The record of code k; a record beyond the end of the file reads as zeros.
 ObservatoryRecord read_observatory(platform::Files& files, int code);
 void write_observatory(platform::Files& files, int code, const ObservatoryRecord& record);
+
+// The observatory editor of the review menu: asks for a code, shows its record, lets the user
+// type the east longitude (degrees; above 320 stored as lon - 360) and rho cos phi',
+// rho sin phi' (Earth radii), asks again for values out of range, writes the record on "y"
+// and offers another observatory.
+void edit_observatories(platform::Platform& p);
 
 }  // namespace zelmar::catalogue
