@@ -1,6 +1,7 @@
 // zelmar3-data: builds the \zelmar\ tree from Debian's packages and the tables shipped with
 // the program.
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <filesystem>
@@ -108,7 +109,10 @@ int main(int argc, char** argv) {
         try {
             StepReport report = step.run(ctx);
             const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count();
-            report.lines.push_back("(" + std::to_string(static_cast<long>(secs * 10 + 0.5) / 10.0).substr(0, 6) + " s)");
+            // Formatted into a buffer: GCC 12's -O3 sees a false overlap in "(" + std::string.
+            char took[32];
+            std::snprintf(took, sizeof took, "(%.1f s)", secs);
+            report.lines.push_back(took);
             reports.emplace_back(step.name, std::move(report));
         } catch (const MissingSource& e) {
             std::cerr << "zelmar3-data: " << step.name << ": " << e.what() << "\n";
