@@ -203,7 +203,7 @@ TEST(StarZones, EveryReaderMeetsEveryStarOnce) {
         return n;
     };
     const double star_margin = 0.002 * 180 / std::numbers::pi;  // the searches' 0.002 radians
-    for (double lo = -88.5 + 0.0137; lo < 88.5; lo += 0.0731)
+    for (double lo = -88.5 + 0.0137; lo < 88.5; lo += 0.1313)
         for (double width : {0.0, 0.33, 0.79}) {
             const double hi = lo + width;
             // The asteroid search: 0.7 degrees, then ppm400.

@@ -10,10 +10,12 @@
 #include <numbers>
 #include <set>
 
+#include "data/builder.hpp"
 #include "data/kstars_stars.hpp"
 #include "data/ppm_record.hpp"
 #include "data/sky_grid.hpp"
 #include "data/star_zones.hpp"
+#include "test_support/temp_dir.hpp"
 #include "tools/data/zone_reader.hpp"
 
 namespace zelmar::data {
@@ -166,6 +168,27 @@ TEST_F(RealStarTree, PositionsAgreeWithTheKstarsJ2000List) {
     RecordProperty("p99_arcsec", std::to_string(percentile(0.99)));
     EXPECT_LE(percentile(0.5), 0.1);
     EXPECT_LE(percentile(0.99), 1.0);
+}
+
+// The catalogue numbers are ours: a second build from the same packages must give every
+// star the same number, so users' notes of "PPM 123456" stay true.
+TEST_F(RealStarTree, RebuildingFromTheSamePackagesGivesTheSameFiles) {
+    if (!std::filesystem::exists(kReference) || !std::filesystem::exists(kStellariumStars))
+        GTEST_SKIP() << "stellarium-data or kstars-data is not installed";
+    test_support::TempDir again;
+    BuildContext ctx;
+    ctx.root = again.path();
+    ctx.force = true;
+    for (const auto& step : registered_steps())
+        if (step.name == "stars") step.run(ctx);
+    long compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        const auto rebuilt = again.path() / "starcats" / entry.path().filename();
+        ASSERT_TRUE(std::filesystem::exists(rebuilt)) << rebuilt;
+        ASSERT_TRUE(test_support::slurp(entry.path()) == test_support::slurp(rebuilt)) << entry.path().filename();
+        ++compared;
+    }
+    EXPECT_EQ(compared, 61);  // 30 zones of two files each, and the cross-reference
 }
 
 }  // namespace
