@@ -15,17 +15,20 @@
 //   past a zone edge may be missed there, but it is far outside any planet's shadow.)
 // - A star goes to a supplement zone only when it is one of the faint Tycho-2 stars (the
 //   stellarium file of V 9 to 10.5) and its declination has a supplement zone: below +10
-//   and not exactly 0. Everything else, the whole sky to V 9 and the faint stars north of
-//   +10 and at 0, is in the main zones. This keeps the main catalogue's numbers below
+//   and not exactly 0. Everything else, the Hipparcos-based files (the whole sky to V 9 and
+//   the fainter Hipparcos stars) and the faint stars north of +10 and at 0, is in the main
+//   zones. This keeps the main catalogue's numbers below
 //   400001 and the supplement's below 1000000, the six digits the program shows.
 // - ppm400, the bright-star supplement, repeats the stars of V 6.0 and brighter, every
 //   entry with the skip flag set: the asteroid search reads it and passes them all over
 //   (they are found in their zones), the other readers never open it. A star in ppm400
 //   without the flag would be found twice by the asteroid search, or, if it were left out
 //   of its zone, never by the planet search and the finder chart.
-// What zone selection itself cannot do is left as it is: a band wider than 2.2 degrees
-// (a body moving more than 0.8 degrees a day near the equator) can reach across all of
-// ppm-00N, and names only the zones on either side of it.
+// What zone selection itself cannot do is left as it is: a widened band of more than 2.2
+// degrees (a body moving more than 0.8 degrees a day near the equator) can reach across
+// all of ppm-00N and names only the zones on either side of it; a band within 0.7 degrees
+// of a pole names ppm90 or ppm-90, which do not exist (their stars are in ppm80/ppm-80,
+// which the same band names too).
 //
 // Numbers: main zones from 1, north to south (ppm80 first); ppm400 from 400001; supplement
 // zones from 700001, north to south (ppm700 first). Within a zone the stars are in order of

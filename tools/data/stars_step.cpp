@@ -21,6 +21,8 @@ const char* const kKstarsStarsFile = "/usr/share/kstars/stars.dat";
 const char* const kXrefName = "ppmxref.txt";
 constexpr int kFaintTychoCatalogue = 3;  // stars_3: the Tycho-2 stars of V 9 to 10.5
 
+// ctx.inputs "stellarium-stars" (a directory) and "kstars-stars" (a file) point the step at
+// other copies of the same formats; the packages' places otherwise.
 std::filesystem::path input(const BuildContext& ctx, const std::string& key, const char* fallback) {
     const auto it = ctx.inputs.find(key);
     return it != ctx.inputs.end() ? it->second : std::filesystem::path(fallback);
