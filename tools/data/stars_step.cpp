@@ -1,6 +1,7 @@
 // The "stars" step: \zelmar\starcats\ppm*.dat and .inx, the PPM-style zone files, and
 // ppmxref.txt, from the star catalogues of stellarium-data (to V 10.5), with the J2000
 // positions of kstars-data's stars.dat for the stars the catalogues give at 1991.25.
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,12 +49,19 @@ char component_letter(int component, const std::vector<std::string>& ids) {
     return '?';
 }
 
+// The tree's files are named in lower case, as every file the builder creates: ppm-00n.dat.
+std::string file_base(const std::string& zone_name) {
+    std::string base = zone_name;
+    for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return base;
+}
+
 std::vector<std::filesystem::path> output_files(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
     for (ZoneRole role : {ZoneRole::main, ZoneRole::bright, ZoneRole::supplement})
         for (const auto& name : zone_names(role)) {
-            files.push_back(dir / (name + ".dat"));
-            files.push_back(dir / (name + ".inx"));
+            files.push_back(dir / (file_base(name) + ".dat"));
+            files.push_back(dir / (file_base(name) + ".inx"));
         }
     files.push_back(dir / kXrefName);
     return files;
@@ -133,8 +141,8 @@ StepReport build_star_catalogue(const BuildContext& ctx) {
                 ra_ms.push_back(ppm.ra_ms);
                 xref += xref_line(zone, p, stars[p.star]);
             }
-            write(out_dir / (zone.name + ".dat"), zone_data_bytes(zone.first_number, records));
-            write(out_dir / (zone.name + ".inx"), zone_index_text(build_zone_index(ra_ms)));
+            write(out_dir / (file_base(zone.name) + ".dat"), zone_data_bytes(zone.first_number, records));
+            write(out_dir / (file_base(zone.name) + ".inx"), zone_index_text(build_zone_index(ra_ms)));
             counts[static_cast<int>(zone.role)] += static_cast<long>(zone.stars.size());
             report.lines.push_back(zone.name + ": " + std::to_string(zone.stars.size()) + " stars, PPM " +
                                    std::to_string(zone.first_number) + " to " +

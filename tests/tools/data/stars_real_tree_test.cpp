@@ -181,14 +181,18 @@ TEST_F(RealStarTree, RebuildingFromTheSamePackagesGivesTheSameFiles) {
     ctx.force = true;
     for (const auto& step : registered_steps())
         if (step.name == "stars") step.run(ctx);
-    long compared = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-        const auto rebuilt = again.path() / "starcats" / entry.path().filename();
+    // Other steps may write their own files into starcats: compare only the star step's.
+    std::vector<std::string> files = {"ppmxref.txt"};
+    for (ZoneRole role : {ZoneRole::main, ZoneRole::bright, ZoneRole::supplement})
+        for (const auto& name : zone_names(role)) {
+            files.push_back(test_support::zone_file_base(name) + ".dat");
+            files.push_back(test_support::zone_file_base(name) + ".inx");
+        }
+    for (const auto& name : files) {
+        const auto rebuilt = again.path() / "starcats" / name;
         ASSERT_TRUE(std::filesystem::exists(rebuilt)) << rebuilt;
-        ASSERT_TRUE(test_support::slurp(entry.path()) == test_support::slurp(rebuilt)) << entry.path().filename();
-        ++compared;
+        ASSERT_TRUE(test_support::slurp(dir_ / name) == test_support::slurp(rebuilt)) << name;
     }
-    EXPECT_EQ(compared, 61);  // 30 zones of two files each, and the cross-reference
 }
 
 }  // namespace

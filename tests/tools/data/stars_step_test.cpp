@@ -132,16 +132,16 @@ TEST_F(StarStep, MovesAStarGivenAt1991ToItsJ2000Place) {
 
 TEST_F(StarStep, KeepsItsFilesAndRebuildsThemTheSameWhenForced) {
     run();
-    const std::string first = test_support::slurp(starcats() / "ppm-00N.dat");
+    const std::string first = test_support::slurp(starcats() / "ppm-00n.dat");
     const std::string xref = test_support::slurp(starcats() / "ppmxref.txt");
-    std::ofstream(starcats() / "ppm-00N.dat", std::ios::binary) << "changed";
+    std::ofstream(starcats() / "ppm-00n.dat", std::ios::binary) << "changed";
     const auto kept = run();
     ASSERT_FALSE(kept.lines.empty());
     EXPECT_NE(kept.lines[0].find("kept"), std::string::npos);
-    EXPECT_EQ(test_support::slurp(starcats() / "ppm-00N.dat"), "changed");
+    EXPECT_EQ(test_support::slurp(starcats() / "ppm-00n.dat"), "changed");
     ctx_.force = true;
     run();
-    EXPECT_EQ(test_support::slurp(starcats() / "ppm-00N.dat"), first);
+    EXPECT_EQ(test_support::slurp(starcats() / "ppm-00n.dat"), first);
     EXPECT_EQ(test_support::slurp(starcats() / "ppmxref.txt"), xref);
 }
 

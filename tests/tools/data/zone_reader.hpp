@@ -1,6 +1,7 @@
 #pragma once
 // Reads a zone pair back as the program will: the header as text numbers, the 14-byte
 // records after it, and the 361 index lines as 8-byte records.
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +27,15 @@ inline std::string slurp(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline ZoneContents read_zone(const std::filesystem::path& dir, const std::string& name) {
+// The file name of a zone: its name in lower case, as the tree's files are ("ppm-00n.dat").
+inline std::string zone_file_base(const std::string& zone_name) {
+    std::string base = zone_name;
+    for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return base;
+}
+
+inline ZoneContents read_zone(const std::filesystem::path& dir, const std::string& zone_name) {
+    const std::string name = zone_file_base(zone_name);
     ZoneContents z;
     const std::string data = slurp(dir / (name + ".dat"));
     if (data.size() < 14) return z;
