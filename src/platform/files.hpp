@@ -141,6 +141,9 @@ public:
     // Renames a file within its directory, as "ren" does: new_name is a bare file name.
     int rename(std::string_view dos_path, std::string_view new_name);
     bool exists(std::string_view dos_path) const;
+    // Name, size and modification time of one file; empty when it does not exist. A query
+    // like exists(): nothing goes to the trap.
+    std::optional<DirEntry> stat(std::string_view dos_path) const;
     // The files of a directory whose names match a DOS pattern ("*.xyz"), sorted by name.
     int list_directory(std::string_view dos_directory, std::string_view pattern,
                        std::vector<DirEntry>& entries);
