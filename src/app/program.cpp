@@ -119,19 +119,29 @@ int run_program(int argc, char** argv) {
     Options opt;
     if (const int rc = parse_options(argc, argv, opt); rc >= 0) return rc;
 
-    const fs::path root = platform::resolve_zelmar_root(opt.root);
     std::unique_ptr<platform::Display> display;
     std::unique_ptr<platform::KeySource> keys;
     std::unique_ptr<platform::Clock> clock;
+    platform::ParsedScript parsed;
     if (opt.keys) {
-        auto parsed = platform::parse_key_script(*opt.keys);
+        parsed = platform::parse_key_script(*opt.keys);
         if (!parsed.error.empty()) {
             std::cerr << "zelmar3: " << parsed.error << "\n";
             return 2;
         }
+    }
+    const fs::path root = platform::resolve_zelmar_root(opt.root);
+    if (std::error_code ec; !fs::is_directory(root, ec)) {
+        std::cerr << "zelmar3: the data tree " << root.string()
+                  << " does not exist; build it with: zelmar3-data --root " << root.string() << "\n";
+        return 2;
+    }
+    if (opt.keys) {
         display = std::make_unique<platform::HeadlessDisplay>();
-        keys = std::make_unique<platform::ScriptKeys>(std::move(parsed.keys));
-        clock = std::make_unique<platform::VirtualClock>();
+        auto virtual_clock = std::make_unique<platform::VirtualClock>();
+        keys = std::make_unique<platform::ScriptKeys>(std::move(parsed.keys),
+                                                      [c = virtual_clock.get()] { return c->peek(); });
+        clock = std::move(virtual_clock);
     } else {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
             std::cerr << "zelmar3: needs a terminal (or a key script: --keys, --keys-file)\n";
@@ -161,7 +171,7 @@ int run_program(int argc, char** argv) {
     std::string fatal_message;
     SearchSettings settings;
     try {
-        (void)settings; p.wait_key();
+        main_menu(p, settings);
     } catch (const platform::ScriptEnded&) {
         status = 0;
     } catch (const platform::ProgramExit& e) {
@@ -169,6 +179,9 @@ int run_program(int argc, char** argv) {
         start_suite = e.start_suite_main;
     } catch (const platform::FatalError& e) {
         fatal_message = e.what();
+        status = 1;
+    } catch (const std::exception& e) {
+        fatal_message = std::string("internal error: ") + e.what();
         status = 1;
     }
     p.restore_display();

@@ -223,8 +223,12 @@ int Files::open_record_file(std::string_view dos_path, int record_length, Record
         if (!path || record_length <= 0) return err::kBadFileName;
         std::FILE* f = std::fopen(path->c_str(), "r+b");
         if (!f && errno == ENOENT) {
+            // A missing file is created empty, and so is a missing directory of the tree for it
+            // (a fresh tree may not have every directory yet).
             std::error_code ec;
-            if (!fs::is_directory(path->parent_path(), ec)) return err::kPathNotFound;
+            if (!fs::is_directory(root_, ec)) return err::kPathNotFound;
+            fs::create_directories(path->parent_path(), ec);
+            if (ec) return error_code_from_errno(ec.value());
             f = std::fopen(path->c_str(), "w+b");
         }
         if (!f) return error_code_from_errno(errno);

@@ -37,6 +37,16 @@ TEST_F(FilesTest, RecordFileIsCreatedEmptyAndReadsRecordsAtRandom) {
     EXPECT_EQ(read_file(root.path() / "asteroid" / "test.dat").size(), 18u);
 }
 
+TEST_F(FilesTest, RecordFileInAMissingDirectoryOfTheTreeIsCreated) {
+    RecordFile f;
+    ASSERT_EQ(files.open_record_file("\\zelmar\\starcats\\special.dat", 24, f), 0);
+    EXPECT_TRUE(std::filesystem::exists(root.path() / "starcats" / "special.dat"));
+    Files nowhere(root.path() / "no-such-root");
+    nowhere.set_trap([](int) { return TrapAnswer::skip; });
+    EXPECT_EQ(nowhere.open_record_file("\\zelmar\\asteroid\\asteroid.dat", 128, f), err::kPathNotFound);
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "no-such-root"));
+}
+
 TEST_F(FilesTest, TextFilesWriteCrLfAndReadAnyLineEnd) {
     TextOutput out;
     ASSERT_EQ(files.open_output("\\zelmar\\asteroid\\a.txt", out), 0);

@@ -1,0 +1,124 @@
+#include "app/asteroid_range.hpp"
+
+#include <algorithm>
+
+#include "elements/asteroid_record.hpp"
+#include "ui/number_text.hpp"
+#include "ui/screen.hpp"
+
+namespace zelmar::app {
+
+using platform::Platform;
+using ui::print_at;
+
+namespace {
+
+std::string ident_of(platform::RecordFile& file, long index) {
+    return elements::encode_record(elements::read_record(file, index)).substr(0, 20);
+}
+
+// An empty elements file leaves no range: both bounds 0 and blank idents, and the range keys
+// do nothing (the search then has nothing to walk).
+void clear_range(SearchSettings& s) {
+    s.first_index = s.last_index = 0;
+    s.first_ident = s.last_ident = std::string(20, ' ');
+}
+
+}  // namespace
+
+void draw_range_lines(platform::Console& con, const SearchSettings& s, bool stepping) {
+    print_at(con, 17, 6, stepping ? "+/-  " : "+ -  ", 11, 0);
+    con.set_colour(14);
+    con.print(s.first_ident);
+    print_at(con, 17, 32, "to:", 3, 0);
+    print_at(con, 18, 6, stepping ? "<>   " : "< >  ", 11, 0);
+    con.set_colour(14);
+    con.print(s.last_ident);
+}
+
+void init_asteroid_range(Platform& p, SearchSettings& s) {
+    s.qualifying_count = elements::count_records_with_diameter_at_least(p.files, s.min_diameter_km);
+    platform::RecordFile file;
+    p.files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    s.record_count = file.record_count();
+    if (s.record_count < 1) {
+        clear_range(s);
+        return;
+    }
+    s.first_index = 1;
+    s.last_index = s.record_count;
+    s.first_ident = ident_of(file, s.first_index);
+    s.last_ident = ident_of(file, s.last_index);
+}
+
+void step_range(Platform& p, SearchSettings& s, char key) {
+    platform::RecordFile file;
+    p.files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    if (s.record_count < 1) {
+        clear_range(s);
+        return;
+    }
+    const double t0 = p.seconds_since_midnight();
+    long step = 1;
+    for (;;) {
+        const double begun = p.seconds_since_midnight();
+        for (int i = 0; i < 6; ++i) p.poll_key();
+        double t1;
+        do {
+            t1 = p.seconds_since_midnight();
+        } while (!(t1 - begun > 0.1) && t1 >= begun);  // a reading past midnight ends the wait
+        if (t1 - t0 > 0.5) step = 10;
+        if (key == '+' || key == '-') {
+            if (key == '+' && s.first_index < s.record_count) s.first_index += step;
+            if (key == '-' && s.first_index > 1) s.first_index -= step;
+            s.first_index = std::clamp(s.first_index, 1L, s.record_count);
+            s.first_ident = ident_of(file, s.first_index);
+        }
+        if (key == '>' || key == '<') {
+            if (key == '>' && s.last_index < s.record_count) s.last_index += step;
+            if (key == '<' && s.last_index > 1) s.last_index -= step;
+            s.last_index = std::clamp(s.last_index, 1L, s.record_count);
+            s.last_ident = ident_of(file, s.last_index);
+        }
+        // After the elements editor the count may have shrunk under the bounds.
+        s.first_index = std::clamp(s.first_index, 1L, s.record_count);
+        s.last_index = std::clamp(s.last_index, 1L, s.record_count);
+        if (s.first_index > s.last_index) {
+            if (key == '<') {
+                s.first_index = s.last_index;
+                s.first_ident = s.last_ident;
+            } else {
+                s.last_index = s.first_index;
+                s.last_ident = s.first_ident;
+            }
+        }
+        draw_range_lines(p.console, s, true);
+        if (p.poll_key().empty()) return;
+    }
+}
+
+void select_one_asteroid(Platform& p, SearchSettings& s) {
+    const double number = ui::read_number(ui::edit_field(p, 20, 33, 5, ui::kWholeField));
+    const long index = elements::find_record_by_number(p.files, number);
+    if (index > 0) {
+        platform::RecordFile file;
+        p.files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+        s.first_index = s.last_index = index;
+        s.first_ident = s.last_ident = ident_of(file, index);
+    }
+    p.console.locate(20, 33);
+    p.console.print("     ");
+}
+
+void set_min_diameter(Platform& p, SearchSettings& s) {
+    double value;
+    do {
+        value = ui::read_number(ui::edit_field(p, 21, 22, 3, ui::kWholeField));
+    } while (value < 0 || value > 500);
+    s.min_diameter_km = static_cast<float>(value);
+    s.qualifying_count = elements::count_records_with_diameter_at_least(p.files, s.min_diameter_km);
+    print_at(p.console, 21, 30, ui::apply_template(" #### ", static_cast<double>(s.qualifying_count)), 0, 2);
+    p.console.set_colour(3, 0);
+}
+
+}  // namespace zelmar::app

@@ -1,0 +1,306 @@
+#include "app/menu3.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "app/asteroid_range.hpp"
+#include "catalogue/one_off_star.hpp"
+#include "time/calendar.hpp"
+#include "time/delta_t_prompt.hpp"
+#include "ui/number_text.hpp"
+#include "ui/screen.hpp"
+
+namespace zelmar::app {
+
+using platform::Console;
+using platform::Platform;
+using ui::print_at;
+
+namespace {
+
+constexpr char kMenuKeys[] = "123456789+-<>esdpfg";
+
+// Key label in 11 on 0, then the entry's text in its colour.
+void entry(Console& con, int row, int col, std::string_view label, std::string_view text, int fg) {
+    print_at(con, row, col, label, 11, 0);
+    con.set_colour(fg, 0);
+    con.print(text);
+}
+
+void box(Console& con, int left, int right, int top, int bottom, std::string_view title) {
+    ui::draw_box(con, left, right, top, bottom);
+    print_at(con, top + 1, left + 1, title, 14, 5);
+}
+
+std::string lower_key(const std::string& key) {
+    if (key.size() != 1) return key;
+    return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(key[0]))));
+}
+
+// Waits for one single-character key of the menu's key string (after lower-casing).
+std::string read_menu_key(Platform& p) {
+    for (;;) {
+        const std::string key = lower_key(p.wait_key());
+        if (key.size() == 1 && key[0] != '\0' && std::string_view(kMenuKeys).find(key[0]) != std::string_view::npos)
+            return key;
+    }
+}
+
+void step_first_planet(SearchSettings& s) {
+    s.first_planet = static_cast<short>(s.first_planet + 1);
+    if (s.first_planet == 3) s.first_planet = 4;
+    if (s.first_planet > s.last_planet) s.first_planet = 1;
+}
+
+void step_last_planet(SearchSettings& s) {
+    s.last_planet = static_cast<short>(s.last_planet - 1);
+    if (s.last_planet == 3) s.last_planet = 2;
+    if (s.last_planet < s.first_planet) s.last_planet = 8;
+}
+
+// The numeric value of an edited field.
+float field_value(Platform& p, int row, int col, int width) {
+    return static_cast<float>(ui::read_number(ui::edit_field(p, row, col, width, ui::kWholeField)));
+}
+
+// Ends the program; the entry starts the suite's main program in its place when there is one.
+[[noreturn]] void leave_to_suite() { throw platform::ProgramExit{0, true}; }
+
+}  // namespace
+
+platform::TrapAnswer MenuErrorTrap::operator()(int code) {
+    last_error_code_ = code;
+    // A missing directory is as good as a missing file here: asking again would never help.
+    if (code == platform::err::kFileNotFound || code == platform::err::kBadFileName ||
+        code == platform::err::kPathNotFound)
+        return platform::TrapAnswer::skip;
+    Console& con = p_.console;
+    if (code == platform::err::kNotReady) {
+        con.locate(41, 1);
+        con.print("Printer error - printer off-line. Press any key when ready");
+        p_.wait_key();
+        con.locate(41, 1);
+        con.print(std::string(58, ' '));
+        return platform::TrapAnswer::retry;
+    }
+    con.print("Error Number " + ui::decimal_text(static_cast<float>(code)) + " ");
+    p_.wait_key();
+    return platform::TrapAnswer::retry;
+}
+
+void draw_static_screen(Console& con, const SearchSettings& s) {
+    con.set_colour(15, 0);
+    con.clear();
+    const std::string run(78, '\xCD');
+    const std::string blanks(78, ' ');
+    print_at(con, 1, 1, "\xC9" + run + "\xBB", 15);
+    for (int r = 2; r <= 49; ++r) print_at(con, r, 1, "\xBA" + blanks + "\xBA", 15);
+    print_at(con, 50, 1, "\xC8" + run + "\xBC", 15);
+    print_at(con, 5, 1, "\xCC" + run + "\xB9", 15);
+    print_at(con, 2, 3, " Menu 3 ", 14, 6);
+    print_at(con, 3, 18, "OCCULTATIONS  by  ASTEROIDS  and  PLANETS", 11, 0);
+    print_at(con, 3, 72, s.version_text, 14, 0);
+
+    box(con, 4, 38, 7, 31, "    Find occultations            ");
+    box(con, 41, 77, 7, 21, "   File of occultation elements    ");
+    box(con, 41, 77, 23, 31, "      Elements of asteroids        ");
+    box(con, 41, 77, 33, 41, "      Planetary coordinates        ");
+    box(con, 4, 38, 32, 41, "    Select Star Catalogue        ");
+    box(con, 4, 38, 42, 49, "    Display occultation details  ");
+    box(con, 41, 77, 42, 49, "      Exit menu                    ");
+    const std::string single = "\xC7" + std::string(33, '\xC4') + "\xB6";
+    print_at(con, 14, 4, single, 4, 0);
+    print_at(con, 25, 4, single, 4, 0);
+
+    entry(con, 11, 6, "F1    ", "Set dates for the Search", 10);
+    if (s.start_jd > 2410000) print_at(con, 13, 7, s.start_text + " to " + s.end_text, 14, 0);
+    print_at(con, 15, 12, "Select Search Objects", 4, 0);
+    entry(con, 20, 6, "s     ", "Specify ONE asteroid", 10);
+    entry(con, 21, 6, "d     ", "Diameter >    km", 10);
+    print_at(con, 21, 30, ui::apply_template(" #### ", static_cast<double>(s.qualifying_count)), 0, 2);
+    entry(con, 23, 6, "f g   ", "        to ", 3);
+    entry(con, 27, 6, "F2    ", "Search for Asteroids", 5);
+    entry(con, 29, 6, "p     ", "Search for Planets", 5);
+    if (!s.ppm_present) {
+        print_at(con, 23, 9, "F2 is not available as the", 14, 5);
+        print_at(con, 24, 9, "PPM catalogue not present ", 14, 5);
+    }
+    entry(con, 11, 44, "F5    ", "OCCELMNT.", 14);
+    print_at(con, 11, 59, s.occelmnt_extension, 14, 6);
+    print_at(con, 13, 44, "This file holds the data for ", 6, 0);
+    print_at(con, 14, 44, "occultations found in the search,", 6, 0);
+    print_at(con, 15, 44, "and for plotting predictions.", 6, 0);
+    print_at(con, 16, 44, "Data from a new search will: ", 3, 0);
+    print_at(con, 17, 44, "- be added to the file, if there", 3, 0);
+    print_at(con, 18, 44, "  is a file extension specified;", 3, 0);
+    print_at(con, 19, 44, "- overwrite the file, if there", 3, 0);
+    print_at(con, 20, 44, "  is no file extension.", 3, 0);
+    entry(con, 27, 44, "F6    ", "Edit or add elements", 10);
+    entry(con, 29, 44, "F7    ", "Sort file of elements", 10);
+    entry(con, 37, 44, "F8    ", "Compute coordinates", 10);
+    print_at(con, 39, 44, "Coordinates exist for the period", 3, 0);
+    print_at(con, 40, 44, s.xyz_period_from + " to " + s.xyz_period_to, 3, 0);
+    entry(con, 46, 6, "F4    ", "Summarise or plot events", 14);
+    print_at(con, 47, 12, "+ compute updates", 14, 0);
+    entry(con, 46, 44, "F9    ", "Exit to ZELMAR main menu", 12);
+    entry(con, 36, 6, "F3    ", "PPM or One-off", 10);
+    entry(con, 38, 6, "e     ", "Edit One-off Catalogue", 10);
+}
+
+void draw_value_lines(Platform& p, const SearchSettings& s, bool stepping) {
+    Console& con = p.console;
+    draw_range_lines(con, s, stepping);
+    print_at(con, 36, 28, s.use_one_off_catalogue ? "One-off" : "PPM    ", 14, 0);
+    const int star_colour = s.use_one_off_catalogue ? 3 : 4;
+    print_at(con, 39, 12, "star is ", star_colour, 0);
+    con.set_colour(s.use_one_off_catalogue ? 15 : 4);
+    con.print(catalogue::one_off_star_name(p.files));
+    print_at(con, 21, 22, ui::apply_template("###", s.min_diameter_km), 14, 0);
+    print_at(con, 23, 12, kPlanetNames[static_cast<size_t>(s.first_planet)], 14, 0);
+    print_at(con, 23, 23, kPlanetNames[static_cast<size_t>(s.last_planet)], 14, 0);
+}
+
+void set_search_period(Platform& p, SearchSettings& s) {
+    Console& con = p.console;
+    con.set_colour(7, 0);
+    con.clear();
+    con.set_colour(10, 0);
+    con.locate(2, 1);
+    con.print_line("This routine will integrate an orbit to any selected date.");
+    con.print_line("The integration is performed at a 10-day interval. This means that the");
+    con.print_line("selected date will be the closest '10-day' date to the date selected");
+    con.print_line();
+    con.set_colour(12);
+    con.print_line("Format for dates is: yyyy mm dd");
+    print_at(con, 10, 10, "Search for Occultations starting at ", 11, 0);
+    print_at(con, 12, 32, "and ending at", 11, 0);
+
+    enum Field { start_year, start_month, start_day, end_year, end_month, end_day, done };
+    float sy = 0, sm = 0, sd = 0, ey = 0, em = 0, ed = 0;
+    double start_jd = 0, end_jd = 0;
+    Field field = start_year;
+    while (field != done) {
+        switch (field) {
+            case start_year:
+                sy = field_value(p, 10, 47, 4);
+                if (p.back_flag) return;
+                field = start_month;
+                break;
+            case start_month:
+                sm = field_value(p, 10, 52, 2);
+                if (p.back_flag) field = start_year;
+                else if (sm >= 1 && sm <= 12) field = start_day;
+                break;
+            case start_day:
+                sd = field_value(p, 10, 55, 2);
+                if (p.back_flag) field = start_month;
+                else if (sd >= 1 && sd <= 31) {
+                    start_jd = 10 * std::nearbyint((time::julian_day(sy, sm, sd) - 15) / 10) + 0.5;
+                    field = end_year;
+                }
+                break;
+            case end_year:
+                ey = field_value(p, 12, 47, 4);
+                field = p.back_flag ? start_year : end_month;
+                break;
+            case end_month:
+                em = field_value(p, 12, 52, 2);
+                if (p.back_flag) field = end_year;
+                else if (em >= 1 && em <= 12) field = end_day;
+                break;
+            case end_day:
+                ed = field_value(p, 12, 55, 2);
+                if (p.back_flag) field = end_month;
+                else if (ed >= 1 && ed <= 31) {
+                    end_jd = 10 * std::nearbyint((time::julian_day(ey, em, ed) + 15) / 10) + 0.5;
+                    field = end_jd > start_jd ? done : start_year;
+                }
+                break;
+            case done: break;
+        }
+    }
+    s.start_jd = start_jd;
+    s.end_jd = end_jd;
+    s.start_text = time::calendar_date(start_jd).text;
+    s.end_text = time::calendar_date(end_jd).text;
+}
+
+bool prepare_search_run(Platform& p, SearchSettings& s) {
+    if (!(s.start_jd > 2410000 && s.end_jd < 3000000 && s.ppm_present)) return false;
+    const float year = time::calendar_date((s.start_jd + s.end_jd) / 2).year;
+    s.delta_t_hours = time::delta_t_for_year(p, year) / 3600.0f;
+    return true;
+}
+
+namespace {
+
+void exit_question(Platform& p) {
+    Console& con = p.console;
+    print_at(con, 46, 50, "Are you sure?             ", 28, 0);
+    con.set_colour(14, 0);
+    for (;;) {
+        const std::string key = lower_key(p.wait_key());
+        if (key == "y") leave_to_suite();
+        if (key == "n") return;
+    }
+}
+
+void start_up(Platform& p, SearchSettings& s, MenuErrorTrap& trap) {
+    s = SearchSettings{};
+    p.files.set_trap([&trap](int code) { return trap(code); });
+    s.ppm_present = true;
+    platform::TextInput probe;
+    p.files.open_input("\\zelmar\\starcats\\ppm00.dat", probe);
+    if (trap.last_error_code() == platform::err::kFileNotFound ||
+        trap.last_error_code() == platform::err::kPathNotFound)
+        s.ppm_present = false;
+    p.files.set_trap({});
+    init_asteroid_range(p, s);
+    s.use_one_off_catalogue = false;
+    s.first_planet = 1;
+    s.last_planet = 8;
+}
+
+}  // namespace
+
+void main_menu(Platform& p, SearchSettings& s) {
+    MenuErrorTrap trap(p);
+    start_up(p, s, trap);
+    std::string previous;  // no previous key: the whole screen is drawn
+    for (;;) {
+        const bool full = previous.empty() || (previous[0] >= '1' && previous[0] <= '9' && previous != "3") ||
+                          previous == "e" || previous == "p";
+        if (full) draw_static_screen(p.console, s);
+        draw_value_lines(p, s);
+        const std::string key = read_menu_key(p);
+        switch (key[0]) {
+            case '1':
+                if (s.ppm_present) set_search_period(p, s);
+                break;
+            case '2':
+                prepare_search_run(p, s);
+                break;
+            case 'p':
+                prepare_search_run(p, s);
+                break;
+            case '3': s.use_one_off_catalogue = !s.use_one_off_catalogue; break;
+            case '5':
+                s.occelmnt_extension = ui::edit_field(p, 11, 59, 3, ui::kTextField);
+                break;
+            case '9':
+                exit_question(p);
+                break;
+            case 's': select_one_asteroid(p, s); break;
+            case 'd': set_min_diameter(p, s); break;
+            case 'f': step_first_planet(s); break;
+            case 'g': step_last_planet(s); break;
+            default: break;
+        }
+        if (std::string_view("56+-<>").find(key[0]) != std::string_view::npos) step_range(p, s, key[0]);
+        previous = key;
+    }
+}
+
+}  // namespace zelmar::app

@@ -1,0 +1,24 @@
+#include "time/delta_t_prompt.hpp"
+
+#include "time/delta_t.hpp"
+#include "ui/number_text.hpp"
+#include "ui/screen.hpp"
+
+namespace zelmar::time {
+
+float delta_t_for_year(platform::Platform& p, float year) {
+    platform::TextInput file;
+    p.files.open_input("\\zelmar\\deltat.dat", file);
+    const DeltaTLookup found = lookup_delta_t(file.contents(), year);
+    if (found.read_past_end)
+        throw platform::FatalError(platform::err::kInputPastEnd, "read \\zelmar\\deltat.dat");
+    if (found.found) return found.delta_t_s;
+    // Not in the file: the user types it (it is not stored).
+    platform::Console& con = p.console;
+    con.clear();
+    con.locate(8, 26);
+    con.print("DeltaT");
+    return static_cast<float>(ui::read_number(ui::edit_field(p, 8, 33, 6, ui::kTextField)));
+}
+
+}  // namespace zelmar::time

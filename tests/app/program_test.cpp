@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "test_support/run_binary.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace zelmar::app {
+namespace {
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Characters (not bytes) of a UTF-8 line.
+size_t utf8_length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(root.path() / "starcats");
+        std::ofstream(root.path() / "starcats" / "ppm00.dat") << "x";
+    }
+    test_support::TempDir root;
+};
+
+TEST_F(ProgramTest, EmptyScriptWritesMenu3AndEndsWithStatusZero) {
+    const auto screen = root.path() / "screen.txt";
+    const auto r = test_support::run_binary(ZELMAR3_BINARY, {"--root", root.path().string(), "--keys", "",
+                                                             "--screen-out", screen.string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    const auto lines = lines_of(read_file(screen));
+    ASSERT_EQ(lines.size(), 50u);
+    for (const auto& line : lines) EXPECT_EQ(utf8_length(line), 80u) << line;
+    EXPECT_EQ(lines[0].substr(0, 3), "\u2554");
+    EXPECT_NE(lines[2].find("OCCULTATIONS  by  ASTEROIDS  and  PLANETS"), std::string::npos);
+    EXPECT_NE(lines[45].find("Exit to ZELMAR main menu"), std::string::npos);
+}
+
+TEST_F(ProgramTest, ScreensOutWritesEveryWait) {
+    const auto dir = root.path() / "screens";
+    const auto r = test_support::run_binary(ZELMAR3_BINARY, {"--root", root.path().string(), "--keys", "{F1}{ESC}",
+                                                             "--screens-out", dir.string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    // Menu, date screen (waiting in the start year), menu again.
+    ASSERT_TRUE(std::filesystem::exists(dir / "screen-0003.txt"));
+    EXPECT_NE(read_file(dir / "screen-0002.txt").find("Search for Occultations starting at"), std::string::npos);
+    EXPECT_NE(read_file(dir / "screen-0003.txt").find("Menu 3"), std::string::npos);
+}
+
+TEST_F(ProgramTest, LeavingThroughTheExitQuestionStartsTheSuiteMainProgram) {
+    const auto marker = root.path() / "started";
+    const auto main_program = root.path() / "zelmar.exe";
+    std::ofstream(main_program) << "#!/bin/sh\necho started > '" << marker.string() << "'\n";
+    std::filesystem::permissions(main_program, std::filesystem::perms::owner_all);
+    auto r = test_support::run_binary(ZELMAR3_BINARY, {"--root", root.path().string(), "--keys", "{F9}y"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_file(marker), "started\n");
+    // Without one the program simply ends.
+    std::filesystem::remove(main_program);
+    r = test_support::run_binary(ZELMAR3_BINARY, {"--root", root.path().string(), "--keys", "{F9}y"});
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(ProgramTest, BadArgumentsAreRefused) {
+    const struct { std::vector<std::string> args; const char* message; } cases[] = {
+        {{"--bogus"}, "unknown option"},
+        {{"--keys", "{NOPE}"}, "unknown key"},
+        {{"--keys-file", "/nonexistent/keys"}, "cannot read the key file"},
+        {{"--root"}, "needs a value"},
+        {{"--root", "/nonexistent/zelmar", "--keys", ""}, "does not exist; build it with: zelmar3-data"},
+    };
+    for (const auto& c : cases) {
+        const auto r = test_support::run_binary(ZELMAR3_BINARY, c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(ProgramTest, AFatalFileErrorEndsWithAMessage) {
+    // A Delta T file that ends before its first pair is a failure outside the error trap.
+    std::ofstream(root.path() / "deltat.dat") << "";
+    const auto r = test_support::run_binary(
+        ZELMAR3_BINARY, {"--root", root.path().string(), "--keys",
+                         "{F1}2000{ENTER}1{ENTER}1{ENTER}2000{ENTER}1{ENTER}31{ENTER}{F2}"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("deltat.dat"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace zelmar::app
