@@ -7,6 +7,8 @@
 
 #include "app/asteroid_range.hpp"
 #include "catalogue/one_off_star.hpp"
+#include "ephemeris/planet_table_list.hpp"
+#include "ephemeris/planet_table_menu.hpp"
 #include "time/calendar.hpp"
 #include "time/delta_t_prompt.hpp"
 #include "ui/number_text.hpp"
@@ -247,6 +249,12 @@ void exit_question(Platform& p) {
     }
 }
 
+void read_table_period(Platform& p, SearchSettings& s) {
+    const ephemeris::PlanetTableSpan span = ephemeris::list_planet_tables(p.files);
+    s.xyz_period_from = span.first;
+    s.xyz_period_to = span.last;
+}
+
 void start_up(Platform& p, SearchSettings& s, MenuErrorTrap& trap) {
     s = SearchSettings{};
     p.files.set_trap([&trap](int code) { return trap(code); });
@@ -261,6 +269,7 @@ void start_up(Platform& p, SearchSettings& s, MenuErrorTrap& trap) {
     s.use_one_off_catalogue = false;
     s.first_planet = 1;
     s.last_planet = 8;
+    read_table_period(p, s);
 }
 
 }  // namespace
@@ -288,6 +297,12 @@ void main_menu(Platform& p, SearchSettings& s) {
             case '3': s.use_one_off_catalogue = !s.use_one_off_catalogue; break;
             case '5':
                 s.occelmnt_extension = ui::edit_field(p, 11, 59, 3, ui::kTextField);
+                break;
+            case '8':
+                p.set_screen_lines(43);
+                ephemeris::build_planet_table(p);
+                read_table_period(p, s);
+                p.set_screen_lines(50);
                 break;
             case '9':
                 exit_question(p);
