@@ -19,7 +19,7 @@ float right_ascension(float a, float b) {
 
 }  // namespace
 
-MoonSeparation moon_separation_and_phase(double jd, float star_ra, float star_dec) {
+SunMoonPlaces sun_and_moon_places(double jd) {
     // Everything after the day count is single precision.
     const double d = jd - 2415020.0;
     const float t = static_cast<float>(d / 36525);
@@ -51,14 +51,20 @@ MoonSeparation moon_separation_and_phase(double jd, float star_ra, float star_de
     b = std::cos(lambda_sun);
     const float ra_sun = right_ascension(a, b);
     const float dec_sun = std::atan(std::sin(lambda_sun) * se / std::sqrt(a * a + b * b));
+    return {ra_moon, dec_moon, ra_sun, dec_sun};
+}
 
+MoonSeparation moon_separation_and_phase(double jd, float star_ra, float star_dec) {
+    const SunMoonPlaces places = sun_and_moon_places(jd);
+    const float ra_moon = places.moon_ra, dec_moon = places.moon_dec;
+    const float ra_sun = places.sun_ra, dec_sun = places.sun_dec;
     const float lit = 50 * (1 - std::sin(dec_sun) * std::sin(dec_moon) -
                             std::cos(dec_sun) * std::cos(dec_moon) * std::cos(ra_moon - ra_sun));
 
     const float h = ra_moon - star_ra;
-    a = std::cos(star_dec) * std::sin(h);
-    b = std::sin(star_dec) * std::cos(dec_moon) - std::cos(star_dec) * std::sin(dec_moon) * std::cos(h);
-    w = std::sin(star_dec) * std::sin(dec_moon) + std::cos(star_dec) * std::cos(dec_moon) * std::cos(h);
+    const float a = std::cos(star_dec) * std::sin(h);
+    const float b = std::sin(star_dec) * std::cos(dec_moon) - std::cos(star_dec) * std::sin(dec_moon) * std::cos(h);
+    const float w = std::sin(star_dec) * std::sin(dec_moon) + std::cos(star_dec) * std::cos(dec_moon) * std::cos(h);
     float distance = static_cast<float>(std::atan(std::sqrt(a * a + b * b) / w) * 57.29577951308238);
     if (w < 0) distance += 180;
     return {distance, lit};
