@@ -195,6 +195,30 @@ TEST_F(AsteroidEphemerisOnRealTree, GeocentricFirstFourAsteroidsAtEachPrecisionO
     }
 }
 
+TEST_F(AsteroidEphemerisOnRealTree, ElementsFileRecordsNearTheirEpoch) {
+    // The first four records of the tree's asteroid.dat, used as they stand (no rates) within
+    // three days of their epoch, where the two-body orbit is still good to a few hundredths of
+    // an arc second.
+    if (elements::count_records(p->files) < 4) GTEST_SKIP() << "the tree has no asteroid.dat with the first four asteroids";
+    for (int index = 1; index <= 4; ++index) {
+        const elements::AsteroidRecord r = elements::read_record(p->files, index);
+        ASSERT_EQ(elements::field_value(r.number), index);
+        const double epoch = ephemeris_elements(r).epoch_jd;
+        const char letter = kBodies[index - 1].letter;
+        const auto reference = SwissReference::rows(std::string("-p") + letter + " -j2000 -noaberr -nodefl -fJadR -bj" +
+                                                    std::to_string(epoch - 3) + " -s0.25 -n25");
+        ASSERT_EQ(reference.size(), 25u);
+        double worst = 0;
+        for (const auto& ref : reference) {
+            const ApparentPlace a = asteroid_ephemeris(*p, r, ElementRates{}, ref[0], kGeocentreCode, 0);
+            worst = std::max(worst, separation_arcsec(a.ra_hours, a.dec_degrees, ref[1] / 15, ref[2]));
+        }
+        std::cout << std::fixed << std::setprecision(3) << "  " << kBodies[index - 1].name
+                  << " from asteroid.dat, within 3 days of the epoch: worst " << worst << " arcsec\n";
+        EXPECT_LT(worst, 0.5) << kBodies[index - 1].name;
+    }
+}
+
 TEST_F(AsteroidEphemerisOnRealTree, TopocentricFromMaunaKea) {
     const test_support::TempDir dir;
     // The real tree's planets, with an observatory file of our own beside them.
