@@ -8,7 +8,10 @@
 
 #include "catalogue/asteroid_ephemeris.hpp"
 #include "catalogue/reference_orbits.hpp"
+#include "ephemeris/asteroid_position_file.hpp"
 #include "ephemeris/fixed_point_text.hpp"
+#include "ephemeris/integration_driver.hpp"
+#include "ephemeris/planet_table.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
@@ -215,6 +218,61 @@ TEST_F(AsteroidEphemerisOnRealTree, ElementsFileRecordsNearTheirEpoch) {
         }
         std::cout << std::fixed << std::setprecision(3) << "  " << kBodies[index - 1].name
                   << " from asteroid.dat, within 3 days of the epoch: worst " << worst << " arcsec\n";
+        EXPECT_LT(worst, 0.5) << kBodies[index - 1].name;
+    }
+}
+
+TEST_F(AsteroidEphemerisOnRealTree, FromTheRecordsOfTheIntegration) {
+    // The search's whole chain: the tree's elements integrated through the year with the
+    // planetary tables, and each instant computed from its 10-day record and the rates to the
+    // next one, as the search calls it.
+    if (elements::count_records(p->files) < 4) GTEST_SKIP() << "the tree has no asteroid.dat with the first four asteroids";
+    const test_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "planets");
+    std::filesystem::create_directories(dir.path() / "asteroid");
+    for (const char* planet : {"mercury", "venus", "earth", "mars", "jupiter", "saturn", "uranus", "neptune", "pluto"}) {
+        const std::string file = std::string(planet) + ".dat";
+        std::filesystem::create_symlink(root / "planets" / file, dir.path() / "planets" / file);
+    }
+    std::filesystem::copy_file(root / "asteroid" / "asteroid.dat", dir.path() / "asteroid" / "asteroid.dat");
+    p = test_support::scripted_platform(dir.path(), "");
+    const double epoch = ephemeris_elements(elements::read_record(p->files, 1)).epoch_jd;
+    for (long block = ephemeris::planet_table_block(epoch); block <= ephemeris::planet_table_block(kStartJd + 400); ++block)
+        ephemeris::write_planet_table(*p, block);
+
+    for (int index = 1; index <= 4; ++index) {
+        const char letter = kBodies[index - 1].letter;
+        ASSERT_EQ(ephemeris::integrate_asteroid(*p, index, kStartJd, kStartJd + 10 * kSteps + 10),
+                  ephemeris::IntegrationOutcome::integrated);
+        platform::RecordFile pos;
+        ASSERT_EQ(p->files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, pos), 0);
+        std::vector<elements::AsteroidRecord> records;
+        std::string bytes;
+        for (long k = 1; k <= pos.record_count(); ++k) {
+            pos.read(k, bytes);
+            records.push_back(ephemeris::decode_position_record(bytes).elements);
+        }
+        pos.close();
+        ASSERT_GE(records.size(), static_cast<size_t>(kSteps));
+        const double first = ephemeris_elements(records[0]).epoch_jd;
+        EXPECT_EQ(first, kStartJd);
+        const auto reference = reference_places(letter);
+        double worst = 0, worst_jd = 0;
+        for (size_t i = 0; i < reference.size(); ++i) {
+            const double jd = kStartJd + kInstantStep * static_cast<double>(i);
+            const size_t k = static_cast<size_t>(std::floor((jd - first) / 10));
+            if (k + 1 >= records.size()) break;
+            const ApparentPlace a = asteroid_ephemeris(*p, records[k], element_rates(records[k], records[k + 1]), jd,
+                                                       kGeocentreCode, 0);
+            const double sep = separation_arcsec(a.ra_hours, a.dec_degrees, reference[i][1] / 15, reference[i][2]);
+            if (sep > worst) {
+                worst = sep;
+                worst_jd = jd;
+            }
+        }
+        std::cout << std::fixed << std::setprecision(3) << "  " << kBodies[index - 1].name
+                  << " from the integration's records: worst " << worst << " arcsec (JD " << worst_jd << ")\n";
+        RecordProperty(std::string(kBodies[index - 1].name) + " integrated, worst arcsec", std::to_string(worst));
         EXPECT_LT(worst, 0.5) << kBodies[index - 1].name;
     }
 }
