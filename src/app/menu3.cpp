@@ -10,6 +10,8 @@
 #include "elements/asteroid_record.hpp"
 #include "elements/elements_editor.hpp"
 #include "elements/elements_sort.hpp"
+#include "ephemeris/planet_table_list.hpp"
+#include "ephemeris/planet_table_menu.hpp"
 #include "time/calendar.hpp"
 #include "time/delta_t_prompt.hpp"
 #include "ui/number_text.hpp"
@@ -250,6 +252,12 @@ void exit_question(Platform& p) {
     }
 }
 
+void read_table_period(Platform& p, SearchSettings& s) {
+    const ephemeris::PlanetTableSpan span = ephemeris::list_planet_tables(p.files);
+    s.xyz_period_from = span.first;
+    s.xyz_period_to = span.last;
+}
+
 void start_up(Platform& p, SearchSettings& s, MenuErrorTrap& trap) {
     s = SearchSettings{};
     p.files.set_trap([&trap](int code) { return trap(code); });
@@ -264,6 +272,7 @@ void start_up(Platform& p, SearchSettings& s, MenuErrorTrap& trap) {
     s.use_one_off_catalogue = false;
     s.first_planet = 1;
     s.last_planet = 8;
+    read_table_period(p, s);
 }
 
 }  // namespace
@@ -301,9 +310,16 @@ void main_menu(Platform& p, SearchSettings& s) {
             case '7':
                 elements::sort_elements_file(p);
                 break;
+            case '8':
+                p.set_screen_lines(43);
+                ephemeris::build_planet_table(p);
+                read_table_period(p, s);
+                p.set_screen_lines(50);
+                break;
             case '9':
                 exit_question(p);
                 break;
+            case 'e': catalogue::edit_one_off_star(p); break;
             case 's': select_one_asteroid(p, s); break;
             case 'd': set_min_diameter(p, s); break;
             case 'f': step_first_planet(s); break;

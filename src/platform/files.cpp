@@ -341,6 +341,15 @@ bool Files::exists(std::string_view dos_path) const {
     return path && fs::exists(*path, ec);
 }
 
+std::optional<DirEntry> Files::stat(std::string_view dos_path) const {
+    const auto path = native(dos_path);
+    std::error_code ec;
+    if (!path || !fs::is_regular_file(*path, ec)) return std::nullopt;
+    DirEntry entry{path->filename().string(), fs::file_size(*path, ec), fs::last_write_time(*path, ec)};
+    if (ec) return std::nullopt;
+    return entry;
+}
+
 int Files::list_directory(std::string_view dos_directory, std::string_view pattern, std::vector<DirEntry>& entries) {
     entries.clear();
     const std::string name(dos_directory);

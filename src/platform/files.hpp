@@ -146,6 +146,9 @@ public:
     // Forces what was written to a file onto the disk.
     int sync(std::string_view dos_path);
     bool exists(std::string_view dos_path) const;
+    // Name, size and modification time of one file; empty when it does not exist. A query
+    // like exists(): nothing goes to the trap.
+    std::optional<DirEntry> stat(std::string_view dos_path) const;
     // The files of a directory whose names match a DOS pattern ("*.xyz"), sorted by name.
     int list_directory(std::string_view dos_directory, std::string_view pattern,
                        std::vector<DirEntry>& entries);

@@ -54,6 +54,9 @@ public:
     void set_screen_lines(int lines);
     // Shows the console now.
     void refresh() { display_->present(console, true); }
+    // Shows the console unless it was shown a moment ago: for long runs that update the screen
+    // at every step and must leave the keys typed meanwhile for whoever reads next.
+    void update_display() { present_now_and_then(); }
     // Gives the terminal back.
     void restore_display() { display_->restore(); }
     bool scripted() const { return scripted_; }

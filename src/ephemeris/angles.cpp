@@ -1,0 +1,24 @@
+#include "ephemeris/angles.hpp"
+
+#include <cmath>
+#include <numbers>
+
+namespace zelmar::ephemeris {
+
+double reduce_degrees(double x_deg) { return (x_deg - 360.0 * std::floor(x_deg / 360.0)) / 57.2957795130823; }
+
+Vec3 ecliptic_to_equatorial(double longitude_rad, double latitude_rad, double radius_au, double obliquity_rad) {
+    const double cl = std::cos(longitude_rad), sl = std::sin(longitude_rad);
+    const double cb = std::cos(latitude_rad), sb = std::sin(latitude_rad);
+    const double ce = std::cos(obliquity_rad), se = std::sin(obliquity_rad);
+    return {radius_au * cl * cb, radius_au * (sl * cb * ce - sb * se), radius_au * (sl * cb * se + sb * ce)};
+}
+
+double angle_of(double y, double x) {
+    double a = std::atan(y / x);
+    if (x < 0) a += std::numbers::pi;
+    if (a < 0) a += 2 * std::numbers::pi;
+    return a;
+}
+
+}  // namespace zelmar::ephemeris

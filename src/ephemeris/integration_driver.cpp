@@ -1,0 +1,218 @@
+#include "ephemeris/integration_driver.hpp"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "elements/asteroid_record.hpp"
+#include "ephemeris/asteroid_position_file.hpp"
+#include "ephemeris/fixed_point_text.hpp"
+#include "ephemeris/integration_screen.hpp"
+#include "ephemeris/integrator.hpp"
+#include "ephemeris/osculating_elements.hpp"
+#include "ephemeris/planet_table.hpp"
+#include "time/calendar.hpp"
+#include "ui/number_text.hpp"
+#include "ui/screen.hpp"
+
+namespace zelmar::ephemeris {
+
+namespace {
+
+constexpr double kDegPerRad = 57.29577951308238;
+using elements::field_value;
+using elements::fit_field;
+
+// Puts back the trap that was armed before the driver ran.
+class TrapScope {
+public:
+    TrapScope(platform::Files& files, platform::ErrorTrap trap) : files_(files), before_(files.trap()) {
+        files_.set_trap(std::move(trap));
+    }
+    ~TrapScope() { files_.set_trap(before_); }
+    TrapScope(const TrapScope&) = delete;
+    TrapScope& operator=(const TrapScope&) = delete;
+
+private:
+    platform::Files& files_;
+    platform::ErrorTrap before_;
+};
+
+// A date field as the integrator writes it: the shortest text of the single value, no blank.
+std::string date_field(float value, size_t width) {
+    std::string text = ui::decimal_text(value);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    return fit_field(text, width);
+}
+
+// The record of the elements at jd: the input record with its orbit and date replaced.
+elements::AsteroidRecord osculating_record(const elements::AsteroidRecord& input, const OsculatingElements& el, double jd) {
+    elements::AsteroidRecord r = input;
+    r.mean_anomaly = fixed_point_field(el.mean_anomaly_rad * kDegPerRad, 10);
+    r.arg_perihelion = fixed_point_field(el.arg_perihelion_rad * kDegPerRad, 10);
+    r.node = fixed_point_field(el.node_rad * kDegPerRad, 10);
+    r.inclination = fixed_point_field(el.inclination_rad * kDegPerRad, 10);
+    r.eccentricity = fixed_point_field(el.eccentricity, 10);
+    r.semimajor_axis = fixed_point_field(el.semimajor_axis_au, 10);
+    r.perihelion_distance = fixed_point_field((1 - el.eccentricity) * el.semimajor_axis_au, 10);
+    const time::CalendarDate date = time::calendar_date(jd);
+    r.epoch_year = date_field(date.year, 4);
+    r.epoch_month = date_field(date.month, 2);
+    r.epoch_day = date_field(date.day, 8);
+    return r;
+}
+
+struct Pass {
+    int number;                // 1 or 2
+    const char* input_file;
+    long input_record;
+    const char* output_file;
+    int output_length;
+    double target_jd;
+};
+
+// The mean anomaly at the epoch of elements given with their date of perihelion: the user
+// types a day of the perihelion month at the day field, and M0 = (epoch - that date) * n.
+double mean_anomaly_from_perihelion(platform::Platform& p, const elements::AsteroidRecord& r, double epoch,
+                                    double mean_motion) {
+    platform::Console& con = p.console;
+    ui::print_at(con, 3, 59, r.epoch_year, 14);
+    ui::print_at(con, 3, 67, r.epoch_day, 14);
+    const double day = ui::read_number(ui::edit_field(p, 3, 67, 2, ui::kWholeField));
+    const double t_edit = time::julian_day(static_cast<float>(field_value(r.epoch_year)),
+                                           static_cast<float>(field_value(r.epoch_month)), static_cast<float>(day));
+    const double m0 = (epoch - t_edit) * mean_motion;
+    ui::print_at(con, 3, 19, ui::apply_template("####.######", m0 * kDegPerRad), 14);
+    return m0;
+}
+
+// Tells the user which table the dates need, and empties asteroid.pos.
+void report_missing_table(platform::Platform& p, int code, double jd) {
+    const std::string table = planet_table_file(planet_table_block(jd));
+    ui::print_at(p.console, 41, 1,
+                 "Planetary coordinates " + table + (code == platform::err::kFileNotFound ? " missing" : " incomplete") +
+                     " - asteroid skipped",
+                 12);
+    p.pause_seconds(2);
+    ui::print_at(p.console, 41, 1, std::string(79, ' '), 7);
+    p.files.remove(kAsteroidPositionFile);
+    platform::RecordFile empty;
+    p.files.open_record_file(kAsteroidPositionFile, kAsteroidPositionRecordLength, empty);
+}
+
+enum class PassOutcome { done, skipped, table_missing };
+
+PassOutcome run_pass(platform::Platform& p, const Pass& pass) {
+    platform::Console& con = p.console;
+    con.set_colour(7, 0);
+    con.clear();
+    p.files.remove(pass.output_file);
+    platform::RecordFile input, output;
+    p.files.open_record_file(pass.input_file, elements::kAsteroidRecordLength, input);
+    p.files.open_record_file(pass.output_file, pass.output_length, output);
+    const elements::AsteroidRecord record = elements::read_record(input, pass.input_record);
+    input.close();
+
+    const double epoch = time::julian_day(static_cast<float>(field_value(record.epoch_year)),
+                                          static_cast<float>(field_value(record.epoch_month)),
+                                          static_cast<float>(field_value(record.epoch_day)));
+    const double e = field_value(record.eccentricity);
+    double a = field_value(record.semimajor_axis);
+    // Elements that give the perihelion distance instead of the semi-major axis.
+    if (a == 0) a = field_value(record.perihelion_distance) / (1 - e);
+    if (field_value(record.equinox) != 2000 || !(e < 0.9) || pass.target_jd == epoch || !(a > 0))
+        return PassOutcome::skipped;
+
+    show_initial_elements(con, record, pass.target_jd);
+    const double h = pass.target_jd >= epoch ? 10 : -10;
+    const double n = std::pow(a, -1.5) * 0.01720209895;
+    double m0;
+    if (field_value(record.mean_anomaly) != 0) {
+        m0 = field_value(record.mean_anomaly) / kDegPerRad;
+        show_initial_perihelion(con, epoch - m0 / n);
+    } else {
+        m0 = mean_anomaly_from_perihelion(p, record, epoch, n);
+    }
+
+    double missing_jd = 0;
+    Integrator in;
+    in.orbit = two_body_orbit(epoch, a, e, m0, field_value(record.arg_perihelion) / kDegPerRad,
+                              field_value(record.node) / kDegPerRad, field_value(record.inclination) / kDegPerRad);
+    in.planets = [&](double jd, PlanetPositions& out) {
+        const int code = read_planet_positions(p.files, jd, out);
+        if (code) missing_jd = jd;
+        return code;
+    };
+    in.step_days = h;
+    auto fail = [&](int code) {
+        output.close();
+        report_missing_table(p, code, missing_jd);
+        return PassOutcome::table_missing;
+    };
+    if (const int code = start_integration(in)) return fail(code);
+    show_osculating_header(con);
+
+    elements::AsteroidRecord last = record;
+    long k = 1;
+    for (;;) {
+        if (const int code = integration_step(in)) return fail(code);
+        const OrbitState centre = centre_state(in);
+        const double t = epoch + in.t - 3 * h;
+        const OsculatingElements el = osculating_elements(centre);
+        PlanetPositions now, before, after;
+        for (auto [jd, out] : {std::pair{t, &now}, std::pair{t - 10, &before}, std::pair{t + 10, &after}})
+            if (const int code = in.planets(jd, *out)) return fail(code);
+        const GeocentricPlace place = geocentric_place(centre, now.position[3], before.position[3], after.position[3]);
+        show_osculating_elements(con, t, el, perihelion_date(t, el));
+        last = osculating_record(record, el, t);
+        if (pass.number == 2) {
+            AsteroidPositionRecord out;
+            out.elements = last;
+            out.ra_hours = fixed_point_field(place.ra_hours, 11);
+            out.dec_degrees = fixed_point_field(place.dec_degrees, 11);
+            out.distance_au = fixed_point_field(place.distance_au, 8);
+            output.write(k++, encode_position_record(out));
+        }
+        p.update_display();
+        if (!(h > 0 ? t < pass.target_jd : t > pass.target_jd)) break;
+    }
+    if (pass.number == 1) output.write(1, elements::encode_record(last));
+    return PassOutcome::done;
+}
+
+}  // namespace
+
+platform::TrapAnswer integration_error_trap(platform::Platform& p, int code) {
+    platform::Console& con = p.console;
+    if (code == platform::err::kFileNotFound) return platform::TrapAnswer::skip;
+    if (code == platform::err::kNotReady) {
+        con.locate(41, 1);
+        con.print("Printer error - printer off-line. Press any key when ready");
+        p.wait_key();
+        con.locate(41, 1);
+        con.print(std::string(58, ' '));
+        return platform::TrapAnswer::retry;
+    }
+    con.print("Error Number " + ui::decimal_text(static_cast<float>(code)) + " ");
+    p.wait_key();
+    return platform::TrapAnswer::retry;
+}
+
+IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10) {
+    const TrapScope trap(p.files, [&p](int code) { return integration_error_trap(p, code); });
+    const Pass passes[2] = {
+        {1, elements::kElementsFile, record_index, kAsteroidScratchFile, elements::kAsteroidRecordLength, start_jd - 10},
+        {2, kAsteroidScratchFile, 1, kAsteroidPositionFile, kAsteroidPositionRecordLength, end_jd_plus_10},
+    };
+    bool integrated = true;
+    for (const Pass& pass : passes) {
+        switch (run_pass(p, pass)) {
+            case PassOutcome::done: break;
+            case PassOutcome::skipped: integrated = false; break;
+            case PassOutcome::table_missing: return IntegrationOutcome::table_missing;
+        }
+    }
+    return integrated ? IntegrationOutcome::integrated : IntegrationOutcome::skipped;
+}
+
+}  // namespace zelmar::ephemeris

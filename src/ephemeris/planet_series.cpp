@@ -1,0 +1,98 @@
+#include "ephemeris/planet_series.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "ephemeris/angles.hpp"
+#include "ephemeris/file_cache.hpp"
+#include "ephemeris/little_endian.hpp"
+
+namespace zelmar::ephemeris {
+
+namespace {
+
+// The value of a one-digit field: a digit reads as itself, anything else as 0.
+int digit_value(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
+
+FileCache<std::vector<PlanetSeriesTerm>>& series_cache() {
+    static FileCache<std::vector<PlanetSeriesTerm>> cache;
+    return cache;
+}
+
+std::shared_ptr<const std::vector<PlanetSeriesTerm>> no_terms() {
+    static const auto none = std::make_shared<const std::vector<PlanetSeriesTerm>>();
+    return none;
+}
+
+}  // namespace
+
+std::vector<PlanetSeriesTerm> decode_planet_series(std::string_view bytes) {
+    const auto count = static_cast<long>(std::nearbyint(static_cast<double>(bytes.size()) / kPlanetSeriesTermBytes));
+    std::vector<PlanetSeriesTerm> terms;
+    terms.reserve(static_cast<size_t>(count));
+    for (long i = 0; i < count; ++i) {
+        char record[kPlanetSeriesTermBytes] = {};
+        const size_t offset = static_cast<size_t>(i) * kPlanetSeriesTermBytes;
+        bytes.substr(std::min(offset, bytes.size()), kPlanetSeriesTermBytes).copy(record, kPlanetSeriesTermBytes);
+        const int coordinate = digit_value(record[0]);
+        terms.push_back({coordinate >= 1 && coordinate <= 3 ? coordinate : 0, digit_value(record[1]),
+                         get_double_le(record + 2), get_double_le(record + 10), get_double_le(record + 18)});
+    }
+    return terms;
+}
+
+std::string planet_series_file(int planet) {
+    static const char* const kNames[] = {"mercury", "venus", "earth", "mars", "jupiter", "saturn", "uranus", "neptune"};
+    if (planet < 1 || planet > 8) return {};
+    return std::string("\\zelmar\\planets\\") + kNames[planet - 1] + ".dat";
+}
+
+Vec3 sum_planet_series(const std::vector<PlanetSeriesTerm>& terms, double jd, float threshold) {
+    const double t = (jd - 2451545.0) / 365250;
+    double t_power[6];
+    t_power[0] = 1;
+    for (int k = 1; k < 6; ++k) t_power[k] = t_power[k - 1] * t;
+    double sum[4] = {0, 0, 0, 0};
+    for (const PlanetSeriesTerm& term : terms) {
+        if (term.coordinate != 0 && term.power <= 5)
+            sum[term.coordinate] += term.amplitude * std::cos(term.phase + term.frequency * t) * t_power[term.power];
+        if (term.amplitude < threshold) break;
+    }
+    return {sum[1], sum[2], sum[3]};
+}
+
+PlanetPosition planet_position_from_ecliptic(const Vec3& e) {
+    const double x = e[0], y = e[1], z = e[2];
+    PlanetPosition pos{};
+    pos.radius_au = std::sqrt(x * x + y * y + z * z);
+    pos.longitude_rad = angle_of(y, x);
+    pos.latitude_rad = std::atan(z / std::sqrt(x * x + y * y));
+    // The fixed rotation from the ecliptic of the series to the mean equator of J2000.0.
+    pos.equatorial_au = {x + 4.54036e-07 * y - 1.90919e-07 * z,
+                         -4.79966e-07 * x + 0.917482137087 * y - 0.397776982902 * z,
+                         0.397776982902 * y + 0.917482137087 * z};
+    return pos;
+}
+
+std::shared_ptr<const std::vector<PlanetSeriesTerm>> planet_series_terms(platform::Files& files, int planet) {
+    const std::string dos = planet_series_file(planet);
+    std::optional<platform::DirEntry> stamp;
+    const int code = files.guard("open " + (dos.empty() ? "planet " + std::to_string(planet) + " series" : dos), [&] {
+        if (dos.empty()) return platform::err::kBadFileName;
+        stamp = files.stat(dos);
+        return stamp ? 0 : platform::err::kFileNotFound;
+    });
+    if (code != 0) return no_terms();
+    const std::string key = cache_key(files, dos);
+    if (auto cached = series_cache().find(key, *stamp)) return cached;
+    platform::TextInput input;
+    if (files.open_input(dos, input) != 0) return no_terms();
+    return series_cache().store(key, *stamp, decode_planet_series(input.contents()));
+}
+
+PlanetPosition compute_planet_position(platform::Platform& p, double jd, int planet, float threshold) {
+    p.console.set_colour(10);
+    return planet_position_from_ecliptic(sum_planet_series(*planet_series_terms(p.files, planet), jd, threshold));
+}
+
+}  // namespace zelmar::ephemeris

@@ -1,0 +1,114 @@
+#include "ephemeris/planet_table.hpp"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "ephemeris/angles.hpp"
+#include "ephemeris/file_cache.hpp"
+#include "ephemeris/little_endian.hpp"
+#include "ephemeris/planet_series.hpp"
+#include "ephemeris/pluto.hpp"
+
+namespace zelmar::ephemeris {
+
+namespace {
+
+using DecodedTable = std::vector<PlanetVectors>;
+
+FileCache<DecodedTable>& table_cache() {
+    static FileCache<DecodedTable> cache;
+    return cache;
+}
+
+// Byte offset of each body in a record; the Earth alone is held in double precision.
+constexpr int kOffset[10] = {0, 0, 12, 24, 48, 60, 72, 84, 96, 108};
+constexpr int kEarth = 3;
+
+// The decoded records of a table, read through the cache; null when the table is missing.
+std::shared_ptr<const DecodedTable> load_table(platform::Files& files, const std::string& dos) {
+    const auto stamp = files.stat(dos);
+    if (!stamp) return nullptr;
+    const std::string key = cache_key(files, dos);
+    if (auto cached = table_cache().find(key, *stamp)) return cached;
+    platform::RecordFile file;
+    if (files.open_record_file(dos, kPlanetTableRecordBytes, file) != 0) return nullptr;
+    DecodedTable table;
+    const long count = file.record_count();
+    table.reserve(static_cast<size_t>(count));
+    std::string bytes;
+    for (long r = 1; r <= count; ++r) {
+        if (file.read(r, bytes) != 0) return nullptr;
+        table.push_back(decode_planet_table_record(bytes));
+    }
+    return table_cache().store(key, *stamp, std::move(table));
+}
+
+}  // namespace
+
+std::string encode_planet_table_record(const PlanetVectors& positions) {
+    std::string bytes(kPlanetTableRecordBytes, '\0');
+    for (int body = 1; body <= 9; ++body)
+        for (int c = 0; c < 3; ++c) {
+            if (body == kEarth) put_double_le(&bytes[static_cast<size_t>(kOffset[body] + 8 * c)], positions[body][c]);
+            else put_single_le(&bytes[static_cast<size_t>(kOffset[body] + 4 * c)], static_cast<float>(positions[body][c]));
+        }
+    return bytes;
+}
+
+PlanetVectors decode_planet_table_record(std::string_view bytes) {
+    PlanetVectors positions{};
+    std::string record(bytes.substr(0, kPlanetTableRecordBytes));
+    record.resize(kPlanetTableRecordBytes, '\0');
+    for (int body = 1; body <= 9; ++body)
+        for (int c = 0; c < 3; ++c)
+            positions[body][c] = body == kEarth ? get_double_le(&record[static_cast<size_t>(kOffset[body] + 8 * c)])
+                                                : double{get_single_le(&record[static_cast<size_t>(kOffset[body] + 4 * c)])};
+    return positions;
+}
+
+long planet_table_block(double jd) { return static_cast<long>(std::floor(std::floor(jd) / 10000)); }
+
+std::string planet_table_file(long block) { return "\\zelmar\\planets\\" + std::to_string(block) + "0000.xyz"; }
+
+double planet_table_start(long block) { return static_cast<double>(block) * 10000 + 0.5; }
+
+long planet_table_record(double jd) {
+    const double days = std::nearbyint(jd - planet_table_start(planet_table_block(jd)));
+    return static_cast<long>(days / 10) + 1;
+}
+
+int read_planet_positions(platform::Files& files, double jd, PlanetPositions& out) {
+    const auto table = load_table(files, planet_table_file(planet_table_block(jd)));
+    if (!table) return platform::err::kFileNotFound;
+    const long record = planet_table_record(jd);
+    if (record < 1 || record > static_cast<long>(table->size())) return platform::err::kInputPastEnd;
+    out.position = (*table)[static_cast<size_t>(record - 1)];
+    for (int body = 1; body <= 9; ++body) out.distance[body] = norm(out.position[body]);
+    return 0;
+}
+
+void write_planet_table(platform::Platform& p, long block, const TableBuildWatcher& watch) {
+    const std::string dos = planet_table_file(block);
+    const double start = planet_table_start(block);
+    platform::RecordFile file;
+    if (p.files.open_record_file(dos, kPlanetTableRecordBytes, file) != 0) return;
+    for (long h = 0; h < kPlanetTableRecords; ++h) {
+        const double jd = ((start - 2415020) + 10 * static_cast<double>(h)) + 2415020;
+        if (watch.date) watch.date(h + 1, jd);
+        PlanetVectors positions{};
+        for (int planet = 1; planet <= 8; ++planet) {
+            positions[planet] = compute_planet_position(p, jd, planet, 0).equatorial_au;
+            if (watch.body) watch.body(planet, positions[planet]);
+        }
+        const PlutoPosition pluto = compute_pluto_position(p.files, jd - 2415020);
+        positions[kPluto] = ecliptic_to_equatorial(pluto.longitude_rad, pluto.latitude_rad, pluto.radius_au,
+                                                   kJ2000ObliquityRad);
+        if (watch.body) watch.body(kPluto, positions[kPluto]);
+        file.write(h + 1, encode_planet_table_record(positions));
+    }
+    file.close();
+    table_cache().forget(cache_key(p.files, dos));
+}
+
+}  // namespace zelmar::ephemeris

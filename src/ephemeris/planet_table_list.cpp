@@ -1,0 +1,101 @@
+#include "ephemeris/planet_table_list.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "time/calendar.hpp"
+#include "ui/number_text.hpp"
+
+namespace zelmar::ephemeris {
+
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return out;
+}
+
+// "2450000  XYZ": the name in 8 places, a blank, the extension in 3. A name that is not 8.3
+// shows as DOS shows a long name, its first six characters and "~1".
+std::string dos_name_columns(std::string_view file) {
+    const size_t dot = file.rfind('.');
+    std::string base = upper(file.substr(0, dot));
+    std::string ext = dot == std::string_view::npos ? std::string() : upper(file.substr(dot + 1));
+    if (base.size() > 8 || ext.size() > 3 || base.empty()) base = base.substr(0, 6) + "~1";
+    base.resize(8, ' ');
+    ext.resize(3, ' ');
+    return base + " " + ext.substr(0, 3);
+}
+
+std::string with_thousands(std::uintmax_t n) {
+    std::string digits = std::to_string(n);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+    return digits;
+}
+
+std::string dos_date_time(std::filesystem::file_time_type modified) {
+    const auto system = std::chrono::file_clock::to_sys(modified);
+    const std::time_t t = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    const int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d-%02d-%02d  %2d:%02d%c", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100, hour12,
+                  tm.tm_min, tm.tm_hour < 12 ? 'a' : 'p');
+    return text;
+}
+
+}  // namespace
+
+void write_directory_listing(platform::Files& files, std::string_view dos_directory, std::string_view pattern,
+                             std::string_view listing_file) {
+    std::vector<platform::DirEntry> entries;
+    // A directory that is not there lists no files, as the command would say "File not found".
+    if (files.exists(dos_directory)) files.list_directory(dos_directory, pattern, entries);
+    platform::TextOutput out;
+    if (files.open_output(listing_file, out) != 0) return;
+    out.print_line();
+    out.print_line(" Directory of C:" + upper(dos_directory));
+    out.print_line();
+    std::uintmax_t total = 0;
+    for (const platform::DirEntry& e : entries) {
+        std::string size = with_thousands(e.size);
+        out.print_line(dos_name_columns(e.name) + " " + std::string(size.size() < 13 ? 13 - size.size() : 0, ' ') + size +
+                       " " + dos_date_time(e.modified));
+        total += e.size;
+    }
+    if (entries.empty()) {
+        out.print_line("File not found");
+    } else {
+        char summary[64];
+        std::snprintf(summary, sizeof summary, "%9zu file(s)%15s bytes", entries.size(), with_thousands(total).c_str());
+        out.print_line(summary);
+    }
+    out.close();
+}
+
+PlanetTableSpan list_planet_tables(platform::Files& files) {
+    write_directory_listing(files, "\\zelmar\\planets", "*.xyz", kTableListingFile);
+    double smallest = 500, largest = 0;
+    platform::TextInput listing;
+    if (files.open_input(kTableListingFile, listing) == 0) {
+        for (std::string line; listing.read_line(line);) {
+            const size_t at = line.find("0000  XYZ");
+            if (at == std::string::npos || at < 3) continue;
+            const double block = ui::read_number(line.substr(at - 3, 3));
+            smallest = std::min(smallest, block);
+            largest = std::max(largest, block);
+        }
+        files.remove(kTableListingFile);
+    }
+    if (largest <= 0) return {kNoTablesText, kNoTablesText};
+    return {time::calendar_date(smallest * 10000 + 20.5).text, time::calendar_date((largest + 1) * 10000 - 29.5).text};
+}
+
+}  // namespace zelmar::ephemeris

@@ -1,0 +1,29 @@
+#pragma once
+// Which period the planetary coordinate tables cover, as the main menu shows it
+// ("Coordinates exist for the period ... to ...").
+#include <string>
+#include <string_view>
+
+#include "platform/files.hpp"
+
+namespace zelmar::ephemeris {
+
+inline constexpr const char* kTableListingFile = "\\zelmar\\asteroid\\xyz.dir";
+inline constexpr const char* kNoTablesText = " ---- --- --";
+
+struct PlanetTableSpan {
+    std::string first;  // date text of the first usable date, or " ---- --- --"
+    std::string last;   // date text of the last usable date, or " ---- --- --"
+};
+
+// Carries out "dir <directory>\<pattern> > <listing>": writes the listing of the matching
+// files as the DOS command shows it, names in capitals and 8.3 form ("2450000  XYZ").
+void write_directory_listing(platform::Files& files, std::string_view dos_directory, std::string_view pattern,
+                             std::string_view listing_file);
+
+// Lists "\zelmar\planets\*.xyz" into xyz.dir, reads the block numbers back from it and
+// deletes it. The span runs from 20 days after the first table's start to 20 days before the
+// last table's final record; gaps between blocks are not looked for.
+PlanetTableSpan list_planet_tables(platform::Files& files);
+
+}  // namespace zelmar::ephemeris

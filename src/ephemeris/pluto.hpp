@@ -1,0 +1,38 @@
+#pragma once
+// Pluto from the 43 periodic terms of "\zelmar\planets\pluto.dat": a text file read as a
+// stream of numbers separated by commas, blanks or line ends, nine numbers a term.
+#include <array>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.hpp"
+
+namespace zelmar::ephemeris {
+
+inline constexpr int kPlutoTermCount = 43;
+
+struct PlutoTerm {
+    float j_mult, s_mult, p_mult;  // multipliers of the arguments J, S, P
+    double lon_sin, lon_cos;       // longitude, 0.000001 degree
+    double lat_sin, lat_cos;       // latitude, 0.000001 degree
+    double rad_sin, rad_cos;       // radius, 0.0000001 AU
+};
+
+// The terms of a pluto.dat text; fewer than 43 full terms when the text is short.
+std::vector<PlutoTerm> parse_pluto_terms(std::string_view text);
+
+struct PlutoPosition {
+    double longitude_rad;  // heliocentric ecliptic longitude, equinox J2000.0
+    double latitude_rad;   // heliocentric ecliptic latitude
+    double radius_au;
+};
+
+// Pluto from the given terms; days counted from JD 2415020.0.
+PlutoPosition pluto_position(const std::vector<PlutoTerm>& terms, double days);
+
+// Pluto from pluto.dat (read once per run). A missing file goes to the trap as error 53, a
+// short one as 62 (input past end); when the trap skips, the terms present are used.
+PlutoPosition compute_pluto_position(platform::Files& files, double days);
+
+}  // namespace zelmar::ephemeris

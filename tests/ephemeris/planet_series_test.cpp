@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "ephemeris/planet_series.hpp"
+#include "ephemeris_files.hpp"
+#include "test_support/scripted_platform.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace zelmar::ephemeris {
+namespace {
+
+using testing::encode_terms;
+using testing::write_bytes;
+
+class PlanetSeriesTest : public ::testing::Test {
+protected:
+    void write_mars(const std::vector<PlanetSeriesTerm>& terms) {
+        write_bytes(root.path() / "planets" / "mars.dat", encode_terms(terms));
+    }
+    test_support::TempDir root;
+    std::unique_ptr<platform::Platform> p = test_support::scripted_platform(root.path(), "");
+};
+
+TEST_F(PlanetSeriesTest, AtJ2000EveryPowerZeroTermGivesACosBAndHigherPowersNothing) {
+    write_mars({{1, 0, 1.5, 0.25, 100}, {2, 0, 0.75, 1.0, 200}, {3, 0, 0.5, 2.0, 300},
+                {1, 1, 0.4, 0.0, 400}, {2, 3, 0.3, 0.0, 500}, {3, 5, 0.2, 0.0, 600}, {1, 0, 0.1, 3.0, 700}});
+    const PlanetPosition pos = compute_planet_position(*p, 2451545.0, 4, 0);
+    const double x = 1.5 * std::cos(0.25) + 0.1 * std::cos(3.0), y = 0.75 * std::cos(1.0), z = 0.5 * std::cos(2.0);
+    EXPECT_DOUBLE_EQ(pos.radius_au, std::sqrt(x * x + y * y + z * z));
+    EXPECT_NEAR(pos.longitude_rad, std::atan2(y, x) + (y < 0 ? 2 * std::numbers::pi : 0), 1e-14);
+    EXPECT_NEAR(pos.latitude_rad, std::atan2(z, std::hypot(x, y)), 1e-14);
+    EXPECT_NEAR(pos.equatorial_au[0], x + 4.54036e-07 * y - 1.90919e-07 * z, 1e-15);
+    EXPECT_NEAR(pos.equatorial_au[1], -4.79966e-07 * x + 0.917482137087 * y - 0.397776982902 * z, 1e-15);
+    EXPECT_NEAR(pos.equatorial_au[2], 0.397776982902 * y + 0.917482137087 * z, 1e-15);
+}
+
+TEST_F(PlanetSeriesTest, PowersOfTAndTheFrequencyCountAwayFromJ2000) {
+    write_mars({{1, 2, 3.0, 0.5, 2.0}, {2, 0, 1.0, 0.0, 0.0}});
+    const double jd = 2451545.0 + 365250 * 0.3;  // T = 0.3 millennia
+    const PlanetPosition pos = compute_planet_position(*p, jd, 4, 0);
+    const double t = (jd - 2451545.0) / 365250;
+    EXPECT_NEAR(pos.radius_au, std::hypot(3.0 * std::cos(0.5 + 2.0 * t) * t * t, 1.0), 1e-14);
+}
+
+TEST_F(PlanetSeriesTest, ThresholdStopsAfterTheFirstTermBelowIt) {
+    write_mars({{1, 0, 2.0, 0, 0}, {1, 0, 0.5, 0, 0}, {1, 0, 0.25, 0, 0}, {1, 0, 0.125, 0, 0}, {2, 0, 1e-9, 0, 0}});
+    const struct { float threshold; double x; } cases[] = {
+        {0, 2.875},       // every term
+        {3.0f, 2.0},      // larger than the first amplitude: exactly one term
+        {1.0f, 2.5},      // 0.5 is below it and still counts
+        {0.3f, 2.75},
+        {0.2f, 2.875},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(compute_planet_position(*p, 2451545.0, 4, c.threshold).equatorial_au[0], c.x, 1e-6) << c.threshold;
+}
+
+TEST_F(PlanetSeriesTest, LongitudeLiesInZeroToTwoPiInEveryQuadrant) {
+    for (double angle = 0.05; angle < 2 * std::numbers::pi; angle += 0.4) {
+        // Amplitudes are never negative (a negative one would be below a threshold of 0).
+        write_mars({{1, 0, 1, angle, 0}, {2, 0, 1, angle - std::numbers::pi / 2, 0}});
+        // Fresh content of the same size: the cache must see the new file.
+        std::filesystem::last_write_time(root.path() / "planets" / "mars.dat",
+                                         std::filesystem::file_time_type::clock::now() +
+                                             std::chrono::seconds(static_cast<long>(angle * 10)));
+        const double l = compute_planet_position(*p, 2451545.0, 4, 0).longitude_rad;
+        EXPECT_GE(l, 0);
+        EXPECT_LT(l, 2 * std::numbers::pi);
+        EXPECT_NEAR(l, angle, 1e-12);
+    }
+}
+
+TEST_F(PlanetSeriesTest, SetsTheTextColourToLightGreen) {
+    write_mars({{1, 0, 1, 0, 0}});
+    p->console.set_colour(4, 1);
+    compute_planet_position(*p, 2451545.0, 4, 0);
+    EXPECT_EQ(p->console.foreground(), 10);
+    EXPECT_EQ(p->console.background(), 1);
+}
+
+TEST_F(PlanetSeriesTest, TermCountIsTheLengthOver26RoundedHalfToEven) {
+    const std::string two = encode_terms({{1, 0, 1, 0, 0}, {1, 0, 2, 0, 0}});
+    const std::string three = two + encode_terms({{1, 0, 4, 0, 0}});
+    EXPECT_EQ(decode_planet_series(two + std::string(12, 'x')).size(), 2u);
+    EXPECT_EQ(decode_planet_series(two + std::string(13, '\0')).size(), 2u);   // 2.5 -> 2
+    EXPECT_EQ(decode_planet_series(three + std::string(13, '\0')).size(), 4u); // 3.5 -> 4
+    EXPECT_EQ(decode_planet_series(two + std::string(14, 'x')).size(), 3u);
+    // The part of a last record that is not there reads as zero bytes.
+    const auto partial = decode_planet_series(two + three.substr(52, 10) + std::string(4, '\0'));
+    ASSERT_EQ(partial.size(), 3u);
+    EXPECT_EQ(partial[2].amplitude, 4.0);
+    EXPECT_EQ(partial[2].phase, 0.0);
+}
+
+TEST_F(PlanetSeriesTest, MissingFileGoesToTheTrapAndSumsToNothing) {
+    std::vector<int> codes;
+    p->files.set_trap([&](int code) {
+        codes.push_back(code);
+        return platform::TrapAnswer::skip;
+    });
+    std::filesystem::create_directories(root.path() / "planets");
+    compute_planet_position(*p, 2451545.0, 2, 0);
+    compute_planet_position(*p, 2451545.0, 9, 0);  // no file name for 9
+    EXPECT_EQ(codes, (std::vector<int>{platform::err::kFileNotFound, platform::err::kBadFileName}));
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "planets" / "venus.dat"));
+}
+
+TEST_F(PlanetSeriesTest, MissingFileWithoutTrapEndsTheProgram) {
+    EXPECT_THROW(compute_planet_position(*p, 2451545.0, 2, 0), platform::FatalError);
+}
+
+TEST_F(PlanetSeriesTest, KeptTermsGiveWhatAFreshReadGives) {
+    testing::write_all_series(root.path());
+    for (double jd = 2440000.5; jd < 2470000; jd += 3333.3) {
+        for (int planet = 1; planet <= 8; ++planet) {
+            const auto bytes = [&] {
+                std::ifstream in(root.path() / "planets" / planet_series_file(planet).substr(16), std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            }();
+            const Vec3 fresh = sum_planet_series(decode_planet_series(bytes), jd, 0.0001f);
+            const PlanetPosition kept = compute_planet_position(*p, jd, planet, 0.0001f);
+            EXPECT_EQ(planet_position_from_ecliptic(fresh).equatorial_au, kept.equatorial_au);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zelmar::ephemeris

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ephemeris/planet_table_list.hpp"
+#include "ephemeris_files.hpp"
+#include "test_support/temp_dir.hpp"
+#include "time/calendar.hpp"
+
+namespace zelmar::ephemeris {
+namespace {
+
+class PlanetTableListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(root.path() / "planets");
+        std::filesystem::create_directories(root.path() / "asteroid");
+    }
+    void table(const std::string& name) { testing::write_bytes(root.path() / "planets" / name, std::string(120, '\0')); }
+    test_support::TempDir root;
+    platform::Files files{root.path()};
+};
+
+TEST_F(PlanetTableListTest, SpanRunsFrom20DaysInToThe20DaysBeforeTheLastRecord) {
+    const struct { std::vector<std::string> tables; double first, last; } cases[] = {
+        {{"2450000.xyz"}, 2450020.5, 2459970.5},
+        {{"2440000.xyz", "2450000.xyz"}, 2440020.5, 2459970.5},
+        {{"2460000.XYZ", "2440000.xyz"}, 2440020.5, 2469970.5},  // any case; gaps are not looked for
+        {{"2450000.xyz", "readme.txt", "2450000.bak", "abc.xyz"}, 2450020.5, 2459970.5},
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : std::filesystem::directory_iterator(root.path() / "planets")) std::filesystem::remove(e);
+        for (const auto& t : c.tables) table(t);
+        const PlanetTableSpan span = list_planet_tables(files);
+        EXPECT_EQ(span.first, time::calendar_date(c.first).text) << c.tables[0];
+        EXPECT_EQ(span.last, time::calendar_date(c.last).text) << c.tables[0];
+        EXPECT_FALSE(std::filesystem::exists(root.path() / "asteroid" / "xyz.dir"));
+    }
+}
+
+TEST_F(PlanetTableListTest, NoTablesGiveDashes) {
+    table("notes.xyz");
+    const PlanetTableSpan span = list_planet_tables(files);
+    EXPECT_EQ(span.first, " ---- --- --");
+    EXPECT_EQ(span.last, " ---- --- --");
+    std::filesystem::remove_all(root.path() / "planets");
+    EXPECT_EQ(list_planet_tables(files).first, " ---- --- --");
+}
+
+TEST_F(PlanetTableListTest, ListingShowsNamesAsTheDirCommandDoes) {
+    table("2450000.xyz");
+    table("longer-name.xyz");
+    write_directory_listing(files, "\\zelmar\\planets", "*.xyz", "\\zelmar\\asteroid\\xyz.dir");
+    std::ifstream in(root.path() / "asteroid" / "xyz.dir", std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find("\r\n2450000  XYZ           120 "), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nLONGER~1 XYZ"), std::string::npos) << text;
+    EXPECT_NE(text.find("2 file(s)"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace zelmar::ephemeris

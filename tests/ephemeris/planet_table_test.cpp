@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "ephemeris/planet_table.hpp"
+#include "ephemeris_files.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace zelmar::ephemeris {
+namespace {
+
+TEST(PlanetTableRecord, ChoosesTheTableDateAtOrBeforeTheRoundedDate) {
+    const struct { double jd; long block; long record; } cases[] = {
+        {2450014.5, 245, 2},  // JD 2450010.5
+        {2450015.5, 245, 2},  // 15.0 rounds to 15, 15 / 10 = 1
+        {2450020.0, 245, 3},  // 19.5 rounds to 20
+        {2450005.0, 245, 1},  // 4.5 rounds to 4 (halves go to even)
+        {2450006.0, 245, 1},  // 5.5 rounds to 6 -> still record 1
+        {2450000.0, 245, 1},  // before the first record: -0.5 rounds to 0
+        {2450000.5, 245, 1},
+        {2459990.5, 245, 1000},
+        {2459999.9, 245, 1000},
+        {2440000.5, 244, 1},
+        {2465432.1, 246, 544},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(planet_table_block(c.jd), c.block) << c.jd;
+        EXPECT_EQ(planet_table_record(c.jd), c.record) << c.jd;
+    }
+    EXPECT_EQ(planet_table_file(245), "\\zelmar\\planets\\2450000.xyz");
+    EXPECT_EQ(planet_table_start(245), 2450000.5);
+}
+
+TEST(PlanetTableRecord, KeepsTheEarthInDoubleAndTheOthersInSingle) {
+    PlanetVectors v{};
+    for (int p = 1; p <= 9; ++p) v[p] = {p + 0.123456789012345, -p * 0.987654321098765, 1.0 / 3 * p};
+    const std::string bytes = encode_planet_table_record(v);
+    ASSERT_EQ(bytes.size(), 120u);
+    const PlanetVectors back = decode_planet_table_record(bytes);
+    for (int p = 1; p <= 9; ++p)
+        for (int c = 0; c < 3; ++c) {
+            if (p == 3) EXPECT_EQ(back[p][c], v[p][c]);
+            else EXPECT_EQ(back[p][c], double{static_cast<float>(v[p][c])}) << p << " " << c;
+        }
+    // The Earth's X is the double at offset 24; Venus' Z the single at offset 20.
+    EXPECT_EQ(get_double_le(&bytes[24]), v[3][0]);
+    EXPECT_EQ(get_single_le(&bytes[20]), static_cast<float>(v[2][2]));
+    EXPECT_EQ(get_single_le(&bytes[116]), static_cast<float>(v[9][2]));
+}
+
+class PlanetTableFileTest : public ::testing::Test {
+protected:
+    test_support::TempDir root;
+    platform::Files files{root.path()};
+};
+
+TEST_F(PlanetTableFileTest, ReadsTheChosenRecordWithoutInterpolation) {
+    testing::write_circle_table(root.path(), 245);
+    const struct { double jd; double table_jd; } cases[] = {
+        {2450014.5, 2450010.5}, {2450015.5, 2450010.5}, {2450020.0, 2450020.5}, {2459990.5, 2459990.5}};
+    for (const auto& c : cases) {
+        PlanetPositions pos;
+        ASSERT_EQ(read_planet_positions(files, c.jd, pos), 0);
+        const PlanetVectors expected = decode_planet_table_record(encode_planet_table_record(testing::circle_places(c.table_jd)));
+        for (int p = 1; p <= 9; ++p) {
+            EXPECT_EQ(pos.position[p], expected[p]) << c.jd << " planet " << p;
+            EXPECT_DOUBLE_EQ(pos.distance[p], norm(expected[p]));
+        }
+    }
+}
+
+TEST_F(PlanetTableFileTest, AMissingOrShortTableIsReportedAndNotCreated) {
+    PlanetPositions pos;
+    std::filesystem::create_directories(root.path() / "planets");
+    EXPECT_EQ(read_planet_positions(files, 2460100.5, pos), platform::err::kFileNotFound);
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "planets" / "2460000.xyz"));
+    testing::write_circle_table(root.path(), 246, 5);
+    EXPECT_EQ(read_planet_positions(files, 2460040.5, pos), 0);
+    EXPECT_EQ(read_planet_positions(files, 2460050.5, pos), platform::err::kInputPastEnd);
+}
+
+TEST_F(PlanetTableFileTest, ARebuiltTableIsReadAfresh) {
+    testing::write_circle_table(root.path(), 245, 3);
+    PlanetPositions before;
+    ASSERT_EQ(read_planet_positions(files, 2450010.5, before), 0);
+    // Same name, another size: a later read sees the new records.
+    std::string bytes;
+    for (int r = 0; r < 4; ++r) {
+        PlanetVectors v{};
+        for (int p = 1; p <= 9; ++p) v[p] = {1.0 * p, 2.0 * r, 3.0};
+        bytes += encode_planet_table_record(v);
+    }
+    testing::write_bytes(root.path() / "planets" / "2450000.xyz", bytes);
+    PlanetPositions after;
+    ASSERT_EQ(read_planet_positions(files, 2450010.5, after), 0);
+    EXPECT_EQ(after.position[5], (Vec3{5, 2, 3}));
+    EXPECT_NE(after.position[5], before.position[5]);
+}
+
+}  // namespace
+}  // namespace zelmar::ephemeris
