@@ -1,21 +1,14 @@
 #include "catalogue/zone_cache.hpp"
 
-#include <system_error>
-
 namespace zelmar::catalogue {
 
 ZoneCache::Stamp ZoneCache::stamp_of(const std::string& dos_path) const {
     Stamp s;
-    const auto path = files_.native(dos_path);
-    if (!path) return s;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(*path, ec);
-    if (ec) return s;
-    const auto modified = std::filesystem::last_write_time(*path, ec);
-    if (ec) return s;
+    const auto entry = files_.stat(dos_path);
+    if (!entry) return s;
     s.present = true;
-    s.size = size;
-    s.modified = modified;
+    s.size = entry->size;
+    s.modified = entry->modified;
     return s;
 }
 
