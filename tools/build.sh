@@ -5,9 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 type="${1:-release}"
 case "$type" in
-  release) cmake_type=Release ;;
-  debug) cmake_type=Debug ;;
+  release) cmake_type=Release; extra=(-DBUILD_TESTING=OFF) ;;
+  debug) cmake_type=Debug; extra=(-DZELMAR_BENCH=OFF) ;;
   *) echo "usage: tools/build.sh release|debug" >&2; exit 2 ;;
 esac
-cmake -S . -B "build/$type" -G Ninja -DCMAKE_BUILD_TYPE="$cmake_type" >/dev/null
+cmake -S . -B "build/$type" -G Ninja -DCMAKE_BUILD_TYPE="$cmake_type" "${extra[@]}" >/dev/null
 cmake --build "build/$type" -j "$(nproc)"

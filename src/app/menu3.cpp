@@ -7,6 +7,9 @@
 
 #include "app/asteroid_range.hpp"
 #include "catalogue/one_off_star.hpp"
+#include "elements/asteroid_record.hpp"
+#include "elements/elements_editor.hpp"
+#include "elements/elements_sort.hpp"
 #include "ephemeris/planet_table_list.hpp"
 #include "ephemeris/planet_table_menu.hpp"
 #include "time/calendar.hpp"
@@ -297,6 +300,15 @@ void main_menu(Platform& p, SearchSettings& s) {
             case '3': s.use_one_off_catalogue = !s.use_one_off_catalogue; break;
             case '5':
                 s.occelmnt_extension = ui::edit_field(p, 11, 59, 3, ui::kTextField);
+                break;
+            case '6':
+                p.set_screen_lines(43);
+                elements::edit_elements(p);
+                s.record_count = static_cast<long>(elements::count_records(p.files));
+                p.set_screen_lines(50);
+                break;
+            case '7':
+                elements::sort_elements_file(p);
                 break;
             case '8':
                 p.set_screen_lines(43);

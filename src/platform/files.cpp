@@ -7,7 +7,9 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/zelmar_root.hpp"
 
@@ -305,6 +307,31 @@ int Files::rename(std::string_view dos_path, std::string_view new_name) {
             return err::kPathAccess;
         fs::rename(*from, existing ? *existing : from->parent_path() / target, ec);
         return ec ? error_code_from_errno(ec.value()) : 0;
+    });
+}
+
+int Files::replace(std::string_view from_path, std::string_view to_path) {
+    const std::string name(to_path);
+    return guard("replace " + name, [&]() -> int {
+        const auto from = native(from_path);
+        const auto to = native(to_path);
+        if (!from || !to) return err::kBadFileName;
+        if (std::rename(from->c_str(), to->c_str()) != 0) return error_code_from_errno(errno);
+        return 0;
+    });
+}
+
+int Files::sync(std::string_view dos_path) {
+    const std::string name(dos_path);
+    return guard("sync " + name, [&]() -> int {
+        const auto path = native(dos_path);
+        if (!path) return err::kBadFileName;
+        const int fd = ::open(path->c_str(), O_RDONLY);
+        if (fd < 0) return error_code_from_errno(errno);
+        const int rc = ::fsync(fd);
+        const int e = errno;
+        ::close(fd);
+        return rc == 0 ? 0 : error_code_from_errno(e);
     });
 }
 

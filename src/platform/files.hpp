@@ -140,6 +140,11 @@ public:
     int remove(std::string_view dos_path);
     // Renames a file within its directory, as "ren" does: new_name is a bare file name.
     int rename(std::string_view dos_path, std::string_view new_name);
+    // Puts the file from_path in the place of to_path in one step: either the old to_path or
+    // the whole new one is there afterwards, whatever happens.
+    int replace(std::string_view from_path, std::string_view to_path);
+    // Forces what was written to a file onto the disk.
+    int sync(std::string_view dos_path);
     bool exists(std::string_view dos_path) const;
     // Name, size and modification time of one file; empty when it does not exist. A query
     // like exists(): nothing goes to the trap.

@@ -55,7 +55,10 @@ std::string format_sexagesimal(double value, int style) {
     units.erase(0, units.size() - width);
 
     std::string text = units + " " + zero_padded(m, 2) + " " + zero_padded(s, 2);
-    if (st.decimals > 0) text += "." + zero_padded(t, 3).substr(0, static_cast<std::size_t>(st.decimals));
+    if (st.decimals > 0) {
+        text += '.';
+        text += zero_padded(t, 3).substr(0, static_cast<std::size_t>(st.decimals));
+    }
     if (st.has_sign) text[0] = value < 0 ? '-' : '+';
     return text;
 }
@@ -64,7 +67,11 @@ std::string format_signed_3dp(float value) {
     const float scaled = std::fabs(value) * 1000.0f;
     const float shifted = scaled + 10000.0f;  // a leading 1 keeps the leading zeros
     const std::string digits = std::to_string(static_cast<long>(std::floor(shifted)));
-    return std::string(value < 0 ? "-" : "+") + digits.substr(1, 1) + "." + digits.substr(2);
+    std::string text(1, value < 0 ? '-' : '+');
+    text += digits[1];
+    text += '.';
+    text += digits.substr(2);
+    return text;
 }
 
 }  // namespace zelmar::ui

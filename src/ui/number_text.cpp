@@ -30,24 +30,31 @@ bool increment_digits(std::string& digits) {
     return true;
 }
 
-// `magnitude` (finite, > 0) to `count` significant digits, half away from zero. The digits
-// are taken 40 places further than kept and rounded on the first dropped one, so a value just
-// below a half (2.67499999999999982) is not mistaken for one; a tie that the binary value
-// really holds (0.125, 2.5) rounds up.
-Significant round_significant(double magnitude, int count) {
-    constexpr int kExtraDigits = 40;
+// The first `count` digits of `magnitude` (finite, > 0), correctly rounded, and the decimal
+// exponent of the first.
+Significant leading_digits(double magnitude, int count) {
     char buf[128];
-    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
-                                   count + kExtraDigits - 1);
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, count - 1);
     const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
     const std::size_t e = text.find('e');
     Significant s;
-    s.digits.reserve(static_cast<std::size_t>(count) + kExtraDigits);
+    s.digits.reserve(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < e; ++i)
         if (text[i] != '.') s.digits.push_back(text[i]);
     std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), s.exponent);
-    const bool up = s.digits[static_cast<std::size_t>(count)] >= '5';
-    s.digits.resize(static_cast<std::size_t>(count));
+    return s;
+}
+
+// `magnitude` (finite, > 0) to `count` significant digits, half away from zero. Three more
+// digits than kept decide the rounding unless they read 500, which a value just below a half
+// (2.67499999999999982 at 16 digits) gives as well as a true tie (0.125, 2.5); then 40 more
+// digits decide, and a tie that the binary value really holds rounds up.
+Significant round_significant(double magnitude, int count) {
+    const auto n = static_cast<std::size_t>(count);
+    Significant s = leading_digits(magnitude, count + 3);
+    if (s.digits.compare(n, 3, "500") == 0) s = leading_digits(magnitude, count + 40);
+    const bool up = s.digits[n] >= '5';
+    s.digits.resize(n);
     if (up && increment_digits(s.digits)) {
         s.digits.insert(s.digits.begin(), '1');
         s.digits.pop_back();
@@ -146,13 +153,17 @@ std::string number_field(const Field& f, double value) {
     if (whole.empty()) {
         // A whole-number field always shows its digit; one with decimals shows the 0 before
         // the point only when it has a place for it.
-        if (!f.point || (f.whole_places > 0 && sign.size() + 1 <= room)) whole = "0";
+        if (!f.point || (f.whole_places > 0 && sign.size() + 1 <= room)) whole.push_back('0');
     }
-    std::string body = sign + whole;
-    if (f.point) body += "." + digits.fraction;
     const std::size_t used = sign.size() + whole.size();
-    if (used > room) return "%" + body;
-    return std::string(room - used, ' ') + body;
+    std::string out(used > room ? "%" : std::string(room - used, ' '));
+    out += sign;
+    out += whole;
+    if (f.point) {
+        out += '.';
+        out += digits.fraction;
+    }
+    return out;
 }
 
 std::string text_field(const Field& f, std::string_view text) {
@@ -273,7 +284,10 @@ std::string format_picture(std::string_view picture, double value) {
     std::string out = prefix;
     if (value < 0) out += '-';
     out += whole;
-    if (point) out += "." + fraction;
+    if (point) {
+        out += '.';
+        out += fraction;
+    }
     return out + suffix;
 }
 
@@ -282,8 +296,9 @@ std::string decimal_text(float value) { return general_text(value, 7, 'E'); }
 std::string decimal_text(double value) { return general_text(value, 16, 'D'); }
 
 std::string decimal_text(long long value) {
-    std::string digits = std::to_string(value);
-    return value < 0 ? digits : " " + digits;
+    std::string out = value < 0 ? "" : " ";
+    out += std::to_string(value);
+    return out;
 }
 
 double read_number(std::string_view text) {

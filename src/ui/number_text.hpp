@@ -72,7 +72,8 @@ std::string format_picture(std::string_view picture, double value);
 // "-.25"), and exponent form when the fixed form would need more digits than the value has
 // significance for: " 1E+07", " 1.234568E+07", " 3.333333E-02" for 1/30 but " .0000001" for
 // 1E-7; 64-bit values take "D" for their exponent (" 1D+16"). Whole numbers of an integer
-// type are written in full (" 24515440").
+// type are written in full (" 24515440"). Values that are not finite, which the program
+// never prints, give " NaN", " Inf" and "-Inf".
 std::string decimal_text(float value);
 std::string decimal_text(double value);
 std::string decimal_text(long long value);

@@ -117,6 +117,22 @@ TEST_F(RangeTest, ABlankDiameterCountsOnlyForZero) {
     EXPECT_EQ(settings.qualifying_count, 39);
 }
 
+TEST_F(RangeTest, EditorAndSortComeBackToARedrawnMenu) {
+    // F6: add asteroid 2 at the end, quit; the count grows and the menu is whole again.
+    run("{F6}a2{ENTER}Two{ENTER}2000{ENTER}0{ENTER}2024{ENTER}1{ENTER}1{ENTER}1{ENTER}1{ENTER}1{ENTER}"
+        "0.1{ENTER}2{ENTER}5{ENTER}5{ENTER}.15{ENTER}100{ENTER}y{ENTER}q" + press(""));
+    EXPECT_EQ(settings.record_count, 41);
+    EXPECT_EQ(p->console.rows(), 50);
+    EXPECT_EQ(at(2, 3, 8), " Menu 3 ");
+    EXPECT_EQ(at(18, 11, 20), "120  Rock120        ");  // the range still ends where it did
+    // F7: the file holds 3, 6, ... 120, so the new asteroid 2 sorts to the front.
+    run("{F7}");
+    EXPECT_EQ(at(2, 3, 8), " Menu 3 ");
+    platform::Files files(root.path());
+    EXPECT_EQ(elements::read_record(files, 1).number, "2    ");
+    EXPECT_EQ(elements::find_record_by_number(files, 120), 41);
+}
+
 class EmptyElementsTest : public MenuFixture {};
 
 TEST_F(EmptyElementsTest, AnEmptyFileLeavesNoRangeAndTheMenuWorks) {

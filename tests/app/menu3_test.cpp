@@ -229,3 +229,32 @@ TEST_F(Menu3Test, SearchNeedsAPeriod) {
 
 }  // namespace
 }  // namespace zelmar::app
+
+namespace zelmar::app {
+namespace {
+
+TEST(MenuErrorTrapTest, SkipsMissingFilesAndAsksAgainForOthers) {
+    auto p = test_support::scripted_platform("/nonexistent", "xx");
+    MenuErrorTrap trap(*p);
+    EXPECT_EQ(trap(53), platform::TrapAnswer::skip);
+    EXPECT_EQ(trap(52), platform::TrapAnswer::skip);
+    EXPECT_EQ(trap.last_error_code(), 52);
+
+    EXPECT_EQ(trap(71), platform::TrapAnswer::retry);  // waits for one key
+    EXPECT_EQ(p->console.row_text(41).substr(0, 58), std::string(58, ' '));
+    EXPECT_EQ(trap.last_error_code(), 71);
+
+    p->console.locate(10, 1);
+    EXPECT_EQ(trap(61), platform::TrapAnswer::retry);
+    EXPECT_EQ(p->console.row_text(10).substr(0, 17), "Error Number  61 ");
+}
+
+TEST(MenuErrorTrapTest, ThePrinterMessageStandsUntilAKey) {
+    auto p = test_support::scripted_platform("/nonexistent", "");
+    MenuErrorTrap trap(*p);
+    EXPECT_THROW(trap(71), platform::ScriptEnded);
+    EXPECT_EQ(p->console.row_text(41).substr(0, 58), "Printer error - printer off-line. Press any key when ready");
+}
+
+}  // namespace
+}  // namespace zelmar::app

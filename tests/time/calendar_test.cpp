@@ -85,9 +85,14 @@ TEST(CalendarDate, GivesBackEveryDateFrom1900March1To2100February28) {
         ASSERT_EQ(date.year, static_cast<float>(y)) << text_of(ymd);
         ASSERT_EQ(date.month, static_cast<float>(m)) << text_of(ymd);
         ASSERT_EQ(date.day, static_cast<float>(dd)) << text_of(ymd);
-        ASSERT_EQ(date.text, " " + std::to_string(y) + " " + std::string(month_name(static_cast<int>(m))) + " " +
-                                 std::to_string(dd) + " ")
-            << text_of(ymd);
+        std::string text(" ");
+        text += std::to_string(y);
+        text += ' ';
+        text += month_name(static_cast<int>(m));
+        text += ' ';
+        text += std::to_string(dd);
+        text += ' ';
+        ASSERT_EQ(date.text, text) << text_of(ymd);
     }
 }
 

@@ -76,6 +76,9 @@ TEST(NumberTemplate, ZeroBeforeThePointOnlyWhenThereIsRoomForIt) {
         {".###", 0.25, ".250"},
         {"#", 0, "0"},
         {"#", 0.4, "0"},
+        {"#.##", 0.005, "0.01"},
+        {"#.##", 0.0049, "0.00"},
+        {"#.##", 0.0001, "0.00"},
         {"##.##", -0.001, "-0.00"},  // the sign is that of the value before rounding
         {"##.##", -0.0, " 0.00"},
         {"+##", -0.0, " +0"},

@@ -1,5 +1,7 @@
 #include "data/asteroid_record.hpp"
 
+#include "elements/asteroid_record.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,18 +15,11 @@ namespace {
 // Mean motion of a massless body at 1 AU, degrees per day (the Gaussian constant in degrees).
 constexpr double kGaussDegPerDay = 0.9856076686;
 
-// Blank-padded or cut to exactly width characters, bytes outside printable ASCII shown as '?'
-// because the record holds single-byte text.
-std::string text_field(const std::string& text, size_t width) {
-    std::string out = text.substr(0, std::min(text.size(), width));
-    for (char& c : out)
+// The record holds single-byte text: bytes outside printable ASCII are shown as '?'.
+std::string printable(std::string text) {
+    for (char& c : text)
         if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
-    out.resize(width, ' ');
-    return out;
-}
-
-void put(std::string& record, size_t offset, size_t width, const std::string& text) {
-    record.replace(offset, width, text_field(text, width));
+    return text;
 }
 
 }  // namespace
@@ -80,39 +75,38 @@ std::string fit_decimal(double value, int width) {
 std::string encode_asteroid_record(const AsteroidElements& el) {
     if (el.number < 1 || el.number > kLargestAsteroidNumber)
         throw std::invalid_argument("asteroid number " + std::to_string(el.number) + " does not fit the record");
-    std::string r(kAsteroidRecordLength, ' ');
-    put(r, 0, 5, std::to_string(el.number));
-    put(r, 5, 15, el.name);
-    put(r, 20, 8, "2000");
+    // The layout is the program's own record; the builder only chooses the texts.
+    elements::AsteroidRecord r;
+    r.number = std::to_string(el.number);
+    r.name = printable(el.name.substr(0, 15));
+    r.equinox = "2000";
     // A mean anomaly of 0 tells the program that the date is the perihelion date, so an
     // asteroid that happens to stand at perihelion is written with the equal angle 360.
-    std::string mean_anomaly = fit_decimal(el.mean_anomaly_deg, 10);
-    if (std::strtod(mean_anomaly.c_str(), nullptr) == 0) mean_anomaly = "360";
-    put(r, 28, 10, mean_anomaly);
-    put(r, 38, 4, std::to_string(el.epoch_year));
-    put(r, 42, 2, std::to_string(el.epoch_month));
-    put(r, 44, 8, fit_decimal(el.epoch_day, 8));
-    put(r, 52, 10, fit_decimal(el.arg_perihelion_deg, 10));
-    put(r, 62, 10, fit_decimal(el.node_deg, 10));
-    put(r, 72, 10, fit_decimal(el.inclination_deg, 10));
-    put(r, 82, 10, fit_decimal(el.eccentricity, 10));
+    r.mean_anomaly = fit_decimal(el.mean_anomaly_deg, 10);
+    if (std::strtod(r.mean_anomaly.c_str(), nullptr) == 0) r.mean_anomaly = "360";
+    r.epoch_year = std::to_string(el.epoch_year);
+    r.epoch_month = std::to_string(el.epoch_month);
+    r.epoch_day = fit_decimal(el.epoch_day, 8);
+    r.arg_perihelion = fit_decimal(el.arg_perihelion_deg, 10);
+    r.node = fit_decimal(el.node_deg, 10);
+    r.inclination = fit_decimal(el.inclination_deg, 10);
+    r.eccentricity = fit_decimal(el.eccentricity, 10);
     // An open orbit has no semi-major axis; 0 tells the program to go by q.
     const bool closed = el.eccentricity < 1 && el.semimajor_axis_au > 0;
-    put(r, 92, 10, closed ? fit_decimal(el.semimajor_axis_au, 10) : "0");
-    put(r, 102, 10, fit_decimal(el.perihelion_distance_au, 10));
-    put(r, 112, 4, fit_decimal(el.mag_h, 4));
-    put(r, 116, 4, "5");
+    r.semimajor_axis = closed ? fit_decimal(el.semimajor_axis_au, 10) : "0";
+    r.perihelion_distance = fit_decimal(el.perihelion_distance_au, 10);
+    r.mag_h = fit_decimal(el.mag_h, 4);
+    r.mag_log_r_coeff = "5";
     // G of 0 or less switches the phase term off, which the file keeps for comets: a
     // published non-positive G is written as the smallest positive value the field shows.
     const double g = el.slope_g ? (*el.slope_g > 0 ? *el.slope_g : 0.01) : kDefaultSlopeG;
-    put(r, 120, 4, fit_decimal(std::max(g, 0.01), 4));
+    r.mag_phase_coeff = fit_decimal(std::max(g, 0.01), 4);
     // Three digits hold 999 km at most: a larger body is written as 999 rather than cut to
     // its first three digits.
     const double d = el.diameter_km && *el.diameter_km > 0 ? *el.diameter_km : diameter_from_h(el.mag_h);
-    const long whole_km = std::lround(std::clamp(d, 1.0, 999.0));
-    put(r, 124, 3, std::to_string(whole_km));
-    r[127] = '\r';
-    return r;
+    r.diameter_km = std::to_string(std::lround(std::clamp(d, 1.0, 999.0)));
+    r.record_end = "\r";  // as the editor writes it
+    return elements::encode_record(r);
 }
 
 }  // namespace zelmar::data

@@ -1,0 +1,138 @@
+#include "elements/elements_sort.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "elements/asteroid_record.hpp"
+#include "ui/number_text.hpp"
+#include "ui/screen.hpp"
+
+namespace zelmar::elements {
+
+namespace {
+
+constexpr const char* kSortedCopy = "\\zelmar\\asteroid\\ASTEROID.SRT";
+constexpr const char* kOldScratch = "\\zelmar\\asteroid\\ASTEROID.DTA";
+constexpr const char* kElements = "\\zelmar\\asteroid\\ASTEROID.DAT";
+
+// The sort key of a record: its number rounded to a whole number. Keys are 64-bit, so every
+// number the 5-character field can hold sorts correctly.
+long long sort_key(const std::string& number_field) {
+    const double v = std::nearbyint(field_value(number_field));
+    if (!(v == v)) return 0;
+    if (v >= 9.0e18) return std::numeric_limits<long long>::max();
+    if (v <= -9.0e18) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(v);
+}
+
+void report_failure(platform::Platform& p, const std::string& what, int code) {
+    platform::Console& con = p.console;
+    ui::print_at(con, 23, 20, "The sort failed: " + what + " (error" + ui::decimal_text(static_cast<float>(code)) +
+                                  ", " + platform::error_meaning(code) + ").",
+                 12, 0);
+    ui::print_at(con, 25, 20, "The file of elements has not been changed.", 12, 0);
+    ui::print_at(con, 27, 20, "Press any key to continue", 3, 0);
+    p.wait_key();
+}
+
+}  // namespace
+
+void exchange_sort(std::vector<long long>& keys, std::vector<long>& index) {
+    const long n = static_cast<long>(keys.size());
+    const long m = n - 1;
+    long gap = m / 2;
+    while (gap > 0) {
+        long limit = m - gap;
+        long last;
+        do {
+            last = 0;
+            for (long i = 0; i <= limit; ++i) {
+                if (keys[static_cast<size_t>(i)] > keys[static_cast<size_t>(i + gap)]) {
+                    std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(i + gap)]);
+                    std::swap(index[static_cast<size_t>(i)], index[static_cast<size_t>(i + gap)]);
+                    last = i;
+                }
+            }
+            limit = last - gap;
+        } while (last != 0);
+        gap /= 2;
+    }
+}
+
+void sort_elements_file(platform::Platform& p) {
+    platform::Console& con = p.console;
+    con.set_colour(7, 0);
+    con.clear();
+    ui::print_at(con, 20, 30, "Sorting File of Elements", 30, 0);
+    p.refresh();
+
+    // Failures are this operation's own business: each is noted, and the file is left alone.
+    int last_error = 0;
+    const platform::ErrorTrap outer = p.files.trap();
+    p.files.set_trap([&](int code) {
+        last_error = code;
+        return platform::TrapAnswer::skip;
+    });
+    struct RestoreTrap {
+        platform::Files& files;
+        platform::ErrorTrap trap;
+        ~RestoreTrap() { files.set_trap(trap); }
+    } restore{p.files, outer};
+    auto fail = [&](const std::string& what) {
+        p.files.remove(kSortedCopy);
+        p.files.set_trap(outer);
+        report_failure(p, what, last_error);
+    };
+
+    // 1. The records and their keys, in one pass over the file.
+    platform::TextInput original;
+    if (p.files.open_input(kElements, original) != 0) {
+        // A missing file is created empty, as the random-access open of the file does.
+        platform::RecordFile created;
+        if (p.files.open_record_file(kElements, kAsteroidRecordLength, created) != 0) return fail("open asteroid.dat");
+        created.close();
+        if (p.files.open_input(kElements, original) != 0) return fail("read asteroid.dat");
+    }
+    const std::string& bytes = original.contents();
+    const long n = static_cast<long>(bytes.size() / kAsteroidRecordLength);
+    std::vector<long long> keys(static_cast<size_t>(n));
+    std::vector<long> index(static_cast<size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        index[static_cast<size_t>(i)] = i + 1;
+        keys[static_cast<size_t>(i)] =
+            sort_key(bytes.substr(static_cast<size_t>(i) * kAsteroidRecordLength, 5));
+    }
+
+    // 2. The order.
+    exchange_sort(keys, index);
+
+    // 3. The sorted copy beside the file; an incomplete last record stays at the end.
+    std::string sorted;
+    sorted.reserve(bytes.size());
+    for (long i = 0; i < n; ++i)
+        sorted.append(bytes, static_cast<size_t>(index[static_cast<size_t>(i)] - 1) * kAsteroidRecordLength,
+                      kAsteroidRecordLength);
+    sorted.append(bytes, static_cast<size_t>(n) * kAsteroidRecordLength, std::string::npos);
+    {
+        platform::TextOutput copy;
+        if (p.files.open_output(kSortedCopy, copy) != 0) return fail("create the sorted copy");
+        if (copy.print(sorted) != 0) return fail("write the sorted copy");
+        copy.close();
+    }
+    if (p.files.sync(kSortedCopy) != 0) return fail("write the sorted copy to disk");
+
+    // 4. Read back whole before it may replace anything.
+    platform::TextInput check;
+    if (p.files.open_input(kSortedCopy, check) != 0) return fail("read back the sorted copy");
+    if (check.contents() != sorted) {
+        last_error = platform::err::kDeviceIo;
+        return fail("the sorted copy does not read back as written");
+    }
+
+    // 5. The sorted file takes the place of the old one in one step.
+    if (p.files.exists(kOldScratch)) p.files.remove(kOldScratch);
+    last_error = 0;
+    if (p.files.replace(kSortedCopy, kElements) != 0) return fail("put the sorted file in place");
+}
+
+}  // namespace zelmar::elements

@@ -1,0 +1,19 @@
+#pragma once
+// Sorting the elements file by asteroid number, which the lookup by number needs.
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace zelmar::elements {
+
+// The diminishing-gap exchange sort of the elements file: keys ascending, index entries moved
+// with their keys, equal keys never exchanged.
+void exchange_sort(std::vector<long long>& keys, std::vector<long>& index);
+
+// Rewrites asteroid.dat in ascending order of asteroid number. The sorted copy is written
+// beside the file and read back whole before it takes the file's place, so a failure at any
+// step leaves the file as it was (and says so on the screen).
+void sort_elements_file(platform::Platform& p);
+
+}  // namespace zelmar::elements
