@@ -4,6 +4,7 @@
 // on every call. FileCache keeps what was decoded from a file in memory and hands it out
 // again as long as the file's size and time stamp are those it was read with, so results
 // stay exactly those of re-reading.
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -49,10 +50,12 @@ private:
     std::unordered_map<std::string, Entry> entries_;
 };
 
-// The key of a file of the tree: its native path.
+// The key of a file of the tree: the root and the DOS path in lower case (as DOS, the tree
+// does not tell names apart by case).
 inline std::string cache_key(const platform::Files& files, std::string_view dos_path) {
-    const auto path = files.native(dos_path);
-    return path ? path->string() : std::string(dos_path);
+    std::string key = files.root().string() + '|';
+    for (char c : dos_path) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return key;
 }
 
 }  // namespace zelmar::ephemeris

@@ -26,16 +26,23 @@ std::string dos_name_columns(std::string_view file) {
     const size_t dot = file.rfind('.');
     std::string base = upper(file.substr(0, dot));
     std::string ext = dot == std::string_view::npos ? std::string() : upper(file.substr(dot + 1));
-    if (base.size() > 8 || ext.size() > 3 || base.empty()) base = base.substr(0, 6) + "~1";
+    if (base.size() > 8 || ext.size() > 3 || base.empty()) {
+        base.resize(std::min<size_t>(base.size(), 6));
+        base.append("~1");
+    }
     base.resize(8, ' ');
     ext.resize(3, ' ');
-    return base + " " + ext.substr(0, 3);
+    return base + " " + ext;
 }
 
 std::string with_thousands(std::uintmax_t n) {
-    std::string digits = std::to_string(n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
-    return digits;
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return out;
 }
 
 std::string dos_date_time(std::filesystem::file_time_type modified) {

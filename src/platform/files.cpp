@@ -1,6 +1,7 @@
 #include "platform/files.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <fstream>
@@ -342,12 +343,15 @@ bool Files::exists(std::string_view dos_path) const {
 }
 
 std::optional<DirEntry> Files::stat(std::string_view dos_path) const {
+    // One system call: the ephemeris asks this before every table read it takes from memory.
     const auto path = native(dos_path);
-    std::error_code ec;
-    if (!path || !fs::is_regular_file(*path, ec)) return std::nullopt;
-    DirEntry entry{path->filename().string(), fs::file_size(*path, ec), fs::last_write_time(*path, ec)};
-    if (ec) return std::nullopt;
-    return entry;
+    struct ::stat st {};
+    if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const auto since_epoch = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    const std::chrono::system_clock::time_point modified(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch));
+    return DirEntry{path->filename().string(), static_cast<std::uintmax_t>(st.st_size),
+                    std::chrono::file_clock::from_sys(modified)};
 }
 
 int Files::list_directory(std::string_view dos_directory, std::string_view pattern, std::vector<DirEntry>& entries) {

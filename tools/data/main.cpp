@@ -14,12 +14,12 @@ namespace {
 
 const char* const kHelp =
     "usage: zelmar3-data [--root DIR] [--force] [--only STEP[,STEP...]] [--list]\n"
-    "                    [--mpcorb FILE] [--obscodes FILE] [--shipped DIR]\n"
+    "                    [--mpcorb FILE] [--obscodes FILE] [--tables BLOCKS] [--shipped DIR]\n"
     "\n"
-    "Writes the \\zelmar\\ data tree (planetary series, star zones, asteroid elements,\n"
-    "observatories, Delta T, defaults, one-off star, world map and cities) from the\n"
-    "Debian packages kstars-data, stellarium-data and marble-data and from the tables\n"
-    "shipped in the program's data/ folder.\n"
+    "Writes the \\zelmar\\ data tree (planetary series and coordinate tables, star\n"
+    "zones, asteroid elements, observatories, Delta T, defaults, one-off star, world\n"
+    "map and cities) from the Debian packages kstars-data, stellarium-data and\n"
+    "marble-data and from the tables shipped in the program's data/ folder.\n"
     "\n"
     "  --root DIR       the tree to write (default: $ZELMAR_ROOT, else\n"
     "                   $XDG_DATA_HOME/zelmar, else ~/.local/share/zelmar)\n"
@@ -29,6 +29,8 @@ const char* const kHelp =
     "  --if-absent      do nothing when a complete tree is already there\n"
     "  --mpcorb FILE    also read asteroid orbits from a Minor Planet Center MPCORB.DAT\n"
     "  --obscodes FILE  also read the Minor Planet Center's list of observatory codes\n"
+    "  --tables BLOCKS  the planetary tables to compute, blocks 100 to 300 (default\n"
+    "                   244,245,246: JD 2440000.5 to 2469990.5, 1968 to 2050)\n"
     "  --shipped DIR    where the shipped tables are (default: the program's data/)\n";
 
 }  // namespace
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
             ctx.inputs["mpcorb"] = value();
         } else if (arg == "--obscodes") {
             ctx.inputs["obscodes"] = value();
+        } else if (arg == "--tables") {
+            ctx.inputs["tables"] = value();
         } else if (arg == "--shipped") {
             ctx.shipped = value();
         } else {
