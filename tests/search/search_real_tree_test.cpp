@@ -7,6 +7,7 @@
 #include <set>
 
 #include "catalogue/asteroid_ephemeris.hpp"
+#include "catalogue/one_off_star.hpp"
 #include "data/ppm_record.hpp"
 #include "data/ppm_zone_file.hpp"
 #include "elements/asteroid_record.hpp"
@@ -205,6 +206,40 @@ TEST_F(SearchRealTreeTest, StarsEitherSideOf0hAreFoundOnceEachAndTheWrappedOneKe
     run_asteroid_search(*p_, run);
     run_asteroid_search(*p_, run);
     EXPECT_EQ(events("occelmnt.abc").size(), 4u);
+}
+
+}  // namespace
+}  // namespace zelmar::search
+
+namespace zelmar::search {
+namespace {
+
+TEST_F(SearchRealTreeTest, TheOneOffStarIsTheOnlyStarSearched) {
+    // (1) Ceres, with a one-off star on its track in the middle of the year.
+    ASSERT_EQ(ephemeris::integrate_asteroid(*p_, 1, kStart, kEnd + 10), ephemeris::IntegrationOutcome::integrated);
+    const auto pos = positions();
+    const size_t j = pos.size() / 2;
+    const auto rates = catalogue::element_rates(pos[j].elements, pos[j + 1].elements);
+    const auto a = catalogue::asteroid_ephemeris(*p_, pos[j].elements, rates, time_of(pos[j]) + 4.3, 500, 0);
+    const auto c = data::ppm_star_from(a.ra_hours * 15 / kDeg, a.dec_degrees / kDeg, 0, 0, 8.5, 'G');
+    const auto bytes = data::encode_ppm_record(c.star);
+    catalogue::StarBytes star{};
+    std::copy(bytes.begin(), bytes.end(), star.begin());
+    catalogue::write_one_off_star(p_->files, star, "On track");
+    write_catalogue({});  // zones with only their filler stars, which are never on the track
+
+    SearchRun run;
+    run.first_index = run.last_index = 1;
+    run.start_jd = kStart;
+    run.end_jd = kEnd;
+    run.use_one_off_catalogue = true;
+    run_asteroid_search(*p_, run);
+    const auto found = events("occelmnt");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].star_name, "On track  ");
+    EXPECT_EQ(found[0].object_text, "1 Ceres");
+    EXPECT_LT(std::hypot(found[0].x0, found[0].y0), 0.05);
+    EXPECT_EQ(p_->console.row_text(8).substr(0, 13), " PPM     -1  ");
 }
 
 }  // namespace
