@@ -10,6 +10,7 @@
 #include "elements/asteroid_record.hpp"
 #include "elements/elements_editor.hpp"
 #include "elements/elements_sort.hpp"
+#include "search/asteroid_search.hpp"
 #include "ephemeris/planet_table_list.hpp"
 #include "ephemeris/planet_table_menu.hpp"
 #include "time/calendar.hpp"
@@ -292,7 +293,18 @@ void main_menu(Platform& p, SearchSettings& s) {
                 if (s.ppm_present) set_search_period(p, s);
                 break;
             case '2':
-                prepare_search_run(p, s);
+                if (prepare_search_run(p, s)) {
+                    search::SearchRun run;
+                    run.first_index = s.first_index;
+                    run.last_index = s.last_index;
+                    run.start_jd = s.start_jd;
+                    run.end_jd = s.end_jd;
+                    run.min_diameter_km = s.min_diameter_km;
+                    run.occelmnt_extension = s.occelmnt_extension;
+                    run.delta_t_hours = s.delta_t_hours;
+                    run.use_one_off_catalogue = s.use_one_off_catalogue;
+                    s.last_key = search::run_asteroid_search(p, run).last_key;
+                }
                 break;
             case 'p':
                 prepare_search_run(p, s);
@@ -319,6 +331,7 @@ void main_menu(Platform& p, SearchSettings& s) {
             case '9':
                 exit_question(p);
                 break;
+            case 'e': catalogue::edit_one_off_star(p); break;
             case 's': select_one_asteroid(p, s); break;
             case 'd': set_min_diameter(p, s); break;
             case 'f': step_first_planet(s); break;

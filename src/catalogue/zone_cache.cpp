@@ -1,0 +1,65 @@
+#include "catalogue/zone_cache.hpp"
+
+namespace zelmar::catalogue {
+
+ZoneCache::Stamp ZoneCache::stamp_of(const std::string& dos_path) const {
+    Stamp s;
+    const auto entry = files_.stat(dos_path);
+    if (!entry) return s;
+    s.present = true;
+    s.size = entry->size;
+    s.modified = entry->modified;
+    return s;
+}
+
+const ZoneIndex& ZoneCache::index(std::string_view zone) {
+    const std::string name = std::string(zone) + ".inx";
+    auto it = indexes_.find(zone);
+    if (it != indexes_.end() && it->second.stamp.present && it->second.stamp == stamp_of(name)) {
+        return it->second.index;
+    }
+    // Loading opens the index for fixed records, which creates a missing one; stamp it after.
+    CachedIndex fresh;
+    fresh.index = load_zone_index(files_, zone);
+    fresh.stamp = stamp_of(name);
+    ++disk_reads_;
+    auto& slot = indexes_[std::string(zone)];
+    slot = std::move(fresh);
+    return slot.index;
+}
+
+long ZoneCache::index_line(std::string_view zone, int line) { return index(zone).line(line); }
+
+const ZoneCache::CachedData* ZoneCache::data(std::string_view zone) {
+    const std::string name = std::string(zone) + ".dat";
+    const Stamp now = stamp_of(name);
+    auto it = data_.find(zone);
+    if (it != data_.end() && now.present && it->second.stamp == now) return &it->second;
+    // Read through the files layer, so a missing file reaches the armed trap each time.
+    platform::TextInput input;
+    ++disk_reads_;
+    if (files_.open_input(name, input) != 0) {
+        if (it != data_.end()) data_.erase(it);
+        return nullptr;
+    }
+    CachedData fresh;
+    fresh.bytes = input.contents();
+    fresh.n0 = zone_header_number(fresh.bytes);
+    fresh.stamp = now;  // taken before the read: a change during it shows next time
+    auto& slot = data_[std::string(zone)];
+    slot = std::move(fresh);
+    return &slot;
+}
+
+long ZoneCache::header(std::string_view zone) {
+    const CachedData* d = data(zone);
+    return d ? d->n0 : 0;
+}
+
+std::vector<StarRecord> ZoneCache::star_run(std::string_view zone, long first, long last) {
+    const CachedData* d = data(zone);
+    if (!d) return {};
+    return decode_star_run(d->bytes, first, last, d->n0);
+}
+
+}  // namespace zelmar::catalogue

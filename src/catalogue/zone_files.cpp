@@ -1,0 +1,107 @@
+#include "catalogue/zone_files.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/number_text.hpp"
+
+namespace zelmar::catalogue {
+
+namespace {
+
+constexpr std::string_view kStarcats = "\\zelmar\\starcats\\ppm";
+
+// The tens digit of a declination's size: the middle digit of the whole part of 100 + |d|.
+// Past a pole it would name a zone 9, which does not exist: the polar zone 8 runs to the pole.
+char tens_digit(double size_deg) {
+    const long whole = static_cast<long>(std::floor(100 + size_deg));
+    const int digit = static_cast<int>((whole / 10) % 10);
+    return static_cast<char>('0' + std::min(digit, 8));
+}
+
+// The whole number a text field reads as (the suite's rule for numbers in text).
+// A value no record number can reach (a damaged file) reads as 0.
+long whole_number(std::string_view text) {
+    const double v = ui::read_number(text);
+    return std::abs(v) < 1e15 ? static_cast<long>(v) : 0;
+}
+
+}  // namespace
+
+std::string primary_zone_name(double dec_deg) {
+    std::string name(kStarcats);
+    if (dec_deg > 0) return name + tens_digit(dec_deg) + "0";
+    if (dec_deg > -10) return name + (dec_deg > -2.2 ? "-00N" : "-00S");
+    return name + "-" + tens_digit(-dec_deg) + "0";
+}
+
+std::string supplement_zone_name(double dec_deg) {
+    std::string name(kStarcats);
+    if (dec_deg > 0 && dec_deg < 10) return name + "700";
+    if (dec_deg < 0) return name + "7-" + tens_digit(-dec_deg) + "0";
+    return {};
+}
+
+ZoneIndex load_zone_index(platform::Files& files, std::string_view zone) {
+    ZoneIndex index;
+    platform::RecordFile file;
+    const std::string name = std::string(zone) + ".inx";
+    if (files.open_record_file(name, kZoneIndexLineBytes, file) != 0) return index;
+    if (file.length_bytes() < static_cast<long>(kZoneIndexLines) * kZoneIndexLineBytes - 2) return index;
+    std::string line;
+    for (int k = 1; k <= kZoneIndexLines; ++k) {
+        if (file.read(k, line) != 0) return ZoneIndex{};
+        index.lines[static_cast<size_t>(k - 1)] = whole_number(std::string_view(line).substr(0, 6));
+    }
+    index.complete = true;
+    return index;
+}
+
+long read_zone_index(platform::Files& files, std::string_view zone, int line) {
+    return load_zone_index(files, zone).line(line);
+}
+
+std::string read_zone_data(platform::Files& files, std::string_view zone) {
+    platform::TextInput input;
+    if (files.open_input(std::string(zone) + ".dat", input) != 0) return {};
+    return input.contents();
+}
+
+long zone_header_number(std::string_view header) {
+    // The header is text in record 1: the numbers are separated by commas or blanks.
+    header = header.substr(0, std::min<size_t>(header.size(), kStarRecordBytes));
+    const size_t end = header.find_first_of(",\r\n");
+    return whole_number(header.substr(0, end));
+}
+
+long read_zone_header(platform::Files& files, std::string_view zone) {
+    return zone_header_number(read_zone_data(files, zone));
+}
+
+StarBytes zone_record(std::string_view data, long r) {
+    const long records = static_cast<long>(data.size()) / kStarRecordBytes;
+    if (r < 1 || r > records) return StarBytes{};
+    return star_bytes(data.substr(static_cast<size_t>(r - 1) * kStarRecordBytes, kStarRecordBytes));
+}
+
+std::vector<StarRecord> decode_star_run(std::string_view data, long first, long last, long n0) {
+    std::vector<StarRecord> stars;
+    if (first == 0) first = 1;
+    const long records = static_cast<long>(data.size()) / kStarRecordBytes;
+    last = std::min(last, records);
+    if (first < 1 || last < first) return stars;
+    stars.reserve(static_cast<size_t>(last - first + 1));
+    for (long r = first; r <= last; ++r) {
+        StarRecord s = decode_star(zone_record(data, r));
+        s.number = r - 2 + n0;
+        stars.push_back(s);
+    }
+    return stars;
+}
+
+std::vector<StarRecord> read_star_run(platform::Files& files, std::string_view zone, long first, long last) {
+    const std::string data = read_zone_data(files, zone);
+    return decode_star_run(data, first, last, zone_header_number(data));
+}
+
+}  // namespace zelmar::catalogue

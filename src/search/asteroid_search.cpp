@@ -1,0 +1,453 @@
+#include "search/asteroid_search.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catalogue/asteroid_ephemeris.hpp"
+#include "catalogue/one_off_star.hpp"
+#include "catalogue/zone_files.hpp"
+#include "elements/asteroid_record.hpp"
+#include "ephemeris/asteroid_position_file.hpp"
+#include "ephemeris/integration_driver.hpp"
+#include "time/calendar.hpp"
+#include "ui/number_text.hpp"
+#include "ui/screen.hpp"
+
+namespace zelmar::search {
+
+using platform::Platform;
+using ui::print_at;
+
+namespace {
+
+constexpr double kDegPerRad = 57.29577951308238;
+constexpr double kTwoPi = 2 * 3.14159265358979323846;
+constexpr double kPi = 3.14159265358979323846;
+
+// One of the three samples of the quadratic: a record of asteroid.pos and its place.
+struct Sample {
+    ephemeris::AsteroidPositionRecord record;
+    double ra = 0;   // radians
+    double dec = 0;  // radians
+    float distance = 0;
+};
+
+Sample read_sample(platform::RecordFile& file, long k) {
+    std::string bytes;
+    file.read(k, bytes);
+    Sample s;
+    s.record = ephemeris::decode_position_record(bytes);
+    s.ra = ui::read_number(s.record.ra_hours) * 15 / kDegPerRad;
+    s.dec = ui::read_number(s.record.dec_degrees) / kDegPerRad;
+    s.distance = static_cast<float>(ui::read_number(s.record.distance_au));
+    return s;
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// The zone's name without its directory, as the search lists it.
+std::string file_part(const std::string& zone) { return zone.substr(zone.find_last_of('\\') + 1); }
+
+struct Source {
+    std::string zone;  // empty for the one-off star
+    bool last = false;
+};
+
+}  // namespace
+
+Quadratic quadratic_through(double y0, double y1, double y2) {
+    const double d1 = y1 - y0;
+    const double d2 = y2 - y1;
+    Quadratic q;
+    q.a2 = (d2 - d1) / 200;
+    q.a1 = d1 / 10 - 10 * q.a2;
+    q.y0 = y0;
+    return q;
+}
+
+std::vector<std::string> zone_sources(double dec_lo_deg, double dec_hi_deg) {
+    std::array<std::string, 4> z = {catalogue::primary_zone_name(dec_lo_deg - 0.7),
+                                    catalogue::primary_zone_name(dec_hi_deg + 0.7),
+                                    catalogue::supplement_zone_name(dec_lo_deg - 0.7),
+                                    catalogue::supplement_zone_name(dec_hi_deg + 0.7)};
+    int count = 4;
+    if (z[3].empty() || z[3] == z[2]) count = 3;
+    if (z[2].empty()) --count;
+    if (z[1] == z[0]) {
+        z[1] = z[2];
+        z[2] = z[3];
+        --count;
+    }
+    std::vector<std::string> sources(z.begin(), z.begin() + count);
+    sources.emplace_back(catalogue::kBrightStarZone);
+    return sources;
+}
+
+IndexLines index_lines(double ra_lo_deg, double ra_hi_deg) {
+    IndexLines lines;
+    lines.lo = static_cast<int>(std::floor(ra_lo_deg + 0.98));
+    lines.hi = static_cast<int>(std::floor(ra_hi_deg + 1.99));
+    if (lines.hi > 361) lines.hi -= 360;
+    if (lines.lo < 1) lines.lo = 1;
+    if (lines.lo > 361) lines.lo = 361;
+    return lines;
+}
+
+bool passes_interpolated_track(const DayTables& day, int i, const StarPlace& star) {
+    const auto idx = static_cast<size_t>(i);
+    const Track daily =
+        track_between(shadow_coordinates(day.ra_i[idx], star.ra, day.dec_i[idx], star.dec, day.distance_i[idx]),
+                      shadow_coordinates(day.ra_i[idx + 1], star.ra, day.dec_i[idx + 1], star.dec, day.distance_i[idx + 1]));
+    const double h = std::floor(24 * daily.f);
+    auto point = [&](double t) {
+        return shadow_coordinates(day.ra.at(t), star.ra, day.dec.at(t), star.dec, static_cast<float>(day.distance.at(t)));
+    };
+    const Track hourly = track_between(point(i + h / 24), point(i + (h + 1) / 24));
+    return std::fabs(hourly.d) < 15;
+}
+
+std::optional<FinalHour> narrow_to_final_hour(double jd_i, const StarPlace& star, const PlaceAt& place) {
+    auto point = [&](const catalogue::ApparentPlace& a) {
+        return shadow_coordinates(a.ra_hours * 15 / kDegPerRad, star.ra, a.dec_degrees / kDegPerRad, star.dec,
+                                  static_cast<float>(a.distance_au));
+    };
+    // Stage 2: the exact daily track.
+    const Track daily = track_between(point(place(jd_i, 0.00001f)), point(place(jd_i + 1, 0.00001f)));
+    const double h = std::floor(24 * daily.f);
+    if (std::fabs(daily.d) >= 8) return std::nullopt;
+    // Stage 3: the exact hourly track.
+    const Track hourly = track_between(point(place(jd_i + h / 24, 0.000001f)), point(place(jd_i + (h + 1) / 24, 0.000001f)));
+    const int m = static_cast<int>(std::floor(h + hourly.f));
+    if (std::fabs(hourly.d) >= 4) return std::nullopt;
+    // Stage 4: the final hour with the full planetary theory.
+    FinalHour final_hour;
+    final_hour.m = m;
+    final_hour.place_start = place(jd_i + m / 24.0, 0);
+    final_hour.place_end = place(jd_i + (m + 1) / 24.0, 0);
+    final_hour.start = point(final_hour.place_start);
+    final_hour.track = track_between(final_hour.start, point(final_hour.place_end));
+    final_hour.t_hours = static_cast<float>(m) + final_hour.track.f;
+    return final_hour;
+}
+
+UniversalTime universal_time(double jd_i, float t_hours, float delta_t_hours) {
+    UniversalTime ut{jd_i, t_hours - delta_t_hours};
+    while (ut.t0 >= 24) {
+        ut.jd0 += 1;
+        ut.t0 -= 24;
+    }
+    while (ut.t0 < 0) {
+        ut.jd0 -= 1;
+        ut.t0 += 24;
+    }
+    return ut;
+}
+
+double greenwich_sidereal_degrees(double jd0, float t0) {
+    double g = ((jd0 - 2415020) * 628.331951 / 36525 + 1.73993589 + t0 * 6.30038867 / 24) * kDegPerRad;
+    g -= 360 * std::floor(g / 360);
+    return g;
+}
+
+namespace {
+
+// Everything the search of one asteroid keeps while it walks the period.
+class AsteroidSearcher {
+public:
+    AsteroidSearcher(Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search,
+                     platform::RecordFile& positions, platform::TextOutput& out)
+        : p_(p), zones_(zones), search_(search), positions_(positions), out_(out) {}
+
+    // Searches the ten days from record k - 2; true when the user pressed Escape.
+    bool search_step(long k, const Sample& s0, const Sample& s1, const Sample& s2);
+    long events() const { return events_; }
+    const std::string& last_key() const { return last_key_; }
+
+private:
+    bool search_day(long k, int i);
+    void scan(const Source& source, long first, long last, double offset, long k, int i, const std::string& one_off_name);
+    void candidate(const catalogue::StarRecord& star, const Source& source, double offset, long k, int i,
+                   const std::string& star_name);
+    void write_event(const FinalHour& fh, const StarPlace& star, float star_mag, const std::string& star_name,
+                     long number, long k, int i);
+
+    Platform& p_;
+    catalogue::ZoneCache& zones_;
+    const AsteroidSearch& search_;
+    platform::RecordFile& positions_;
+    platform::TextOutput& out_;
+    DayTables day_;
+    std::string number_name_;  // the number and name fields of the asteroid (20 bytes)
+    double years_ = 0;         // since J2000.0, for proper motion
+    double ra_lo_ = 0, ra_hi_ = 0, dec_lo_ = 0, dec_hi_ = 0;
+    long last_candidate_number_ = 0;
+    std::string last_candidate_object_;
+    int events_shown_ = 0;
+    long events_ = 0;
+    std::string last_key_;
+    // The base elements and rates of the step, read when a star first reaches stage 2.
+    std::optional<std::pair<elements::AsteroidRecord, catalogue::ElementRates>> step_elements_;
+};
+
+bool AsteroidSearcher::search_step(long k, const Sample& s0, const Sample& s1, const Sample& s2) {
+    std::array<double, 3> ra = {s0.ra, s1.ra, s2.ra};
+    // Right ascension continuity across 0h.
+    for (int j = 0; j < 2; ++j)
+        if (ra[static_cast<size_t>(j)] > kTwoPi) ra[static_cast<size_t>(j)] -= kTwoPi;
+    if (std::fabs(ra[0] - ra[2]) > kPi || std::fabs(ra[1] - ra[2]) > kPi)
+        for (double& a : ra)
+            if (a < kPi) a += kTwoPi;
+    day_.ra = quadratic_through(ra[0], ra[1], ra[2]);
+    day_.dec = quadratic_through(s0.dec, s1.dec, s2.dec);
+    day_.distance = quadratic_through(s0.distance, s1.distance, s2.distance);
+    const elements::AsteroidRecord& r = s2.record.elements;
+    const float year = static_cast<float>(elements::field_value(r.epoch_year));
+    const float month = static_cast<float>(elements::field_value(r.epoch_month));
+    const float day = static_cast<float>(elements::field_value(r.epoch_day));
+    for (int i = 0; i <= 10; ++i) {
+        const auto idx = static_cast<size_t>(i);
+        day_.ra_i[idx] = day_.ra.at(i);
+        day_.dec_i[idx] = day_.dec.at(i);
+        day_.distance_i[idx] = static_cast<float>(day_.distance.at(i));
+        day_.jd_i[idx] = time::julian_day(year, month, day + static_cast<float>(i) - 20);
+    }
+    number_name_ = elements::encode_record(s0.record.elements).substr(0, 20);
+    step_elements_.reset();
+    for (int i = 0; i <= 9; ++i)
+        if (search_day(k, i)) return true;
+    return false;
+}
+
+bool AsteroidSearcher::search_day(long k, int i) {
+    platform::Console& con = p_.console;
+    const auto idx = static_cast<size_t>(i);
+    ra_lo_ = std::min(day_.ra_i[idx], day_.ra_i[idx + 1]);
+    ra_hi_ = std::max(day_.ra_i[idx], day_.ra_i[idx + 1]);
+    dec_lo_ = std::min(day_.dec_i[idx], day_.dec_i[idx + 1]);
+    dec_hi_ = std::max(day_.dec_i[idx], day_.dec_i[idx + 1]);
+    print_at(con, 1, 1, number_name_, 11, 0);
+    print_at(con, 1, 25, time::calendar_date(day_.jd_i[idx]).text, 14, 0);
+    print_at(con, 1, 60, "Press ESC to abort  ", 12, 0);
+    last_key_ = p_.poll_key();
+    if (last_key_ == "\x1b") return true;
+    years_ = (day_.jd_i[idx] - 2451545) / 365.25;
+
+    if (search_.use_one_off_catalogue) {
+        const catalogue::OneOffStar one_off = catalogue::read_one_off_star(p_.files);
+        Source source{"", true};
+        const std::string name = one_off.name;
+        catalogue::StarRecord star = one_off.star;
+        star.number = catalogue::kOneOffNumber;
+        if (!(star.number == last_candidate_number_ && trimmed(number_name_.substr(5)) == last_candidate_object_))
+            candidate(star, source, 0, k, i, name);
+        return false;
+    }
+    const std::vector<std::string> zones = zone_sources(dec_lo_ * kDegPerRad, dec_hi_ * kDegPerRad);
+    std::string list = "Searching ";
+    for (const auto& z : zones) list += file_part(z) + "  ";
+    print_at(con, 3, 1, list + std::string(40, ' '), 3, 0);
+    for (size_t z = 0; z < zones.size(); ++z) {
+        const Source source{zones[z], z + 1 == zones.size()};
+        const IndexLines lines = index_lines(ra_lo_ * kDegPerRad, ra_hi_ * kDegPerRad);
+        const long s0 = zones_.index_line(source.zone, 1);
+        const long s1 = zones_.index_line(source.zone, lines.lo);
+        const long s2 = zones_.index_line(source.zone, lines.hi);
+        const long s3 = zones_.index_line(source.zone, 361);
+        if (s1 >= s2) {
+            // The day's window wraps through 0h: the stars after 0h with 2 pi added, then
+            // those before it.
+            scan(source, s0, s2, kTwoPi, k, i, "");
+            scan(source, s1, s3, 0, k, i, "");
+        } else {
+            scan(source, s1, s2, 0, k, i, "");
+        }
+    }
+    return false;
+}
+
+void AsteroidSearcher::scan(const Source& source, long first, long last, double offset, long k, int i,
+                            const std::string& one_off_name) {
+    if (first < 1) first = 1;
+    // N0 is read as the scan begins, so a zone whose data file is missing fails here.
+    zones_.header(source.zone);
+    const std::vector<catalogue::StarRecord> stars = zones_.star_run(source.zone, first, last);
+    platform::Console& con = p_.console;
+    for (size_t j = 0; j < stars.size(); ++j) {
+        const long r = first + static_cast<long>(j);
+        print_at(con, 3, 67, ui::apply_template("Record #####", static_cast<double>(r)), 10, 0);
+        const catalogue::StarRecord& star = stars[j];
+        if (star.number == last_candidate_number_ && trimmed(number_name_.substr(5)) == last_candidate_object_)
+            continue;
+        candidate(star, source, offset, k, i, one_off_name);
+    }
+}
+
+void AsteroidSearcher::candidate(const catalogue::StarRecord& star, const Source& source, double offset, long k,
+                                 int i, const std::string& one_off_name) {
+    StarPlace place{star.ra_rad + offset, star.dec_rad};
+    if (source.last && star.skip) return;
+    if (!(ra_lo_ - 0.001 < place.ra && place.ra < ra_hi_ + 0.001 && dec_lo_ - 0.002 < place.dec &&
+          place.dec < dec_hi_ + 0.002))
+        return;
+    print_at(p_.console, 1, 40, ui::apply_template("PPM ######", static_cast<double>(star.number)), 13, 0);
+    place.ra += star.pm_ra * years_ * 15 / 2062648062.47;
+    place.dec += star.pm_dec * years_ / 206264806.247;
+    if (!passes_interpolated_track(day_, i, place)) return;
+
+    if (!step_elements_) {
+        std::string bytes;
+        positions_.read(k - 1, bytes);
+        const auto later = ephemeris::decode_position_record(bytes).elements;
+        positions_.read(k - 2, bytes);
+        const auto base = ephemeris::decode_position_record(bytes).elements;
+        step_elements_.emplace(base, catalogue::element_rates(base, later));
+    }
+    const auto& [base, rates] = *step_elements_;
+    const PlaceAt at = [&](double jd, float precision) {
+        return catalogue::asteroid_ephemeris(p_, base, rates, jd, 500, precision);
+    };
+    const double jd_i = day_.jd_i[static_cast<size_t>(i)];
+    const std::optional<FinalHour> fh = narrow_to_final_hour(jd_i, place, at);
+    if (!fh) return;
+    last_candidate_number_ = star.number;
+    last_candidate_object_ = trimmed(number_name_.substr(5));
+    if (!fh->is_event()) return;
+    const std::string star_name =
+        source.zone.empty() ? one_off_name : ui::apply_template("PPM ######", static_cast<double>(star.number));
+    write_event(*fh, place, star.magnitude, star_name, star.number, k, i);
+}
+
+void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, float star_mag,
+                                   const std::string& star_name, long number, long k, int i) {
+    (void)k;
+    const double jd_i = day_.jd_i[static_cast<size_t>(i)];
+    const auto& [base, rates] = *step_elements_;
+    const catalogue::ApparentPlace at_event = catalogue::asteroid_ephemeris(p_, base, rates, jd_i + fh.t_hours / 24.0, 500, 0);
+    const UniversalTime ut = universal_time(jd_i, fh.t_hours, search_.delta_t_hours);
+    const double g = greenwich_sidereal_degrees(ut.jd0, ut.t0);
+
+    EventRecord e;
+    e.date_text = time::calendar_date(ut.jd0).text;
+    e.object_text = trimmed(base.number) + " " + trimmed(base.name);
+    e.hour = std::floor(ut.t0);
+    e.minutes = (ut.t0 - static_cast<float>(e.hour)) * 60;
+    e.star_name = star_name;
+    e.star_mag = star_mag;
+    e.star_ra_hours = star.ra * kDegPerRad / 15;
+    e.star_dec_degrees = star.dec * kDegPerRad;
+    e.object_mag = at_event.magnitude;
+    e.object_diameter_km = elements::field_value(base.diameter_km);
+    e.duration_s = e.object_diameter_km / (fh.track.n * 6378) * 3600;
+    e.distance_au = at_event.distance_au;
+    // The motion over the final hour; an hour that crosses 0h would otherwise count 24 h.
+    double dra_hours = fh.place_end.ra_hours - fh.place_start.ra_hours;
+    if (dra_hours > 12) dra_hours -= 24;
+    if (dra_hours < -12) dra_hours += 24;
+    e.hourly_dra_s = dra_hours * 3600;
+    e.hourly_ddec_arcsec = (fh.place_end.dec_degrees - fh.place_start.dec_degrees) * 3600;
+    e.star_ra_minus_gst = star.ra * kDegPerRad - g;
+    e.star_dec_deg = at_event.dec_degrees;
+    e.sun_ra_minus_gst = at_event.sun_ra_deg - g;
+    e.sun_dec = at_event.sun_dec_deg;
+    e.t0_hours = ut.t0;
+    e.dx_per_hour = fh.track.u;
+    e.dy_per_hour = fh.track.v;
+    e.x0 = fh.start.x + (fh.t_hours - static_cast<float>(fh.m)) * fh.track.u;
+    e.y0 = fh.start.y + (fh.t_hours - static_cast<float>(fh.m)) * fh.track.v;
+    e.elements_text = elements::encode_record(base).substr(20, 104);
+    e.rates = rates;
+    search::write_event(out_, e);
+    ++events_;
+
+    platform::Console& con = p_.console;
+    con.locate(8 + events_shown_, 1);
+    con.set_colour(13, 0);
+    con.print(ui::apply_template(" PPM ######  ", static_cast<double>(number)));
+    con.set_colour(14, 0);
+    con.print(elements::fit_field(e.date_text, 13));
+    con.set_colour(11, 0);
+    con.print(ui::format_using(" at ##h ##.#m UT.    ", {e.hour, e.minutes}));
+    events_shown_ = std::min(events_shown_ + 1, 30);
+}
+
+}  // namespace
+
+SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search) {
+    platform::Console& con = p.console;
+    con.set_colour(7, 0);
+    con.clear();
+    platform::RecordFile positions;
+    p.files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, positions);
+    const long count = positions.record_count();
+    print_at(con, 6, 1, "Occultations found:", 6, 0);
+    platform::TextOutput out;
+    open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.append_events, out);
+
+    SearchResult result;
+    AsteroidSearcher searcher(p, zones, search, positions, out);
+    if (count >= 3) {
+        Sample s0 = read_sample(positions, 1);
+        Sample s1 = read_sample(positions, 2);
+        for (long k = 3; k <= count; ++k) {
+            Sample s2 = read_sample(positions, k);
+            if (searcher.search_step(k, s0, s1, s2)) {
+                result.escaped = true;
+                break;
+            }
+            s0 = std::move(s1);
+            s1 = std::move(s2);
+        }
+    }
+    result.events = searcher.events();
+    result.last_key = searcher.last_key();
+    return result;
+}
+
+namespace {
+
+void report_stop(Platform& p, const std::string& what) {
+    platform::Console& con = p.console;
+    print_at(con, 40, 1, "The search stopped: " + what, 12, 0);
+    print_at(con, 41, 1, "The events found so far are kept in the file of occultation elements.", 12, 0);
+    print_at(con, 43, 1, "Press any key to continue", 3, 0);
+    p.wait_key();
+}
+
+}  // namespace
+
+SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
+    SearchResult total;
+    if (run.first_index < 1) return total;  // an empty elements file has no range
+    catalogue::ZoneCache zones(p.files);
+    for (long index = run.first_index; index <= run.last_index; ++index) {
+        AsteroidSearch search;
+        search.occelmnt_extension = run.occelmnt_extension;
+        search.append_events = !(index == run.first_index && run.occelmnt_extension == "   ");
+        search.delta_t_hours = run.delta_t_hours;
+        search.use_one_off_catalogue = run.use_one_off_catalogue;
+        const elements::AsteroidRecord record = elements::read_record(p.files, index);
+        if (elements::field_value(record.diameter_km) < run.min_diameter_km) continue;
+        ephemeris::integrate_asteroid(p, index, run.start_jd, run.end_jd + 10);
+        SearchResult one;
+        try {
+            one = search_asteroid(p, zones, search);
+        } catch (const platform::FatalError& e) {
+            // A zone file that cannot be read stops the run; what was written stays.
+            report_stop(p, e.what());
+            total.escaped = true;
+            break;
+        }
+        total.events += one.events;
+        total.last_key = one.last_key;
+        if (one.escaped) {
+            total.escaped = true;
+            break;
+        }
+    }
+    return total;
+}
+
+}  // namespace zelmar::search

@@ -1,0 +1,117 @@
+#pragma once
+// The asteroid occultation search: for each asteroid of the chosen range, its orbit is
+// integrated over the period and every catalogue star that its shadow passes within 1.3 Earth
+// radii of the Earth's centre is written to OCCELMNT.
+#include <array>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/apparent_place.hpp"
+#include "catalogue/zone_cache.hpp"
+#include "platform/platform.hpp"
+#include "search/occelmnt.hpp"
+#include "search/shadow.hpp"
+
+namespace zelmar::search {
+
+// What the search run takes from the search settings.
+struct SearchRun {
+    long first_index = 0;  // 1-based records of asteroid.dat bounding the range
+    long last_index = 0;
+    double start_jd = 0;   // the period, on the 10-day grid
+    double end_jd = 0;
+    float min_diameter_km = 0;
+    std::string occelmnt_extension = "   ";
+    float delta_t_hours = 0;
+    bool use_one_off_catalogue = false;
+};
+
+// One asteroid's search, on the positions the integration left in asteroid.pos.
+struct AsteroidSearch {
+    std::string occelmnt_extension = "   ";
+    bool append_events = true;  // false: OCCELMNT is created afresh
+    float delta_t_hours = 0;
+    bool use_one_off_catalogue = false;
+};
+
+struct SearchResult {
+    bool escaped = false;  // the user pressed Escape at the start of a day: the run ends
+    long events = 0;
+    std::string last_key;
+};
+
+// The run of key F2: integrate and search every record of the range whose diameter passes.
+SearchResult run_asteroid_search(platform::Platform& p, const SearchRun& run);
+
+// One asteroid. The zone cache serves the zone files for the whole run.
+SearchResult search_asteroid(platform::Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search);
+
+// ---- the pieces of a searched day, open to tests ----
+
+// y(t) = y0 + a1 t + a2 t^2 through three values 10 days apart (t in days from the first).
+struct Quadratic {
+    double y0 = 0, a1 = 0, a2 = 0;
+    double at(double t) const { return y0 + a1 * t + a2 * t * t; }
+};
+Quadratic quadratic_through(double y0, double y1, double y2);
+
+// The asteroid's interpolated track over the ten days from record k - 2.
+struct DayTables {
+    Quadratic ra, dec, distance;  // ra and dec in radians, distance in AU
+    std::array<double, 11> ra_i{}, dec_i{}, jd_i{};
+    std::array<float, 11> distance_i{};
+};
+
+// The zone files (base names) to read for a declination band, the bright-star supplement last.
+std::vector<std::string> zone_sources(double dec_lo_deg, double dec_hi_deg);
+
+// The index lines lo and hi of a day's right-ascension band. A band whose start lies before
+// the first line reads from line 1; one carried past 0h so far that its start lies past the
+// last line reads from line 361, so that the scan wraps through 0h and meets its stars with
+// the 2 pi offset.
+struct IndexLines {
+    int lo = 1;
+    int hi = 1;
+};
+IndexLines index_lines(double ra_lo_deg, double ra_hi_deg);
+
+// A star at the date searched: J2000 place with the right-ascension offset and proper motion.
+struct StarPlace {
+    double ra = 0;   // radians
+    double dec = 0;
+};
+
+// Stage 1, on the interpolated track of day i: false when the shadow passes 15 Earth radii
+// or more from the centre.
+bool passes_interpolated_track(const DayTables& day, int i, const StarPlace& star);
+
+// The place of the asteroid at a Julian Day with a precision of the planetary theory.
+using PlaceAt = std::function<catalogue::ApparentPlace(double jd, float precision)>;
+
+// Stages 2 to 4: the exact daily track (limit 8), the exact hourly track (limit 4) and the
+// final hour. Empty when the star is rejected before the final hour.
+struct FinalHour {
+    int m = 0;                      // hour of JD_i in which the closest approach falls
+    float t_hours = 0;              // T: closest approach, hours after JD_i, dynamical time
+    Track track;                    // over the final hour
+    ShadowPoint start;              // shadow point at the hour's start
+    catalogue::ApparentPlace place_start, place_end;
+    bool is_event() const { return std::fabs(track.d) < 1.3f; }
+};
+std::optional<FinalHour> narrow_to_final_hour(double jd_i, const StarPlace& star, const PlaceAt& place);
+
+// Universal time of closest approach: T hours after jd_i in dynamical time, less Delta T,
+// with the date carried into the day it falls on.
+struct UniversalTime {
+    double jd0 = 0;   // 0 h of the U.T. date
+    float t0 = 0;     // hours, 0 <= t0 < 24
+};
+UniversalTime universal_time(double jd_i, float t_hours, float delta_t_hours);
+
+// Greenwich mean sidereal time in degrees, 0 <= value < 360.
+double greenwich_sidereal_degrees(double jd0, float t0);
+
+}  // namespace zelmar::search

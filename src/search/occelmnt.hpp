@@ -1,0 +1,90 @@
+#pragma once
+// OCCELMNT, the occultation elements file: nine text lines per predicted event, written by the
+// searches and read by everything that reviews, plots or corrects predictions.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "catalogue/apparent_place.hpp"
+#include "platform/files.hpp"
+
+namespace zelmar::search {
+
+// The sun's and the pole's angles of a planet event, degrees (its line 8).
+struct PlanetAngles {
+    double sun_position_angle = 0;
+    double phase_angle = 0;
+    double earth_latitude_b = 0;
+    double pole_position_angle = 0;
+};
+
+// One predicted event. Numbers are those the search computed; the writer puts them in their
+// templates and the reader takes them back from their columns.
+struct EventRecord {
+    std::string date_text;         // line 1: U.T. date as calendar_date writes it
+    std::string object_text;       // line 2: "433 Eros", or the planet's 7-character name
+    bool is_planet = false;        // line 8 begins with "PL"
+    double hour = 0;               // line 3: U.T. of closest approach, whole hours
+    double minutes = 0;            //   and minutes with their fraction
+    std::string star_name;         // line 4: "PPM ######" or the one-off star's name, 10 characters
+    double star_mag = 0;
+    double star_ra_hours = 0;      // the star at the event date, J2000; 24 h or more after 0h wrap
+    double star_dec_degrees = 0;
+    double object_mag = 0;         // line 5
+    double object_diameter_km = 0;
+    double duration_s = 0;         // on the central line
+    double distance_au = 0;        // geocentric
+    double hourly_dra_s = 0;       // seconds of time per hour
+    double hourly_ddec_arcsec = 0; // arc seconds per hour
+    double star_ra_minus_gst = 0;  // line 6, degrees, not reduced
+    double star_dec_deg = 0;       // the asteroid's declination at the event (the star's for planets)
+    double sun_ra_minus_gst = 0;
+    double sun_dec = 0;
+    double t0_hours = 0;           // line 7: U.T. of closest approach on the date of line 1
+    double x0 = 0, y0 = 0;         // shadow axis at T0, Earth equatorial radii
+    double dx_per_hour = 0, dy_per_hour = 0;
+    std::string elements_text;     // line 8 of an asteroid event: bytes 20-123 of its record
+    PlanetAngles planet_angles;    // line 8 of a planet event
+    catalogue::ElementRates rates; // line 9 of an asteroid event
+};
+
+// "\zelmar\asteroid\occelmnt." and the extension without its trailing blanks; "occelmnt"
+// alone for a blank extension.
+std::string occelmnt_path(std::string_view extension);
+
+// Creates the file afresh, or opens it to append. Returns 0 or the error code the trap skipped.
+int open_occelmnt_for_writing(platform::Files& files, std::string_view extension, bool append,
+                              platform::TextOutput& out);
+
+// The nine lines of an event, each without its line end.
+std::array<std::string, 9> event_lines(const EventRecord& event);
+int write_event(platform::TextOutput& out, const EventRecord& event);
+
+// Reads the records of an OCCELMNT text one after the other.
+class OccelmntReader {
+public:
+    enum class Result { event, end, cut_short };
+    explicit OccelmntReader(platform::TextInput input) : input_(std::move(input)) {}
+    // The next record; cut_short when the text ends inside a record (its lines are not parsed).
+    Result next(EventRecord& event);
+    // Line number (1-based) of the first line of the record last read.
+    long record_line() const { return record_line_; }
+
+private:
+    platform::TextInput input_;
+    long lines_read_ = 0;
+    long record_line_ = 0;
+};
+
+// The fields of a record from its nine lines.
+EventRecord parse_event(const std::array<std::string, 9>& lines);
+
+// The date parts readers take from line 1: year from columns 1-5, month name 7-9, day from 11.
+struct EventDate {
+    double year = 0;
+    int month = 0;  // 0 when the name is none of the twelve
+    double day = 0;
+};
+EventDate parse_event_date(std::string_view date_text);
+
+}  // namespace zelmar::search

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "catalogue/zone_cache.hpp"
+#include "catalogue/zone_files.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace zelmar::catalogue {
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308238;
+
+TEST(ZoneNames, DeclinationTable) {
+    const struct {
+        double dec;
+        const char* primary;
+        const char* supplement;
+    } cases[] = {
+        {0, "ppm-00N", ""},
+        {9.99, "ppm00", "ppm700"},
+        {10, "ppm10", ""},
+        {-2.2, "ppm-00S", "ppm7-00"},
+        {-2.19, "ppm-00N", "ppm7-00"},
+        {-10, "ppm-10", "ppm7-10"},
+        {5, "ppm00", "ppm700"},
+        {23.5, "ppm20", ""},
+        {-23.5, "ppm-20", "ppm7-20"},
+        {-5, "ppm-00S", "ppm7-00"},
+        {-85, "ppm-80", "ppm7-80"},
+        {89.9, "ppm80", ""},
+        {-89.9, "ppm-80", "ppm7-80"},
+        // A window that reaches past a pole keeps to the polar zones that exist.
+        {90.6, "ppm80", ""},
+        {-90.6, "ppm-80", "ppm7-80"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(primary_zone_name(c.dec), std::string("\\zelmar\\starcats\\") + c.primary) << c.dec;
+        const std::string supplement = supplement_zone_name(c.dec);
+        if (*c.supplement) {
+            EXPECT_EQ(supplement, std::string("\\zelmar\\starcats\\") + c.supplement) << c.dec;
+        } else {
+            EXPECT_EQ(supplement, "") << c.dec;
+        }
+    }
+}
+
+StarBytes bytes(std::initializer_list<int> values) {
+    StarBytes b{};
+    size_t i = 0;
+    for (int v : values) b[i++] = static_cast<unsigned char>(v);
+    return b;
+}
+
+TEST(DecodeStar, ByteCases) {
+    const struct {
+        const char* what;
+        StarBytes b;
+        double ra_hours, dec_deg;
+        int pm_ra, pm_dec;
+        float magnitude;
+        bool skip;
+    } cases[] = {
+        {"skip flag on the hours", bytes({133, 0, 0, 0, 179, 28, 128, 0, 128, 128, 179, 28, 100, 0}), 5, 0, 0, 0, 0, true},
+        {"zero declination", bytes({0, 0, 0, 0, 179, 28, 128, 0, 128, 128, 179, 28, 100, 0}), 0, 0, 0, 0, 0, false},
+        {"RA with milliseconds, north", bytes({12, 34, 221, 213, 179, 40, 151, 15, 158, 178, 179, 16, 165, 7}),
+         12 + 34 / 60.0 + 56.789 / 3600, 23 + 15 / 60.0 + 30.5 / 3600, 12, -12, 6.5f, false},
+        {"-23 15 is B7 104", bytes({1, 2, 0, 0, 179, 28, 104, 15, 128, 128, 179, 28, 100, 0}),
+         1 + 2 / 60.0, -(23 + 15 / 60.0), 0, 0, 0, false},
+        {"-0 30 is B7 127", bytes({0, 0, 0, 0, 179, 28, 127, 30, 128, 128, 179, 28, 100, 0}), 0, -0.5, 0, 0, 0, false},
+        {"southern seconds", bytes({0, 0, 0, 0, 179, 28, 117, 5, 140, 178, 179, 28, 100, 0}),
+         0, -(10 + 5 / 60.0 + 12.5 / 3600), 0, 0, 0, false},
+        {"proper motions at the byte limits", bytes({0, 0, 0, 0, 0, 0, 128, 0, 128, 128, 255, 255, 0, 0}),
+         0, 0, -17928, 25500 + 255 - 17928, -10, false},
+        {"minutes bit 7 ignored", bytes({128 + 23, 128 + 59, 234, 95, 179, 28, 128 + 89, 128 + 59, 187, 227, 179, 28, 255, 0}),
+         23 + 59 / 60.0 + 59.999 / 3600, 89 + 59 / 60.0 + 59.99 / 3600, 0, 0, 15.5f, true},
+    };
+    for (const auto& c : cases) {
+        const StarRecord s = decode_star(c.b);
+        EXPECT_NEAR(s.ra_rad, c.ra_hours * 15 / kDegreesPerRadian, 1e-15) << c.what;
+        EXPECT_NEAR(s.dec_rad, c.dec_deg / kDegreesPerRadian, 1e-15) << c.what;
+        EXPECT_EQ(s.pm_ra, c.pm_ra) << c.what;
+        EXPECT_EQ(s.pm_dec, c.pm_dec) << c.what;
+        EXPECT_FLOAT_EQ(s.magnitude, c.magnitude) << c.what;
+        EXPECT_EQ(s.skip, c.skip) << c.what;
+    }
+    EXPECT_EQ(decode_star(bytes({0, 0, 0, 0, 179, 28, 128, 0, 128, 128, 179, 28, 100, 0})).dec_rad, 0.0)
+        << "a zero declination decodes to exactly 0";
+}
+
+// A zone written by the test: a header, stars at whole hours of RA, an index over them.
+class TinyZone : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(dir.path() / "starcats"); }
+
+    void write(const std::string& file, const std::string& contents) {
+        std::ofstream(dir.path() / "starcats" / file, std::ios::binary) << contents;
+    }
+    static std::string star(int hours, int dec_deg) {
+        const StarBytes b = bytes({hours, 0, 0, 0, 179, 28, dec_deg + 128, 0, 128, 128, 179, 28, 150, 0});
+        return std::string(b.begin(), b.end());
+    }
+    // Stars at 0h, 6h, 12h, 18h (RA 0, 90, 180, 270 degrees) in records 2..5.
+    std::string four_stars() { return star(0, 3) + star(6, 4) + star(12, 5) + star(18, 6); }
+    static std::string index_for(const std::vector<long>& first_at_degree, long end) {
+        std::string text;
+        for (long v : first_at_degree) {
+            char line[16];
+            std::snprintf(line, sizeof line, "%6ld\r\n", v);
+            text += line;
+        }
+        char line[16];
+        std::snprintf(line, sizeof line, "%6ld\r\n", end);
+        return text + line;
+    }
+    std::string standard_index() {
+        std::vector<long> lines;
+        for (int k = 1; k <= 360; ++k) {
+            const int deg = k - 1;  // first star whose RA is at least deg
+            lines.push_back(deg == 0 ? 2 : deg <= 90 ? 3 : deg <= 180 ? 4 : deg <= 270 ? 5 : 6);
+        }
+        return index_for(lines, 5);
+    }
+
+    test_support::TempDir dir;
+    platform::Files files{dir.path()};
+};
+
+TEST_F(TinyZone, IndexAndHeader) {
+    write("ppm00.dat", std::string("174650,1000   ") + four_stars());
+    write("ppm00.inx", standard_index());
+    const std::string zone = "\\zelmar\\starcats\\ppm00";
+    EXPECT_EQ(read_zone_header(files, zone), 174650);
+    EXPECT_EQ(read_zone_index(files, zone, 1), 2);
+    EXPECT_EQ(read_zone_index(files, zone, 91), 3);
+    EXPECT_EQ(read_zone_index(files, zone, 92), 4);
+    EXPECT_EQ(read_zone_index(files, zone, 361), 5);
+
+    const auto run = read_star_run(files, zone, 0, 5);  // a first of 0 reads from record 1
+    ASSERT_EQ(run.size(), 5u);
+    EXPECT_EQ(run[1].number, 174650);
+    EXPECT_EQ(run[4].number, 174653);
+    EXPECT_NEAR(run[3].ra_rad * kDegreesPerRadian, 180, 1e-12);
+    EXPECT_NEAR(run[4].dec_rad * kDegreesPerRadian, 6, 1e-12);
+}
+
+TEST_F(TinyZone, HeaderWithBlanksAndCaseOfNames) {
+    write("PPM-00N.DAT", std::string("   181732   7 ") + four_stars());
+    EXPECT_EQ(read_zone_header(files, "\\zelmar\\starcats\\ppm-00N"), 181732);
+}
+
+TEST_F(TinyZone, MissingOrShortIndexHoldsNoStars) {
+    write("ppm10.dat", std::string("143034,1      ") + four_stars());
+    // Missing: opened for fixed records it is created empty, and every line reads 0.
+    const ZoneIndex missing = load_zone_index(files, "\\zelmar\\starcats\\ppm10");
+    EXPECT_FALSE(missing.complete);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "starcats" / "ppm10.inx"));
+    for (int k = 1; k <= 361; ++k) EXPECT_EQ(missing.line(k), 0) << k;
+
+    write("ppm20.inx", index_for({2, 3, 4}, 5));
+    const ZoneIndex shorter = load_zone_index(files, "\\zelmar\\starcats\\ppm20");
+    EXPECT_FALSE(shorter.complete);
+    EXPECT_EQ(shorter.line(1), 0);
+    EXPECT_EQ(shorter.line(361), 0);
+}
+
+TEST_F(TinyZone, IndexWithoutFinalLineEndIsComplete) {
+    std::string index = standard_index();
+    index.resize(index.size() - 2);
+    write("ppm30.inx", index);
+    const ZoneIndex read = load_zone_index(files, "\\zelmar\\starcats\\ppm30");
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(read.line(361), 5);
+}
+
+TEST_F(TinyZone, MissingDataFileNamesTheFile) {
+    try {
+        read_zone_header(files, "\\zelmar\\starcats\\ppm-40");
+        FAIL() << "a missing zone must not read as an empty one";
+    } catch (const platform::FatalError& e) {
+        EXPECT_EQ(e.code, platform::err::kFileNotFound);
+        EXPECT_NE(std::string(e.what()).find("ppm-40.dat"), std::string::npos) << e.what();
+    }
+    // With a trap that skips, the zone reads as empty.
+    int trapped = 0;
+    files.set_trap([&](int code) {
+        trapped = code;
+        return platform::TrapAnswer::skip;
+    });
+    EXPECT_EQ(read_zone_header(files, "\\zelmar\\starcats\\ppm-40"), 0);
+    EXPECT_TRUE(read_star_run(files, "\\zelmar\\starcats\\ppm-40", 2, 5).empty());
+    EXPECT_EQ(trapped, platform::err::kFileNotFound);
+}
+
+TEST_F(TinyZone, RunPastTheEndStopsAtTheLastRecord) {
+    write("ppm00.dat", std::string("1,1           ") + four_stars());
+    EXPECT_EQ(read_star_run(files, "\\zelmar\\starcats\\ppm00", 4, 99).size(), 2u);
+    EXPECT_TRUE(read_star_run(files, "\\zelmar\\starcats\\ppm00", 5, 4).empty());
+}
+
+TEST_F(TinyZone, CacheGivesWhatTheFilesGiveAndSeesChanges) {
+    const std::string zone = "\\zelmar\\starcats\\ppm00";
+    write("ppm00.dat", std::string("100,1         ") + four_stars());
+    write("ppm00.inx", standard_index());
+    ZoneCache cache(files);
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_EQ(cache.header(zone), read_zone_header(files, zone));
+        for (int k : {1, 2, 91, 180, 271, 361}) EXPECT_EQ(cache.index_line(zone, k), read_zone_index(files, zone, k));
+        const auto cached = cache.star_run(zone, 2, 5);
+        const auto direct = read_star_run(files, zone, 2, 5);
+        ASSERT_EQ(cached.size(), direct.size());
+        for (size_t i = 0; i < cached.size(); ++i) {
+            EXPECT_EQ(cached[i].number, direct[i].number);
+            EXPECT_EQ(cached[i].ra_rad, direct[i].ra_rad);
+            EXPECT_EQ(cached[i].dec_rad, direct[i].dec_rad);
+        }
+    }
+    EXPECT_EQ(cache.disk_reads(), 2) << "index and data are read once";
+
+    // A rewritten zone (another size) is read afresh.
+    write("ppm00.dat", std::string("200,1         ") + four_stars() + star(20, 7));
+    EXPECT_EQ(cache.header(zone), 200);
+    EXPECT_EQ(cache.star_run(zone, 2, 9).size(), 5u);
+}
+
+}  // namespace
+}  // namespace zelmar::catalogue
