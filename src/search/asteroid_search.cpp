@@ -69,19 +69,7 @@ Quadratic quadratic_through(double y0, double y1, double y2) {
 }
 
 std::vector<std::string> zone_sources(double dec_lo_deg, double dec_hi_deg) {
-    std::array<std::string, 4> z = {catalogue::primary_zone_name(dec_lo_deg - 0.7),
-                                    catalogue::primary_zone_name(dec_hi_deg + 0.7),
-                                    catalogue::supplement_zone_name(dec_lo_deg - 0.7),
-                                    catalogue::supplement_zone_name(dec_hi_deg + 0.7)};
-    int count = 4;
-    if (z[3].empty() || z[3] == z[2]) count = 3;
-    if (z[2].empty()) --count;
-    if (z[1] == z[0]) {
-        z[1] = z[2];
-        z[2] = z[3];
-        --count;
-    }
-    std::vector<std::string> sources(z.begin(), z.begin() + count);
+    std::vector<std::string> sources = catalogue::zones_between(dec_lo_deg - 0.7, dec_hi_deg + 0.7);
     sources.emplace_back(catalogue::kBrightStarZone);
     return sources;
 }
