@@ -41,19 +41,6 @@ void box(Console& con, int left, int right, int top, int bottom, std::string_vie
     print_at(con, top + 1, left + 1, title, 14, 5);
 }
 
-std::string lower_key(const std::string& key) {
-    if (key.size() != 1) return key;
-    return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(key[0]))));
-}
-
-// Waits for one single-character key of the menu's key string (after lower-casing).
-std::string read_menu_key(Platform& p) {
-    for (;;) {
-        const std::string key = lower_key(p.wait_key());
-        if (key.size() == 1 && key[0] != '\0' && std::string_view(kMenuKeys).find(key[0]) != std::string_view::npos)
-            return key;
-    }
-}
 
 void step_first_planet(SearchSettings& s) {
     s.first_planet = static_cast<short>(s.first_planet + 1);
@@ -246,11 +233,7 @@ void exit_question(Platform& p) {
     Console& con = p.console;
     print_at(con, 46, 50, "Are you sure?             ", 28, 0);
     con.set_colour(14, 0);
-    for (;;) {
-        const std::string key = lower_key(p.wait_key());
-        if (key == "y") leave_to_suite();
-        if (key == "n") return;
-    }
+    if (ui::wait_for_choice(p, "yn") == 'y') leave_to_suite();
 }
 
 void read_table_period(Platform& p, SearchSettings& s) {
@@ -287,7 +270,7 @@ void main_menu(Platform& p, SearchSettings& s) {
                           previous == "e" || previous == "p";
         if (full) draw_static_screen(p.console, s);
         draw_value_lines(p, s);
-        const std::string key = read_menu_key(p);
+        const std::string key(1, ui::wait_for_choice(p, kMenuKeys));
         switch (key[0]) {
             case '1':
                 if (s.ppm_present) set_search_period(p, s);

@@ -15,15 +15,6 @@ constexpr int kCodeRow = 6, kLongitudeRow = 11, kRhoCosRow = 13, kRhoSinRow = 15
 // Longitudes above this are stored west of Greenwich, as lon - 360.
 constexpr double kWesternFrom = 320;
 
-char wait_answer(platform::Platform& p, std::string_view answers) {
-    for (;;) {
-        const std::string key = p.wait_key();
-        if (key.size() != 1) continue;
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
-        if (answers.find(c) != std::string_view::npos) return c;
-    }
-}
-
 std::int16_t stored(double value) { return static_cast<std::int16_t>(std::nearbyint(value)); }
 
 void show_record(platform::Console& con, const ObservatoryRecord& r) {
@@ -89,7 +80,7 @@ void edit_observatories(platform::Platform& p) {
                 }
                 case Step::question: {
                     ui::print_at(con, kQuestionRow, 1, "Is data entered OK, or Quit (y/n/q) ?", 12);
-                    const char answer = wait_answer(p, "ynq");
+                    const char answer = ui::wait_for_choice(p, "ynq");
                     ui::print_at(con, kQuestionRow, 1, std::string(50, ' '), 12);
                     if (answer == 'y') {
                         file.write(code + 1, encode_observatory({stored(longitude * 100), stored(rho_cos), stored(rho_sin)}));
@@ -102,7 +93,7 @@ void edit_observatories(platform::Platform& p) {
         }
 
         ui::print_at(con, kQuestionRow, 1, "Edit another observatory ?", 10);
-        const char again = wait_answer(p, "yn");
+        const char again = ui::wait_for_choice(p, "yn");
         ui::print_at(con, kQuestionRow, 1, std::string(50, ' '), 10);
         if (again == 'n') return;
     }

@@ -70,16 +70,6 @@ void draw_form(platform::Console& con, const OneOffStar& one) {
     print_at(con, kNameRow, kNameColumn, one.name, kValueColour);
 }
 
-// Waits for one of the answers (compared in lower case) and returns it.
-char wait_answer(platform::Platform& p, std::string_view answers) {
-    for (;;) {
-        const std::string key = p.wait_key();
-        if (key.size() != 1) continue;
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
-        if (answers.find(c) != std::string_view::npos) return c;
-    }
-}
-
 }  // namespace
 
 void edit_one_off_star(platform::Platform& p) {
@@ -102,7 +92,7 @@ void edit_one_off_star(platform::Platform& p) {
         name = ui::edit_field(p, kNameRow, kNameColumn, kOneOffNameBytes, ui::kTextField);
 
         ui::print_at(con, 25, 1, "Is data OK?", kValueColour);
-        const char answer = wait_answer(p, "yn");
+        const char answer = ui::wait_for_choice(p, "yn");
         ui::print_at(con, 25, 1, std::string(13, ' '), kValueColour);
         if (answer == 'y') break;
     }

@@ -1,5 +1,7 @@
 #include "catalogue/zone_files.hpp"
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 
@@ -102,6 +104,20 @@ std::vector<StarRecord> decode_star_run(std::string_view data, long first, long 
 std::vector<StarRecord> read_star_run(platform::Files& files, std::string_view zone, long first, long last) {
     const std::string data = read_zone_data(files, zone);
     return decode_star_run(data, first, last, zone_header_number(data));
+}
+
+std::vector<std::string> zones_between(double low_deg, double high_deg) {
+    std::array<std::string, 4> z = {primary_zone_name(low_deg), primary_zone_name(high_deg),
+                                    supplement_zone_name(low_deg), supplement_zone_name(high_deg)};
+    int count = 4;
+    if (z[3].empty() || z[3] == z[2]) count = 3;
+    if (z[2].empty()) --count;
+    if (z[1] == z[0]) {
+        z[1] = z[2];
+        z[2] = z[3];
+        --count;
+    }
+    return {z.begin(), z.begin() + count};
 }
 
 }  // namespace zelmar::catalogue

@@ -27,6 +27,11 @@ std::string primary_zone_name(double dec_deg);
 // The supplement zone holding dec_deg, or "" when the declination has none (0 and 10 up).
 std::string supplement_zone_name(double dec_deg);
 
+// The zones (base paths) that hold the stars between two declinations (degrees; the caller
+// adds its margin): the main and supplement zones of both ends, those that are empty or the
+// same as another dropped, main zones first.
+std::vector<std::string> zones_between(double low_deg, double high_deg);
+
 // The whole index of a zone: lines 1..361 at [0..360]. An index that is missing or holds
 // fewer than 361 lines reads as all zeros, so the zone holds no stars. Opening the index for
 // fixed records creates a missing one empty, as every reader of the suite does.

@@ -253,16 +253,7 @@ void edit_elements(Platform& p) {
         if (command == 'e' && edit_sequence(p, record)) file.write(current, encode_record(record));
         draw_commands(p.console);
 
-        std::string key;
-        for (;;) {
-            key = p.wait_key();
-            if (key.size() != 1) continue;
-            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
-            if (std::string_view("+-eqan").find(c) != std::string_view::npos && c != '\0') {
-                command = c;
-                break;
-            }
-        }
+        command = ui::wait_for_choice(p, "+-eqan");
         if (command == 'n') {
             double number;
             do number = ui::read_number(ui::edit_field(p, 35, 50, 5, ui::kWholeField));

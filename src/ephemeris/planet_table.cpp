@@ -91,6 +91,10 @@ int read_planet_positions(platform::Files& files, double jd, PlanetPositions& ou
 void write_planet_table(platform::Platform& p, long block, const TableBuildWatcher& watch) {
     const std::string dos = planet_table_file(block);
     const double start = planet_table_start(block);
+    // The series are read before the table is opened: a missing one then stops the build
+    // before an empty table is made that the listing would count.
+    for (int planet = 1; planet <= 8; ++planet) planet_series_terms(p.files, planet);
+    compute_pluto_position(p.files, start - 2415020);
     platform::RecordFile file;
     if (p.files.open_record_file(dos, kPlanetTableRecordBytes, file) != 0) return;
     for (long h = 0; h < kPlanetTableRecords; ++h) {

@@ -69,19 +69,7 @@ Quadratic quadratic_through(double y0, double y1, double y2) {
 }
 
 std::vector<std::string> zone_sources(double dec_lo_deg, double dec_hi_deg) {
-    std::array<std::string, 4> z = {catalogue::primary_zone_name(dec_lo_deg - 0.7),
-                                    catalogue::primary_zone_name(dec_hi_deg + 0.7),
-                                    catalogue::supplement_zone_name(dec_lo_deg - 0.7),
-                                    catalogue::supplement_zone_name(dec_hi_deg + 0.7)};
-    int count = 4;
-    if (z[3].empty() || z[3] == z[2]) count = 3;
-    if (z[2].empty()) --count;
-    if (z[1] == z[0]) {
-        z[1] = z[2];
-        z[2] = z[3];
-        --count;
-    }
-    std::vector<std::string> sources(z.begin(), z.begin() + count);
+    std::vector<std::string> sources = catalogue::zones_between(dec_lo_deg - 0.7, dec_hi_deg + 0.7);
     sources.emplace_back(catalogue::kBrightStarZone);
     return sources;
 }
@@ -188,6 +176,8 @@ private:
     int events_shown_ = 0;
     long events_ = 0;
     std::string last_key_;
+    // The events written for this asteroid: star number and dynamical time of closest approach.
+    std::vector<std::pair<long, double>> written_;
     // The base elements and rates of the step, read when a star first reaches stage 2.
     std::optional<std::pair<elements::AsteroidRecord, catalogue::ElementRates>> step_elements_;
 };
@@ -315,6 +305,13 @@ void AsteroidSearcher::candidate(const catalogue::StarRecord& star, const Source
     last_candidate_number_ = star.number;
     last_candidate_object_ = trimmed(number_name_.substr(5));
     if (!fh->is_event()) return;
+    // The last candidate alone cannot keep a star whose closest approach lies near the end of
+    // a day from being reported again from the next day when another star reached the final
+    // hour in between: an event already written for the same star and time is not repeated.
+    const double event_jd = jd_i + fh->t_hours / 24.0;
+    for (const auto& [number, jd] : written_)
+        if (number == star.number && std::fabs(jd - event_jd) < 0.5) return;
+    written_.emplace_back(star.number, event_jd);
     const std::string star_name =
         source.zone.empty() ? one_off_name : ui::apply_template("PPM ######", static_cast<double>(star.number));
     write_event(*fh, place, star.magnitude, star_name, star.number, k, i);

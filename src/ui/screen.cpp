@@ -1,6 +1,7 @@
 #include "ui/screen.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace zelmar::ui {
 
@@ -143,6 +144,15 @@ void spinner_step(Console& console, short& state) {
     console.print(std::string(1, kSpinner[state & 3]));
     state = static_cast<short>(state >= 3 ? 0 : state + 1);
     console.locate(row, col);
+}
+
+char wait_for_choice(Platform& p, std::string_view choices) {
+    for (;;) {
+        const std::string key = p.wait_key();
+        if (key.size() != 1 || key[0] == '\0') continue;
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+        if (choices.find(c) != std::string_view::npos) return c;
+    }
 }
 
 void print_at(Console& console, int row, int column, std::string_view text, int fg, int bg) {

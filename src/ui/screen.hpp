@@ -26,6 +26,10 @@ void draw_box(platform::Console& console, int left, int right, int top, int bott
 // Draws the next spinner character at row 1, column 78 and advances state (0-3).
 void spinner_step(platform::Console& console, short& state);
 
+// Waits for a single-character key that is one of `choices` once put in lower case, and
+// returns it in lower case; extended keys and other characters are passed over.
+char wait_for_choice(platform::Platform& p, std::string_view choices);
+
 // Prints text at (row, column) in the given colours.
 void print_at(platform::Console& console, int row, int column, std::string_view text, int fg, int bg = 0);
 

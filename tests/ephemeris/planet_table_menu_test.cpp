@@ -101,5 +101,11 @@ TEST_F(PlanetTableMenuTest, EscapeAtTheFirstFieldWritesNothing) {
     EXPECT_TRUE(tables().empty());
 }
 
+TEST_F(PlanetTableMenuTest, AMissingSeriesEndsTheProgramBeforeATableIsMade) {
+    std::filesystem::remove(root.path() / "planets" / "saturn.dat");
+    EXPECT_THROW(run("245{ENTER}y"), platform::FatalError);
+    EXPECT_TRUE(tables().empty());
+}
+
 }  // namespace
 }  // namespace zelmar::ephemeris

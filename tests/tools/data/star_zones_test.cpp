@@ -1,5 +1,7 @@
 #include "data/star_zones.hpp"
 
+#include "catalogue/zone_files.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,20 +165,12 @@ TEST(StarZones, NumbersDependOnTheStarsNotOnTheOrderTheyArrive) {
     EXPECT_EQ(numbers(stars), before);
 }
 
-// The zone choice of the program's readers for a declination band (degrees): the main and
-// supplement zones of the band's two ends, with the duplicates and blanks dropped as the
-// readers drop them.
+// The zone choice of the program's readers for a declination band (degrees), by the file
+// names the builder writes.
 std::vector<std::string> readers_zones(double low, double high) {
-    std::string z[4] = {primary_zone_of(low), primary_zone_of(high), supplement_zone_of(low), supplement_zone_of(high)};
-    int count = 4;
-    if (z[3].empty() || z[3] == z[2]) count = 3;
-    if (z[2].empty()) --count;
-    if (z[1] == z[0]) {
-        z[1] = z[2];
-        z[2] = z[3];
-        --count;
-    }
-    return {z, z + count};
+    std::vector<std::string> names;
+    for (const auto& zone : catalogue::zones_between(low, high)) names.push_back(zone.substr(zone.find_last_of('\\') + 1));
+    return names;
 }
 
 TEST(StarZones, EveryReaderMeetsEveryStarOnce) {

@@ -1,0 +1,246 @@
+// The search on the real planetary tables and orbits, with a star catalogue made for the
+// test: stars placed on an asteroid's track just before 24h and just after 0h.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include "catalogue/asteroid_ephemeris.hpp"
+#include "catalogue/one_off_star.hpp"
+#include "data/ppm_record.hpp"
+#include "data/ppm_zone_file.hpp"
+#include "elements/asteroid_record.hpp"
+#include "ephemeris/asteroid_position_file.hpp"
+#include "ephemeris/integration_driver.hpp"
+#include "search/asteroid_search.hpp"
+#include "search/occelmnt.hpp"
+#include "test_support/scripted_platform.hpp"
+#include "test_support/temp_dir.hpp"
+#include "time/calendar.hpp"
+#include "ui/number_text.hpp"
+
+namespace zelmar::search {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kDeg = 57.29577951308238;
+constexpr double kStart = 2460310.5;  // the 10-day grid around 2024
+constexpr double kEnd = 2460680.5;
+
+struct PlacedStar {
+    double ra_rad, dec_rad;
+    long number;
+};
+
+class SearchRealTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tree = std::getenv("ZELMAR_REAL_TREE");
+        if (!tree || !fs::exists(fs::path(tree) / "planets" / "2460000.xyz"))
+            GTEST_SKIP() << "ZELMAR_REAL_TREE is not set or has no tables (tools/test.sh builds the real tree)";
+        real_ = tree;
+        // The test's own tree: the real planets and orbits, its own asteroid/ and starcats/.
+        fs::create_directory_symlink(real_ / "planets", root_.path() / "planets");
+        fs::create_directories(root_.path() / "asteroid");
+        fs::create_directories(root_.path() / "starcats");
+        fs::copy_file(real_ / "asteroid" / "asteroid.dat", root_.path() / "asteroid" / "asteroid.dat");
+        fs::copy_file(real_ / "asteroid" / "observty.iau", root_.path() / "asteroid" / "observty.iau");
+        p_ = test_support::scripted_platform(root_.path(), "");
+    }
+
+    std::vector<ephemeris::AsteroidPositionRecord> positions() {
+        platform::RecordFile f;
+        p_->files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, f);
+        std::vector<ephemeris::AsteroidPositionRecord> out;
+        std::string bytes;
+        for (long k = 1; k <= f.record_count(); ++k) {
+            f.read(k, bytes);
+            out.push_back(ephemeris::decode_position_record(bytes));
+        }
+        return out;
+    }
+
+    // A record of the range whose geocentric right ascension passes 0h during the period; its
+    // position records are left in asteroid.pos and `j` is the record before the crossing.
+    long asteroid_crossing_0h(size_t& j) {
+        for (long index = 1; index <= 80; ++index) {
+            if (ephemeris::integrate_asteroid(*p_, index, kStart, kEnd + 10) != ephemeris::IntegrationOutcome::integrated)
+                continue;
+            const auto pos = positions();
+            // The crossing step must leave a step of search before and after it.
+            for (size_t k = 2; k + 3 < pos.size(); ++k) {
+                const double a = ui::read_number(pos[k].ra_hours), b = ui::read_number(pos[k + 1].ra_hours);
+                if (std::fabs(a - b) > 12) {
+                    j = k;
+                    return index;
+                }
+            }
+        }
+        return 0;
+    }
+
+    // Every zone the search can name, each with one filler star at 12h, and the placed stars
+    // in their zones; numbers_[i] is the catalogue number of placed[i].
+    void write_catalogue(const std::vector<PlacedStar>& placed) {
+        std::set<std::string> zones = {"ppm400"};
+        for (double dec = -89.9; dec <= 89.9; dec += 0.1) {
+            zones.insert(data::primary_zone_of(dec));
+            if (const auto s = data::supplement_zone_of(dec); !s.empty()) zones.insert(s);
+        }
+        numbers_.assign(placed.size(), 0);
+        long n0 = 1000;
+        for (const auto& zone : zones) {
+            struct Entry {
+                data::PpmStar star;
+                long placed_index;
+            };
+            std::vector<Entry> entries;
+            for (size_t i = 0; i < placed.size(); ++i)
+                if (data::primary_zone_of(placed[i].dec_rad * kDeg) == zone)
+                    entries.push_back({data::ppm_star_from(placed[i].ra_rad, placed[i].dec_rad, 0, 0, 9.0, 'K').star,
+                                       static_cast<long>(i)});
+            data::PpmStar filler;
+            filler.ra_ms = 12L * 3600 * 1000;
+            filler.magnitude_code = 190;
+            entries.push_back({filler, -1});
+            std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.star.ra_ms < b.star.ra_ms; });
+            std::vector<long> ra;
+            std::vector<data::PpmRecord> records;
+            for (size_t r = 0; r < entries.size(); ++r) {
+                ra.push_back(entries[r].star.ra_ms);
+                records.push_back(data::encode_ppm_record(entries[r].star));
+                if (entries[r].placed_index >= 0) numbers_[static_cast<size_t>(entries[r].placed_index)] = n0 + static_cast<long>(r);
+            }
+            std::ofstream(root_.path() / "starcats" / (zone + ".dat"), std::ios::binary)
+                << data::zone_data_bytes(n0, records);
+            std::ofstream(root_.path() / "starcats" / (zone + ".inx"), std::ios::binary)
+                << data::zone_index_text(data::build_zone_index(ra));
+            n0 += 1000;
+        }
+    }
+
+    static double time_of(const ephemeris::AsteroidPositionRecord& r) {
+        return time::julian_day(static_cast<float>(ui::read_number(r.elements.epoch_year)),
+                                static_cast<float>(ui::read_number(r.elements.epoch_month)),
+                                static_cast<float>(ui::read_number(r.elements.epoch_day)));
+    }
+
+    std::vector<EventRecord> events(const std::string& name) {
+        platform::TextInput in;
+        p_->files.open_input("\\zelmar\\asteroid\\" + name, in);
+        OccelmntReader reader(in);
+        std::vector<EventRecord> out;
+        EventRecord e;
+        for (OccelmntReader::Result r; (r = reader.next(e)) != OccelmntReader::Result::end;) {
+            EXPECT_EQ(r, OccelmntReader::Result::event);
+            out.push_back(e);
+        }
+        return out;
+    }
+
+    fs::path real_;
+    test_support::TempDir root_;
+    std::unique_ptr<platform::Platform> p_;
+    std::vector<long> numbers_;
+};
+
+TEST_F(SearchRealTreeTest, StarsEitherSideOf0hAreFoundOnceEachAndTheWrappedOneKeepsItsOffset) {
+    size_t j = 0;
+    const long index = asteroid_crossing_0h(j);
+    ASSERT_GT(index, 0) << "no asteroid of the first 80 crosses 0h in 2024";
+    const auto pos = positions();
+    // The search's own elements for the days from record j: base j, rates j+1 - j.
+    const auto& base = pos[j].elements;
+    const auto rates = catalogue::element_rates(base, pos[j + 1].elements);
+    const double jd_j = time_of(pos[j]);
+    auto place = [&](double jd) { return catalogue::asteroid_ephemeris(*p_, base, rates, jd, 500, 0); };
+    double crossing = 0;
+    for (double t = jd_j; t < jd_j + 10; t += 0.01)
+        if (std::fabs(place(t).ra_hours - place(t + 0.01).ra_hours) > 12) {
+            crossing = t;
+            break;
+        }
+    ASSERT_GT(crossing, 0);
+    std::vector<PlacedStar> placed;
+    for (double jd : {crossing - 0.15, crossing + 0.16}) {
+        const auto a = place(jd);
+        placed.push_back({a.ra_hours * 15 / kDeg, a.dec_degrees / kDeg, 0});
+    }
+    write_catalogue(placed);
+    // The star that stands just after 0h (right ascension below 12h).
+    const size_t after = placed[0].ra_rad * kDeg / 15 < 12 ? 0 : 1;
+
+    SearchRun run;
+    run.first_index = run.last_index = index;
+    run.start_jd = kStart;
+    run.end_jd = kEnd;
+    run.delta_t_hours = 0.02f;
+    const SearchResult result = run_asteroid_search(*p_, run);
+    EXPECT_FALSE(result.escaped);
+    const auto found = events("occelmnt");
+    std::string listing;
+    for (const auto& e : found)
+        for (const auto& line : event_lines(e)) listing += line + "\n";
+    ASSERT_EQ(found.size(), 2u) << "each star exactly once:\n" << listing;
+    std::set<std::string> names;
+    for (const auto& e : found) {
+        names.insert(e.star_name);
+        EXPECT_LT(std::hypot(e.x0, e.y0), 0.05) << e.star_name;  // the stars stand on the track
+        if (e.star_name == ui::apply_template("PPM ######", static_cast<double>(numbers_[after]))) {
+            // Met through the window wrapped across 0h, with 2 pi added: 24 h or more.
+            EXPECT_GE(e.star_ra_hours, 24) << e.star_name;
+            EXPECT_LT(e.star_ra_hours, 24.1);
+        } else {
+            EXPECT_GT(e.star_ra_hours, 23.9) << e.star_name;
+            EXPECT_LT(e.star_ra_hours, 24) << e.star_name;
+        }
+    }
+    EXPECT_EQ(names.size(), 2u);
+
+    // A blank extension makes the file afresh; another one adds to its file.
+    run_asteroid_search(*p_, run);
+    EXPECT_EQ(events("occelmnt").size(), 2u);
+    run.occelmnt_extension = "abc";
+    run_asteroid_search(*p_, run);
+    run_asteroid_search(*p_, run);
+    EXPECT_EQ(events("occelmnt.abc").size(), 4u);
+}
+
+}  // namespace
+}  // namespace zelmar::search
+
+namespace zelmar::search {
+namespace {
+
+TEST_F(SearchRealTreeTest, TheOneOffStarIsTheOnlyStarSearched) {
+    // (1) Ceres, with a one-off star on its track in the middle of the year.
+    ASSERT_EQ(ephemeris::integrate_asteroid(*p_, 1, kStart, kEnd + 10), ephemeris::IntegrationOutcome::integrated);
+    const auto pos = positions();
+    const size_t j = pos.size() / 2;
+    const auto rates = catalogue::element_rates(pos[j].elements, pos[j + 1].elements);
+    const auto a = catalogue::asteroid_ephemeris(*p_, pos[j].elements, rates, time_of(pos[j]) + 4.3, 500, 0);
+    const auto c = data::ppm_star_from(a.ra_hours * 15 / kDeg, a.dec_degrees / kDeg, 0, 0, 8.5, 'G');
+    const auto bytes = data::encode_ppm_record(c.star);
+    catalogue::StarBytes star{};
+    std::copy(bytes.begin(), bytes.end(), star.begin());
+    catalogue::write_one_off_star(p_->files, star, "On track");
+    write_catalogue({});  // zones with only their filler stars, which are never on the track
+
+    SearchRun run;
+    run.first_index = run.last_index = 1;
+    run.start_jd = kStart;
+    run.end_jd = kEnd;
+    run.use_one_off_catalogue = true;
+    run_asteroid_search(*p_, run);
+    const auto found = events("occelmnt");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].star_name, "On track  ");
+    EXPECT_EQ(found[0].object_text, "1 Ceres");
+    EXPECT_LT(std::hypot(found[0].x0, found[0].y0), 0.05);
+    EXPECT_EQ(p_->console.row_text(8).substr(0, 13), " PPM     -1  ");
+}
+
+}  // namespace
+}  // namespace zelmar::search
