@@ -46,15 +46,15 @@ private:
     fs::path path_;
 };
 
-// One job: a platform on the tree whose scratch files and OCCELMNT are its own, and the zone
-// cache it searches with (the cache is not shared: a job owns what it reads).
+// One job: a platform on the tree whose scratch files and OCCELMNT are its own. The zones
+// come from the cache all jobs share.
 class Job {
 public:
-    Job(const fs::path& root, const fs::path& dir, const std::string& extension)
+    Job(const fs::path& root, const fs::path& dir, const std::string& extension, catalogue::ZoneCache& zones)
         : platform_(root, std::make_unique<platform::HeadlessDisplay>(),
                     std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
                     std::make_unique<platform::VirtualClock>()),
-          zones_(platform_.files),
+          zones_(zones),
           occelmnt_(dir / "occelmnt") {
         fs::create_directories(dir);
         platform_.files.redirect(ephemeris::kAsteroidScratchFile, dir / "asteroid.tmp");
@@ -68,7 +68,7 @@ private:
     std::string problem_on_screen() const;
 
     platform::Platform platform_;
-    catalogue::ZoneCache zones_;
+    catalogue::ZoneCache& zones_;
     fs::path occelmnt_;
 };
 
@@ -182,11 +182,14 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
     open_occelmnt_for_writing(files, run.occelmnt_extension, append, out);
 
     const ScratchDirectory scratch(scratch_parent);
+    // The run owns the tree while it lasts: the zones are read once for all jobs.
+    platform::Files zone_files(files.root());
+    catalogue::ZoneCache zones(zone_files, catalogue::ZoneCache::Use::shared_read_only);
     const size_t job_count = std::min(records.size(), static_cast<size_t>(std::max(jobs, 1)));
     std::vector<std::unique_ptr<Job>> job_list;
     for (size_t j = 0; j < job_count; ++j)
         job_list.push_back(std::make_unique<Job>(files.root(), scratch.path() / ("job" + std::to_string(j + 1)),
-                                                 run.occelmnt_extension));
+                                                 run.occelmnt_extension, zones));
 
     OutcomeQueue queue(records.size());
     std::atomic<size_t> next{0};

@@ -3,7 +3,7 @@
 // integrated and searched by one or more jobs side by side. Each job has a platform of its
 // own (a headless console, no keys, a virtual clock) whose scratch files asteroid.tmp and
 // asteroid.pos and whose OCCELMNT lie in a directory of the job; everything else is read from
-// the tree. The records each asteroid's search wrote are then added to the tree's OCCELMNT in
+// the tree, the zone files through one cache the jobs share. The records each asteroid's search wrote are then added to the tree's OCCELMNT in
 // the order of the range, so the file is the one a single run of F2 writes, byte for byte.
 #include <functional>
 #include <string>
