@@ -94,7 +94,7 @@ void BM_OneAsteroidYear(benchmark::State& state) {
     }
     state.counters["events"] = static_cast<double>(summary.events);
 }
-BENCHMARK(BM_OneAsteroidYear)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneAsteroidYear)->ArgName("record")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The integration alone: asteroid.pos over the year.
 void BM_OneAsteroidYearIntegration(benchmark::State& state) {
@@ -104,14 +104,20 @@ void BM_OneAsteroidYearIntegration(benchmark::State& state) {
         if (ephemeris::integrate_asteroid(*p, state.range(0), kStart, kEnd + 10) != ephemeris::IntegrationOutcome::integrated)
             state.SkipWithError("not integrated");
 }
-BENCHMARK(BM_OneAsteroidYearIntegration)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneAsteroidYearIntegration)->ArgName("record")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The zone cache as F2 keeps it (1: its owner's, which asks for the files' stamps at every
+// read) or as the batch search shares it among its jobs (2: read once).
+catalogue::ZoneCache::Use cache_use(const benchmark::State& state) {
+    return state.range(1) == 2 ? catalogue::ZoneCache::Use::shared_read_only : catalogue::ZoneCache::Use::owner;
+}
 
 // The search alone on the positions of the integration, with the zone cache of the run.
 void BM_OneAsteroidYearSearch(benchmark::State& state) {
     TREE_OR_SKIP(view);
     auto p = headless(view->root);
     ephemeris::integrate_asteroid(*p, state.range(0), kStart, kEnd + 10);
-    catalogue::ZoneCache zones(p->files);
+    catalogue::ZoneCache zones(p->files, cache_use(state));
     search::AsteroidSearch search;
     search.occelmnt_extension = "bch";
     search.append_events = false;
@@ -120,7 +126,10 @@ void BM_OneAsteroidYearSearch(benchmark::State& state) {
     for (auto _ : state) events = search::search_asteroid(*p, zones, search).events;
     state.counters["events"] = static_cast<double>(events);
 }
-BENCHMARK(BM_OneAsteroidYearSearch)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneAsteroidYearSearch)
+    ->ArgNames({"record", "cache"})
+    ->ArgsProduct({{1, 2}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // The star reading of that search alone: for every day the zones of its declination band,
 // the index lines of its right-ascension window and the stars between them, as the search
@@ -139,7 +148,7 @@ void BM_OneAsteroidYearStarReading(benchmark::State& state) {
         samples.push_back({ui::read_number(r.ra_hours) * 15 / 57.29577951308238, ui::read_number(r.dec_degrees) / 57.29577951308238});
     }
     constexpr double kPi = 3.14159265358979323846, kDeg = 57.29577951308238;
-    catalogue::ZoneCache zones(p->files);
+    catalogue::ZoneCache zones(p->files, cache_use(state));
     long stars = 0;
     for (auto _ : state) {
         stars = 0;
@@ -172,7 +181,10 @@ void BM_OneAsteroidYearStarReading(benchmark::State& state) {
     }
     state.counters["stars"] = static_cast<double>(stars);
 }
-BENCHMARK(BM_OneAsteroidYearStarReading)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneAsteroidYearStarReading)
+    ->ArgNames({"record", "cache"})
+    ->ArgsProduct({{1, 2}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // A hundred asteroids (records 1 to 100) over the year, with the given number of jobs.
 void BM_HundredAsteroidsYear(benchmark::State& state) {
