@@ -114,5 +114,18 @@ TEST(BatchSearchRealTree, WritesWhatF2WritesForTheSameSettings) {
     EXPECT_EQ(written, read_file(by_keys.root() / "asteroid" / "occelmnt"));
 }
 
+TEST(BatchSearchRealTree, AZoneFileThatCannotBeReadStopsTheRunAsF2Does) {
+    REAL_TREE(tree);
+    // The bright-star supplement is read on every day of every asteroid.
+    const RealTreeView view(tree, {"starcats/ppm400.dat"});
+    const auto r = run_binary(ZELMAR3_BINARY, batch_args(view.root(), {"--asteroids", "1-3", "--ext", "cut", "--jobs", "2"}));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("[1/3] 1 Ceres"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ppm400.dat"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the run stopped"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[2/3]"), std::string::npos) << r.output;
+    EXPECT_EQ(read_file(view.root() / "asteroid" / "occelmnt.cut"), "");
+}
+
 }  // namespace
 }  // namespace zelmar::search

@@ -3,9 +3,11 @@
 // test may write to: a temporary root whose files are links to the real ones, with an
 // asteroid/ directory of its own, so that OCCELMNT and the integration's scratch files stay
 // in the test and the real tree is never changed.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "test_support/temp_dir.hpp"
 
@@ -30,11 +32,14 @@ inline std::filesystem::path real_tree(std::string& why_not) {
 
 class RealTreeView {
 public:
-    explicit RealTreeView(const std::filesystem::path& real) {
+    // leave_out: files of the real tree the view does not have ("starcats/ppm400.dat").
+    explicit RealTreeView(const std::filesystem::path& real, const std::vector<std::string>& leave_out = {}) {
         namespace fs = std::filesystem;
         for (const auto& entry : fs::directory_iterator(real)) {
-            const fs::path name = entry.path().filename();
-            if (name != "asteroid") {
+            const std::string name = entry.path().filename().string();
+            bool own_directory = name == "asteroid";
+            for (const auto& out : leave_out) own_directory = own_directory || out.rfind(name + "/", 0) == 0;
+            if (!own_directory) {
                 fs::create_symlink(entry.path(), dir_.path() / name);
                 continue;
             }
@@ -42,7 +47,9 @@ public:
             for (const auto& file : fs::directory_iterator(entry.path())) {
                 const std::string n = file.path().filename().string();
                 // What a search writes is the view's own.
-                if (n == "asteroid.pos" || n == "asteroid.tmp" || n.rfind("occelmnt", 0) == 0) continue;
+                if (name == "asteroid" && (n == "asteroid.pos" || n == "asteroid.tmp" || n.rfind("occelmnt", 0) == 0))
+                    continue;
+                if (std::find(leave_out.begin(), leave_out.end(), name + "/" + n) != leave_out.end()) continue;
                 fs::create_symlink(file.path(), dir_.path() / name / n);
             }
         }
