@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/asteroid_range.hpp"
+#include "app/search_period.hpp"
 #include "catalogue/one_off_star.hpp"
 #include "elements/asteroid_record.hpp"
 #include "elements/elements_editor.hpp"
@@ -190,7 +191,7 @@ void set_search_period(Platform& p, SearchSettings& s) {
                 sd = field_value(p, 10, 55, 2);
                 if (p.back_flag) field = start_month;
                 else if (sd >= 1 && sd <= 31) {
-                    start_jd = 10 * std::nearbyint((time::julian_day(sy, sm, sd) - 15) / 10) + 0.5;
+                    start_jd = grid_start_jd(sy, sm, sd);
                     field = end_year;
                 }
                 break;
@@ -207,7 +208,7 @@ void set_search_period(Platform& p, SearchSettings& s) {
                 ed = field_value(p, 12, 55, 2);
                 if (p.back_flag) field = end_month;
                 else if (ed >= 1 && ed <= 31) {
-                    end_jd = 10 * std::nearbyint((time::julian_day(ey, em, ed) + 15) / 10) + 0.5;
+                    end_jd = grid_end_jd(ey, em, ed);
                     field = end_jd > start_jd ? done : start_year;
                 }
                 break;
@@ -221,9 +222,8 @@ void set_search_period(Platform& p, SearchSettings& s) {
 }
 
 bool prepare_search_run(Platform& p, SearchSettings& s) {
-    if (!(s.start_jd > 2410000 && s.end_jd < 3000000 && s.ppm_present)) return false;
-    const float year = time::calendar_date((s.start_jd + s.end_jd) / 2).year;
-    s.delta_t_hours = time::delta_t_for_year(p, year) / 3600.0f;
+    if (!(search_period_allowed(s.start_jd, s.end_jd) && s.ppm_present)) return false;
+    s.delta_t_hours = time::delta_t_for_year(p, middle_year(s.start_jd, s.end_jd)) / 3600.0f;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/batch_search.hpp"
 #include "app/menu3.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal.hpp"
@@ -25,6 +26,7 @@ namespace {
 const char* const kUsage =
     "usage: zelmar3 [--root DIR] [--keys TEXT | --keys-file FILE]\n"
     "               [--screen-out FILE] [--screens-out DIR] [--main-program PATH]\n"
+    "       zelmar3 [--root DIR] search ... (the asteroid search without a screen: below)\n"
     "\n"
     "Menu 3 of the ZELMAR suite: occultations of stars by asteroids and planets.\n"
     "\n"
@@ -84,7 +86,7 @@ int parse_options(int argc, char** argv, Options& opt) {
         };
         bool ok = true;
         if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+            std::cout << kUsage << "\n" << batch_search_usage();
             return 0;
         } else if (arg == "--root") ok = value(opt.root);
         else if (arg == "--keys") ok = value(opt.keys);
@@ -116,6 +118,17 @@ int parse_options(int argc, char** argv, Options& opt) {
 }  // namespace
 
 int run_program(int argc, char** argv) {
+    // The batch search: zelmar3 [--root DIR] search ...
+    {
+        int first = 1;
+        std::optional<std::string> root;
+        if (argc > 2 && std::string_view(argv[1]) == "--root") {
+            root = argv[2];
+            first = 3;
+        }
+        if (first < argc && std::string_view(argv[first]) == "search")
+            return run_batch_search(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+    }
     Options opt;
     if (const int rc = parse_options(argc, argv, opt); rc >= 0) return rc;
 

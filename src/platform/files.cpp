@@ -207,7 +207,37 @@ int TextOutput::print_line(std::string_view text) {
 
 // ---- Files ----
 
-std::optional<fs::path> Files::native(std::string_view dos_path) const { return map_dos_path(root_, dos_path); }
+namespace {
+
+// A DOS path as the redirects know it: its components below \zelmar\ in lower case, joined
+// by backslashes; empty for a refused name.
+std::string redirect_key(std::string_view dos_path) {
+    const auto parts = split_dos_path(dos_path);
+    if (!parts) return {};
+    std::string key;
+    for (const auto& part : *parts) {
+        if (!key.empty()) key.push_back('\\');
+        for (char c : part) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return key;
+}
+
+}  // namespace
+
+std::optional<fs::path> Files::native(std::string_view dos_path) const {
+    if (!redirects_.empty()) {
+        const std::string key = redirect_key(dos_path);
+        if (const auto it = redirects_.find(key); !key.empty() && it != redirects_.end()) return it->second;
+    }
+    return map_dos_path(root_, dos_path);
+}
+
+bool Files::redirect(std::string_view dos_path, fs::path native_path) {
+    const std::string key = redirect_key(dos_path);
+    if (key.empty()) return false;
+    redirects_[key] = std::move(native_path);
+    return true;
+}
 
 int Files::guard(const std::string& what, const std::function<int()>& op) {
     for (;;) {

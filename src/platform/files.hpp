@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -123,6 +124,13 @@ public:
     // The native path of a DOS path of the suite; empty when the name is refused.
     std::optional<std::filesystem::path> native(std::string_view dos_path) const;
 
+    // Puts one file of the tree somewhere else: from now on every operation on dos_path (its
+    // name matched without regard to case) works on native_path. Searches that run side by
+    // side on one tree give each its own scratch files this way. Only for files the program
+    // writes as it goes: the ephemeris caches key their files by the DOS path alone. False
+    // (and nothing redirected) when the DOS name is refused.
+    bool redirect(std::string_view dos_path, std::filesystem::path native_path);
+
     // The trap that failures go to from now on (an empty one disarms it).
     void set_trap(ErrorTrap trap) { trap_ = std::move(trap); }
     const ErrorTrap& trap() const { return trap_; }
@@ -156,6 +164,7 @@ public:
 private:
     std::filesystem::path root_;
     ErrorTrap trap_;
+    std::map<std::string, std::filesystem::path, std::less<>> redirects_;  // by redirect_key
 };
 
 // The error code of an errno value from a failed open or write.

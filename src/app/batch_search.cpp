@@ -1,0 +1,392 @@
+#include "app/batch_search.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "app/search_period.hpp"
+#include "catalogue/one_off_star.hpp"
+#include "catalogue/zone_files.hpp"
+#include "elements/asteroid_record.hpp"
+#include "ephemeris/planet_series.hpp"
+#include "ephemeris/planet_table.hpp"
+#include "platform/zelmar_root.hpp"
+#include "search/occelmnt.hpp"
+#include "search/search_jobs.hpp"
+#include "time/calendar.hpp"
+#include "time/delta_t.hpp"
+
+namespace zelmar::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUsage =
+    "usage: zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --asteroids A-B\n"
+    "                               --ext EXT [--min-diameter KM] [--one-off] [--jobs N]\n"
+    "\n"
+    "The asteroid search of F2 without screen or keyboard. The asteroids numbered A to B\n"
+    "whose diameter is at least KM km are integrated over the period and searched; their\n"
+    "events go to \\zelmar\\asteroid\\occelmnt.EXT, the same records in the same order as\n"
+    "F2 writes them with the same settings.\n"
+    "\n"
+    "  --from DATE        first day of the period, widened as F1 does: the search starts\n"
+    "                     on the 10-day grid date nearest to 15 days before it\n"
+    "  --to DATE          last day; the search ends on the grid date nearest to 15 days\n"
+    "                     after it\n"
+    "  --asteroids A-B    asteroid numbers (A alone for one): the records of asteroid.dat\n"
+    "                     from the first numbered A or more to the last numbered B or less\n"
+    "  --ext EXT          extension of OCCELMNT, up to 3 characters. Blank (--ext \"\")\n"
+    "                     writes \\zelmar\\asteroid\\occelmnt afresh when asteroid A passes\n"
+    "                     the diameter test; any other adds to occelmnt.EXT\n"
+    "  --min-diameter KM  skip asteroids smaller than KM km, 0 to 500 (default 24)\n"
+    "  --one-off          search the one-off star of \\zelmar\\starcats\\special.dat\n"
+    "                     instead of the PPM catalogue\n"
+    "  --jobs N           integrate and search N asteroids side by side (default 1); the\n"
+    "                     file written is the same for every N\n"
+    "\n"
+    "Delta T is that of \\zelmar\\deltat.dat for the year of the middle of the period.\n"
+    "Progress goes to stderr, one line per asteroid, and a summary to stdout. Exit\n"
+    "status: 0 done; 1 an asteroid could not be searched, or the run stopped; 2 wrong\n"
+    "arguments, or a tree without what the search needs (asteroid.dat, ppm00.dat,\n"
+    "deltat.dat, the planetary tables of the period).\n";
+
+constexpr std::string_view kPpmFirstZone = catalogue::kFirstZoneFile;
+constexpr const char* kDeltaTFile = "\\zelmar\\deltat.dat";
+
+// A whole number of at most max_digits digits, nothing else.
+bool parse_whole(std::string_view text, size_t max_digits, long& value) {
+    if (text.empty() || text.size() > max_digits) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+// YYYY-MM-DD, with the checks of the date screen: month 1 to 12, day 1 to 31.
+bool parse_date(const std::string& text, float& year, float& month, float& day) {
+    const size_t a = text.find('-');
+    const size_t b = a == std::string::npos ? a : text.find('-', a + 1);
+    if (b == std::string::npos) return false;
+    long y = 0, m = 0, d = 0;
+    if (!parse_whole(std::string_view(text).substr(0, a), 4, y) ||
+        !parse_whole(std::string_view(text).substr(a + 1, b - a - 1), 2, m) ||
+        !parse_whole(std::string_view(text).substr(b + 1), 2, d))
+        return false;
+    if (m < 1 || m > 12 || d < 1 || d > 31) return false;
+    year = static_cast<float>(y);
+    month = static_cast<float>(m);
+    day = static_cast<float>(d);
+    return true;
+}
+
+// The extension as F5 keeps it: three characters, padded with blanks. Characters a DOS file
+// name may hold, no blank inside.
+bool parse_extension(const std::string& text, std::string& extension) {
+    if (text.size() > 3) return false;
+    static constexpr std::string_view kAllowed = "_-$~!#%&'()@^`{}";
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!(std::isalnum(u) || kAllowed.find(c) != std::string_view::npos)) return false;
+    }
+    extension = text + std::string(3 - text.size(), ' ');
+    return true;
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// A date text of calendar_date without the blanks around it.
+std::string date_text(double jd) {
+    std::string text = trimmed(time::calendar_date(jd).text);
+    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+}
+
+// The tables the integration of one asteroid reads: from its epoch to 10 days before the
+// period and on to 20 days past its end, each with the seven-point start (30 days either
+// side) and the Earth 10 days either side of every step.
+void add_table_blocks(double epoch_jd, const search::SearchRun& run, std::set<long>& blocks) {
+    const double lo = std::min(epoch_jd, run.start_jd - 10) - 40;
+    const double hi = std::max(epoch_jd, run.end_jd + 20) + 40;
+    for (long block = ephemeris::planet_table_block(lo); block <= ephemeris::planet_table_block(hi); ++block)
+        blocks.insert(block);
+}
+
+bool table_complete(const platform::Files& files, long block) {
+    const auto entry = files.stat(ephemeris::planet_table_file(block));
+    return entry && entry->size >= static_cast<std::uintmax_t>(ephemeris::kPlanetTableRecords) *
+                                       static_cast<std::uintmax_t>(ephemeris::kPlanetTableRecordBytes);
+}
+
+std::string table_period(long block) {
+    const double start = ephemeris::planet_table_start(block);
+    return date_text(start) + " to " + date_text(start + 10 * (ephemeris::kPlanetTableRecords - 1));
+}
+
+std::string native_text(const platform::Files& files, std::string_view dos_path) {
+    const auto path = files.native(dos_path);
+    return path ? path->string() : std::string(dos_path);
+}
+
+std::string seconds_text(double seconds) {
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(1) << seconds << " s";
+    return s.str();
+}
+
+}  // namespace
+
+const char* batch_search_usage() { return kUsage; }
+
+ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
+    ParsedBatchSearch parsed;
+    BatchSearchOptions& o = parsed.options;
+    bool from = false, to = false, asteroids = false, ext = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                parsed.error = arg + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return parsed;
+        } else if (arg == "--one-off") {
+            o.one_off = true;
+        } else if (arg == "--root") {
+            if (!value(v)) return parsed;
+            o.root = v;
+        } else if (arg == "--from" || arg == "--to") {
+            if (!value(v)) return parsed;
+            const bool ok = arg == "--from" ? parse_date(v, o.from_year, o.from_month, o.from_day)
+                                            : parse_date(v, o.to_year, o.to_month, o.to_day);
+            if (!ok) {
+                parsed.error = arg + " " + v + ": not a date YYYY-MM-DD (month 1 to 12, day 1 to 31)";
+                return parsed;
+            }
+            (arg == "--from" ? from : to) = true;
+        } else if (arg == "--asteroids") {
+            if (!value(v)) return parsed;
+            const size_t dash = v.find('-');
+            long a = 0, b = 0;
+            const bool ok = dash == std::string::npos
+                                ? parse_whole(v, 5, a) && (b = a, true)
+                                : parse_whole(std::string_view(v).substr(0, dash), 5, a) &&
+                                      parse_whole(std::string_view(v).substr(dash + 1), 5, b);
+            if (!ok || a > b) {
+                parsed.error = "--asteroids " + v + ": not a range of asteroid numbers A-B with A <= B";
+                return parsed;
+            }
+            o.first_number = a;
+            o.last_number = b;
+            asteroids = true;
+        } else if (arg == "--ext") {
+            if (!value(v)) return parsed;
+            if (!parse_extension(v, o.extension)) {
+                parsed.error = "--ext " + v + ": an extension is up to 3 letters, digits or _-$~!#%&'()@^`{}";
+                return parsed;
+            }
+            ext = true;
+        } else if (arg == "--min-diameter") {
+            if (!value(v)) return parsed;
+            char* end = nullptr;
+            const double km = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(km >= 0 && km <= 500)) {
+                parsed.error = "--min-diameter " + v + ": a diameter from 0 to 500 km";
+                return parsed;
+            }
+            o.min_diameter_km = static_cast<float>(km);
+        } else if (arg == "--jobs") {
+            if (!value(v)) return parsed;
+            long n = 0;
+            if (!parse_whole(v, 4, n) || n < 1 || n > 1024) {
+                parsed.error = "--jobs " + v + ": a number of jobs from 1 to 1024";
+                return parsed;
+            }
+            o.jobs = static_cast<int>(n);
+        } else {
+            parsed.error = "unknown argument " + arg;
+            return parsed;
+        }
+    }
+    const char* missing = !from ? "--from" : !to ? "--to" : !asteroids ? "--asteroids" : !ext ? "--ext" : nullptr;
+    if (missing) parsed.error = std::string("the search needs ") + missing;
+    return parsed;
+}
+
+RecordRange records_for_numbers(platform::Files& files, long first_number, long last_number) {
+    platform::RecordFile file;
+    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    const long count = file.record_count();
+    auto number_of = [&](long index) { return elements::field_value(elements::read_record(file, index).number); };
+    RecordRange range;
+    for (long i = 1; i <= count && range.first_index == 0; ++i)
+        if (number_of(i) >= static_cast<double>(first_number)) range.first_index = i;
+    for (long i = count; i >= 1 && range.last_index == 0; --i)
+        if (number_of(i) <= static_cast<double>(last_number)) range.last_index = i;
+    if (range.first_index == 0 || range.last_index == 0 || range.first_index > range.last_index) return {};
+    return range;
+}
+
+BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o) {
+    BatchPlan plan;
+    search::SearchRun& run = plan.run;
+    run.start_jd = grid_start_jd(o.from_year, o.from_month, o.from_day);
+    run.end_jd = grid_end_jd(o.to_year, o.to_month, o.to_day);
+    run.min_diameter_km = o.min_diameter_km;
+    run.occelmnt_extension = o.extension;
+    run.use_one_off_catalogue = o.one_off;
+    if (!(run.end_jd > run.start_jd)) {
+        plan.error = "the period ends before it starts";
+        return plan;
+    }
+    if (!search_period_allowed(run.start_jd, run.end_jd)) {
+        plan.error = "the period lies outside the years a search accepts (JD 2410000 to 3000000)";
+        return plan;
+    }
+    // As F2: no search without the first PPM zone, whichever catalogue is chosen.
+    if (!files.exists(kPpmFirstZone)) {
+        plan.error = "the PPM catalogue is not in the tree: " + native_text(files, kPpmFirstZone) + " is missing";
+        return plan;
+    }
+    if (o.one_off && !files.exists(catalogue::kOneOffFile)) {
+        plan.error = "the one-off star is not in the tree: " + native_text(files, catalogue::kOneOffFile) + " is missing";
+        return plan;
+    }
+    const auto elements_file = files.stat(elements::kElementsFile);
+    if (!elements_file || elements_file->size < static_cast<std::uintmax_t>(elements::kAsteroidRecordLength)) {
+        plan.error = "no asteroid elements: " + native_text(files, elements::kElementsFile) +
+                     (elements_file ? " is empty" : " is missing");
+        return plan;
+    }
+    const RecordRange range = records_for_numbers(files, o.first_number, o.last_number);
+    if (range.first_index == 0) {
+        plan.error = "asteroid.dat holds no asteroid numbered " + std::to_string(o.first_number) + " to " +
+                     std::to_string(o.last_number);
+        return plan;
+    }
+    run.first_index = range.first_index;
+    run.last_index = range.last_index;
+
+    if (!files.exists(kDeltaTFile)) {
+        plan.error = "no table of Delta T: " + native_text(files, kDeltaTFile) + " is missing";
+        return plan;
+    }
+    platform::TextInput deltat;
+    files.open_input(kDeltaTFile, deltat);
+    const float year = middle_year(run.start_jd, run.end_jd);
+    const time::DeltaTLookup found = time::lookup_delta_t(deltat.contents(), year);
+    if (!found.found) {
+        plan.error = "Delta T for " + std::to_string(static_cast<long>(year)) + ", the middle of the period, is not in " +
+                     native_text(files, kDeltaTFile) + " (F2 would ask for it): add the year and its value in seconds";
+        return plan;
+    }
+    plan.delta_t_s = found.delta_t_s;
+    run.delta_t_hours = found.delta_t_s / 3600.0f;
+
+    const std::string earth = ephemeris::planet_series_file(3);
+    if (!files.exists(earth)) {
+        plan.error = "the Earth's series are not in the tree: " + native_text(files, earth) + " is missing";
+        return plan;
+    }
+    std::set<long> blocks;
+    platform::RecordFile file;
+    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    for (long index : search::qualifying_records(files, run)) {
+        const elements::AsteroidRecord r = elements::read_record(file, index);
+        // Elements the integration passes over need no tables.
+        if (elements::field_value(r.equinox) != 2000 || !(elements::field_value(r.eccentricity) < 0.9)) continue;
+        add_table_blocks(time::julian_day(static_cast<float>(elements::field_value(r.epoch_year)),
+                                          static_cast<float>(elements::field_value(r.epoch_month)),
+                                          static_cast<float>(elements::field_value(r.epoch_day))),
+                         run, blocks);
+    }
+    for (long block : blocks) {
+        if (table_complete(files, block)) continue;
+        const std::string table = ephemeris::planet_table_file(block);
+        plan.error = "no planetary table for " + table_period(block) + ": " + native_text(files, table) +
+                     (files.exists(table) ? " is incomplete" : " is missing") +
+                     " (compute it with F8 in Menu 3, or zelmar3-data --tables " + std::to_string(block) + ")";
+        return plan;
+    }
+    return plan;
+}
+
+int run_batch_search(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err) {
+    const ParsedBatchSearch parsed = parse_batch_search(args);
+    if (parsed.options.help) {
+        out << kUsage;
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        err << "zelmar3 search: " << parsed.error << "\n" << kUsage;
+        return 2;
+    }
+    const BatchSearchOptions& o = parsed.options;
+    const fs::path root = platform::resolve_zelmar_root(o.root ? o.root : root_option);
+    if (std::error_code ec; !fs::is_directory(root, ec)) {
+        err << "zelmar3 search: the data tree " << root.string()
+            << " does not exist; build it with: zelmar3-data --root " << root.string() << "\n";
+        return 2;
+    }
+    platform::Files files(root);
+    try {
+        const BatchPlan plan = plan_batch_search(files, o);
+        if (!plan.error.empty()) {
+            err << "zelmar3 search: " << plan.error << "\n";
+            return 2;
+        }
+        const search::SearchRun& run = plan.run;
+        const std::string occelmnt = native_text(files, search::occelmnt_path(run.occelmnt_extension));
+        err << "zelmar3 search: " << date_text(run.start_jd) << " to " << date_text(run.end_jd) << " (JD " << std::fixed << std::setprecision(1)
+            << run.start_jd << " to " << run.end_jd << "), Delta T " << plan.delta_t_s << " s, records "
+            << run.first_index << " to " << run.last_index << " of asteroid.dat, " << o.jobs
+            << (o.jobs == 1 ? " job" : " jobs") << "\n";
+
+        const auto started = std::chrono::steady_clock::now();
+        auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+        const search::OutcomeReport report = [&](const search::AsteroidOutcome& a, long done, long total) {
+            const std::string ident = elements::fit_field(trimmed(a.ident.substr(0, 5)) + " " + trimmed(a.ident.substr(5)), 20);
+            err << "[" << std::setw(static_cast<int>(std::to_string(total).size())) << done << "/" << total << "] "
+                << ident << " " << a.events << (a.events == 1 ? " event" : " events");
+            if (a.integration == ephemeris::IntegrationOutcome::skipped)
+                err << ", elements not integrated (equinox, eccentricity or epoch)";
+            if (!a.problem.empty()) err << ": " << a.problem;
+            err << "  (" << seconds_text(elapsed()) << ")\n";
+        };
+        const fs::path scratch = std::filesystem::temp_directory_path();
+        const search::JobsSummary summary = search::run_search_jobs(files, run, o.jobs, scratch, report);
+        out << summary.events << (summary.events == 1 ? " event" : " events") << " from " << summary.reported << " of "
+            << summary.asteroids << " asteroids written to " << occelmnt << " in " << seconds_text(elapsed()) << "\n";
+        if (summary.asteroids == 0) out << "no asteroid of the range has a diameter of " << o.min_diameter_km << " km or more\n";
+        if (summary.ended_early) {
+            err << "zelmar3 search: the run stopped; the events found so far are in " << occelmnt << "\n";
+            return 1;
+        }
+        if (summary.problems > 0) {
+            err << "zelmar3 search: " << summary.problems << (summary.problems == 1 ? " asteroid was" : " asteroids were")
+                << " not searched to the end\n";
+            return 1;
+        }
+        return 0;
+    } catch (const platform::FatalError& e) {
+        err << "zelmar3 search: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace zelmar::app

@@ -1,0 +1,63 @@
+#pragma once
+// The batch form of the asteroid search, for cron jobs and servers:
+//   zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --asteroids A-B --ext EXT
+//           [--min-diameter KM] [--one-off] [--jobs N]
+// It writes the OCCELMNT records F2 writes for the same period, range, diameter, catalogue
+// and extension, without a screen or keyboard, with a progress line per asteroid on stderr.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.hpp"
+#include "search/asteroid_search.hpp"
+
+namespace zelmar::app {
+
+struct BatchSearchOptions {
+    std::optional<std::string> root;  // --root given after "search"
+    float from_year = 0, from_month = 0, from_day = 0;
+    float to_year = 0, to_month = 0, to_day = 0;
+    long first_number = 0, last_number = 0;  // asteroid numbers, not record indexes
+    std::string extension = "   ";           // three characters, blanks included
+    float min_diameter_km = 24;
+    bool one_off = false;
+    int jobs = 1;
+    bool help = false;
+};
+
+// The arguments after "search"; error holds a message when they are wrong.
+struct ParsedBatchSearch {
+    BatchSearchOptions options;
+    std::string error;
+};
+ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args);
+
+// The records of asteroid.dat the asteroid numbers stand for: from the first record whose
+// number is first_number or more to the last record whose number is last_number or less. On
+// a file sorted by number (as F7 leaves it) these are exactly the asteroids numbered
+// first_number to last_number. Both 0 when no record falls in the range.
+struct RecordRange {
+    long first_index = 0;
+    long last_index = 0;
+};
+RecordRange records_for_numbers(platform::Files& files, long first_number, long last_number);
+
+// The search run the options ask for on this tree, with the period on the 10-day grid and
+// Delta T from deltat.dat; error names what is wrong or missing (then nothing was written).
+struct BatchPlan {
+    search::SearchRun run;
+    float delta_t_s = 0;
+    std::string error;
+};
+BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& options);
+
+// The whole command: 0 when every asteroid was searched, 1 when one could not be or the run
+// failed on the way, 2 for wrong arguments or a tree that lacks what the search needs.
+int run_batch_search(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err);
+
+// The text of "zelmar3 search --help".
+const char* batch_search_usage();
+
+}  // namespace zelmar::app

@@ -1,0 +1,238 @@
+#include "search/search_jobs.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "catalogue/zone_cache.hpp"
+#include "elements/asteroid_record.hpp"
+#include "ephemeris/asteroid_position_file.hpp"
+#include "platform/platform.hpp"
+
+namespace zelmar::search {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A directory of the run's own, removed with its contents at the end.
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(const fs::path& parent) {
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+        std::string name = (parent / "zelmar3-search-XXXXXX").string();
+        if (!mkdtemp(name.data()))
+            throw platform::FatalError(platform::error_code_from_errno(errno), "make a scratch directory in " + parent.string());
+        path_ = name;
+    }
+    ~ScratchDirectory() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// One job: a platform on the tree whose scratch files and OCCELMNT are its own, and the zone
+// cache it searches with (the cache is not shared: a job owns what it reads).
+class Job {
+public:
+    Job(const fs::path& root, const fs::path& dir, const std::string& extension)
+        : platform_(root, std::make_unique<platform::HeadlessDisplay>(),
+                    std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
+                    std::make_unique<platform::VirtualClock>()),
+          zones_(platform_.files),
+          occelmnt_(dir / "occelmnt") {
+        fs::create_directories(dir);
+        platform_.files.redirect(ephemeris::kAsteroidScratchFile, dir / "asteroid.tmp");
+        platform_.files.redirect(ephemeris::kAsteroidPositionFile, dir / "asteroid.pos");
+        platform_.files.redirect(occelmnt_path(extension), occelmnt_);
+    }
+
+    AsteroidOutcome run(const SearchRun& run, long index, const std::string& ident);
+
+private:
+    std::string problem_on_screen() const;
+
+    platform::Platform platform_;
+    catalogue::ZoneCache zones_;
+    fs::path occelmnt_;
+};
+
+std::string read_whole_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What the integration's error trap left on the screen before it waited for a key.
+std::string Job::problem_on_screen() const {
+    const platform::Console& con = platform_.console;
+    for (int row = 1; row <= con.rows(); ++row) {
+        const std::string text = con.row_text(row);
+        const size_t at = text.find("Error Number");
+        if (at != std::string::npos) return text.substr(at, text.find_last_not_of(' ') + 1 - at);
+    }
+    return {};
+}
+
+AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& ident) {
+    AsteroidOutcome outcome;
+    outcome.index = index;
+    outcome.ident = ident;
+    std::error_code ec;
+    fs::remove(occelmnt_, ec);
+    AsteroidSearch search;
+    search.occelmnt_extension = run.occelmnt_extension;
+    search.append_events = false;  // the job's own file holds this asteroid's records alone
+    search.delta_t_hours = run.delta_t_hours;
+    search.use_one_off_catalogue = run.use_one_off_catalogue;
+    try {
+        // As F2: the search follows the integration whatever became of it; an asteroid not
+        // integrated leaves an empty asteroid.pos and so finds nothing.
+        outcome.integration = ephemeris::integrate_asteroid(platform_, index, run.start_jd, run.end_jd + 10);
+        if (outcome.integration == ephemeris::IntegrationOutcome::table_missing)
+            outcome.problem = "a planetary table its integration needs is missing: not searched";
+        outcome.events = search_asteroid(platform_, zones_, search).events;
+    } catch (const platform::ScriptEnded&) {
+        // Only a question at the keyboard waits for a key (the day of perihelion of elements
+        // given that way, or the error trap of the integration); nobody is there to answer.
+        const std::string error = problem_on_screen();
+        outcome.problem = "the integration waits for an answer at the keyboard" +
+                          (error.empty() ? std::string() : " (" + error + ")") + ": not searched";
+    } catch (const platform::FatalError& e) {
+        outcome.problem = e.what();
+        outcome.ends_run = true;
+    }
+    outcome.records = read_whole_file(occelmnt_);
+    return outcome;
+}
+
+// The outcomes as the jobs finish them, handed to the writer in range order.
+class OutcomeQueue {
+public:
+    explicit OutcomeQueue(size_t count) : slots_(count) {}
+
+    void put(size_t position, AsteroidOutcome outcome) {
+        {
+            const std::lock_guard lock(mutex_);
+            slots_[position] = std::move(outcome);
+        }
+        ready_.notify_all();
+    }
+    AsteroidOutcome take(size_t position) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return slots_[position].has_value(); });
+        AsteroidOutcome outcome = std::move(*slots_[position]);
+        slots_[position].reset();
+        return outcome;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<std::optional<AsteroidOutcome>> slots_;
+};
+
+}  // namespace
+
+std::vector<long> qualifying_records(platform::Files& files, const SearchRun& run) {
+    std::vector<long> records;
+    if (run.first_index < 1) return records;
+    platform::RecordFile file;
+    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    for (long index = run.first_index; index <= run.last_index; ++index) {
+        const elements::AsteroidRecord record = elements::read_record(file, index);
+        if (!(elements::field_value(record.diameter_km) < run.min_diameter_km)) records.push_back(index);
+    }
+    return records;
+}
+
+JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs, const fs::path& scratch_parent,
+                            const OutcomeReport& report) {
+    JobsSummary summary;
+    const std::vector<long> records = qualifying_records(files, run);
+    summary.asteroids = static_cast<long>(records.size());
+    if (records.empty()) return summary;
+
+    std::vector<std::string> idents;
+    {
+        platform::RecordFile file;
+        files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+        for (long index : records) idents.push_back(elements::encode_record(elements::read_record(file, index)).substr(0, 20));
+    }
+
+    // F2 creates the file afresh when the first asteroid it searches is the range's first.
+    const bool append = !(run.occelmnt_extension == "   " && records.front() == run.first_index);
+    platform::TextOutput out;
+    open_occelmnt_for_writing(files, run.occelmnt_extension, append, out);
+
+    const ScratchDirectory scratch(scratch_parent);
+    const size_t job_count = std::min(records.size(), static_cast<size_t>(std::max(jobs, 1)));
+    std::vector<std::unique_ptr<Job>> job_list;
+    for (size_t j = 0; j < job_count; ++j)
+        job_list.push_back(std::make_unique<Job>(files.root(), scratch.path() / ("job" + std::to_string(j + 1)),
+                                                 run.occelmnt_extension));
+
+    OutcomeQueue queue(records.size());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [&](Job& job) {
+        for (;;) {
+            const size_t position = next.fetch_add(1);
+            if (position >= records.size() || stop) return;
+            AsteroidOutcome outcome;
+            try {
+                outcome = job.run(run, records[position], idents[position]);
+            } catch (const std::exception& e) {
+                outcome.index = records[position];
+                outcome.ident = idents[position];
+                outcome.problem = std::string("internal error: ") + e.what();
+                outcome.ends_run = true;
+            }
+            queue.put(position, std::move(outcome));
+        }
+    };
+    std::vector<std::thread> threads;
+    auto finish = [&] {
+        stop = true;
+        for (auto& t : threads) t.join();
+        threads.clear();
+    };
+    try {
+        for (auto& job : job_list) threads.emplace_back(work, std::ref(*job));
+        for (size_t position = 0; position < records.size(); ++position) {
+            const AsteroidOutcome outcome = queue.take(position);
+            out.print(outcome.records);
+            ++summary.reported;
+            summary.events += outcome.events;
+            if (!outcome.problem.empty()) ++summary.problems;
+            if (report) report(outcome, summary.reported, summary.asteroids);
+            if (outcome.ends_run) {
+                summary.ended_early = position + 1 < records.size();
+                break;
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return summary;
+}
+
+}  // namespace zelmar::search

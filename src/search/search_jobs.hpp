@@ -1,0 +1,51 @@
+#pragma once
+// The search run of F2 without the keyboard, for automation: the asteroids of the range are
+// integrated and searched by one or more jobs side by side. Each job has a platform of its
+// own (a headless console, no keys, a virtual clock) whose scratch files asteroid.tmp and
+// asteroid.pos and whose OCCELMNT lie in a directory of the job; everything else is read from
+// the tree. The records each asteroid's search wrote are then added to the tree's OCCELMNT in
+// the order of the range, so the file is the one a single run of F2 writes, byte for byte.
+#include <functional>
+#include <string>
+
+#include "ephemeris/integration_driver.hpp"
+#include "platform/files.hpp"
+#include "search/asteroid_search.hpp"
+
+namespace zelmar::search {
+
+// What became of one asteroid of the range that passed the diameter test.
+struct AsteroidOutcome {
+    long index = 0;      // record of asteroid.dat
+    std::string ident;   // its number and name fields, 20 bytes
+    ephemeris::IntegrationOutcome integration = ephemeris::IntegrationOutcome::integrated;
+    long events = 0;
+    std::string records;  // the OCCELMNT text its search wrote
+    std::string problem;  // why it was not searched to the end; empty when it was
+    bool ends_run = false;  // the run stops after it, as F2's does (a zone file that cannot be read)
+};
+
+struct JobsSummary {
+    long asteroids = 0;  // of the range, passing the diameter test
+    long reported = 0;   // of those, written and reported before the run ended
+    long events = 0;
+    long problems = 0;   // asteroids with a problem
+    bool ended_early = false;
+};
+
+// Called on the calling thread after each asteroid's records were written, in range order;
+// done counts the asteroids reported so far, this one included.
+using OutcomeReport = std::function<void(const AsteroidOutcome& outcome, long done, long total)>;
+
+// Runs the search over run's range with the given number of jobs (at least 1), reading the
+// tree through files and writing its OCCELMNT as F2 does: created afresh when the extension is
+// blank and the range's first record passes the diameter test, else appended to. The jobs'
+// scratch directories are made under scratch_parent and removed at the end.
+JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs,
+                            const std::filesystem::path& scratch_parent, const OutcomeReport& report = {});
+
+// The 1-based records of asteroid.dat from first_index to last_index whose diameter is at
+// least min_diameter_km: those a search run integrates and searches.
+std::vector<long> qualifying_records(platform::Files& files, const SearchRun& run);
+
+}  // namespace zelmar::search

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/batch_search.hpp"
+#include "app/search_period.hpp"
+#include "elements/asteroid_record.hpp"
+#include "test_support/run_binary.hpp"
+#include "test_support/temp_dir.hpp"
+#include "time/calendar.hpp"
+
+namespace zelmar::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Args = std::vector<std::string>;
+
+const Args kGood = {"--from", "2000-03-01", "--to", "2000-06-30", "--asteroids", "6-15", "--ext", "abc"};
+
+Args with(Args args, const Args& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST(BatchSearchArguments, ReadTheSettingsOfTheSearch) {
+    const ParsedBatchSearch p = parse_batch_search(
+        with(kGood, {"--min-diameter", "7.5", "--one-off", "--jobs", "12", "--root", "/somewhere"}));
+    ASSERT_EQ(p.error, "");
+    const BatchSearchOptions& o = p.options;
+    EXPECT_EQ(o.from_year, 2000);
+    EXPECT_EQ(o.from_month, 3);
+    EXPECT_EQ(o.from_day, 1);
+    EXPECT_EQ(o.to_month, 6);
+    EXPECT_EQ(o.to_day, 30);
+    EXPECT_EQ(o.first_number, 6);
+    EXPECT_EQ(o.last_number, 15);
+    EXPECT_EQ(o.extension, "abc");
+    EXPECT_FLOAT_EQ(o.min_diameter_km, 7.5f);
+    EXPECT_TRUE(o.one_off);
+    EXPECT_EQ(o.jobs, 12);
+    EXPECT_EQ(o.root, "/somewhere");
+
+    // The defaults of Menu 3; a short or blank extension is padded as F5 keeps it.
+    const struct { Args args; std::string extension; long first, last; } cases[] = {
+        {kGood, "abc", 6, 15},
+        {{"--from", "2000-03-01", "--to", "2000-06-30", "--asteroids", "433", "--ext", ""}, "   ", 433, 433},
+        {{"--ext", "X", "--asteroids", "0-99999", "--to", "2000-06-30", "--from", "2000-03-01"}, "X  ", 0, 99999},
+    };
+    for (const auto& c : cases) {
+        const ParsedBatchSearch q = parse_batch_search(c.args);
+        ASSERT_EQ(q.error, "");
+        EXPECT_EQ(q.options.extension, c.extension);
+        EXPECT_EQ(q.options.first_number, c.first);
+        EXPECT_EQ(q.options.last_number, c.last);
+        EXPECT_FLOAT_EQ(q.options.min_diameter_km, 24);
+        EXPECT_EQ(q.options.jobs, 1);
+        EXPECT_FALSE(q.options.one_off);
+    }
+    EXPECT_TRUE(parse_batch_search({"--help"}).options.help);
+}
+
+TEST(BatchSearchArguments, WrongOnesAreNamed) {
+    const struct { Args args; const char* message; } cases[] = {
+        {{}, "needs --from"},
+        {{"--from", "2000-03-01", "--to", "2000-06-30", "--asteroids", "6-15"}, "needs --ext"},
+        {{"--from", "2000-03-01", "--to", "2000-06-30", "--ext", "abc"}, "needs --asteroids"},
+        {with(kGood, {"--jobs"}), "--jobs needs a value"},
+        {with(kGood, {"--jobs", "0"}), "--jobs 0"},
+        {with(kGood, {"--jobs", "two"}), "--jobs two"},
+        {with(kGood, {"--min-diameter", "501"}), "--min-diameter 501"},
+        {with(kGood, {"--min-diameter", "-1"}), "--min-diameter -1"},
+        {with(kGood, {"--min-diameter", "24km"}), "--min-diameter 24km"},
+        {with(kGood, {"--from", "2000-13-01"}), "--from 2000-13-01"},
+        {with(kGood, {"--from", "2000-00-10"}), "--from 2000-00-10"},
+        {with(kGood, {"--to", "2000-01-32"}), "--to 2000-01-32"},
+        {with(kGood, {"--to", "2000/01/05"}), "--to 2000/01/05"},
+        {with(kGood, {"--to", "20000-01-05"}), "--to 20000-01-05"},
+        {with(kGood, {"--to", "2000-1"}), "--to 2000-1"},
+        {with(kGood, {"--asteroids", "15-6"}), "--asteroids 15-6"},
+        {with(kGood, {"--asteroids", "1-"}), "--asteroids 1-"},
+        {with(kGood, {"--asteroids", "-5"}), "--asteroids -5"},
+        {with(kGood, {"--asteroids", "123456"}), "--asteroids 123456"},
+        {with(kGood, {"--ext", "abcd"}), "--ext abcd"},
+        {with(kGood, {"--ext", "a b"}), "--ext a b"},
+        {with(kGood, {"--ext", "a.b"}), "--ext a.b"},
+        {with(kGood, {"--ext", "..\\"}), "--ext ..\\"},
+        {with(kGood, {"--ext", "a/"}), "--ext a/"},
+        {with(kGood, {"--keys", "x"}), "unknown argument --keys"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = parse_batch_search(c.args).error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "wanted '" << c.message << "', got '" << error << "'";
+    }
+}
+
+TEST(SearchPeriod, WidenedToTheTenDayGridAsTheDateScreenDoes) {
+    // The date screen's example: 2000 1 1 to 2000 1 31.
+    EXPECT_EQ(grid_start_jd(2000, 1, 1), 2451530.5);
+    EXPECT_EQ(grid_end_jd(2000, 1, 31), 2451590.5);
+    // A day past the month's end runs on into the next month.
+    EXPECT_EQ(grid_start_jd(2023, 2, 31), grid_start_jd(2023, 3, 3));
+    // Every start lies on the grid 10 to 20 days before the first date, every end 10 to 20
+    // days after the last, the nearest grid date to 15 days out.
+    for (float day = 1; day <= 31; ++day) {
+        const double jd = time::julian_day(2024, 5, day);
+        const double start = grid_start_jd(2024, 5, day), end = grid_end_jd(2024, 5, day);
+        EXPECT_EQ(std::fmod(start - 0.5, 10), 0) << day;
+        EXPECT_EQ(std::fmod(end - 0.5, 10), 0) << day;
+        EXPECT_LE(std::fabs(start - (jd - 15)), 5) << day;
+        EXPECT_LE(std::fabs(end - (jd + 15)), 5) << day;
+    }
+    EXPECT_FALSE(search_period_allowed(2409990.5, 2410100.5));
+    EXPECT_FALSE(search_period_allowed(2999990.5, 3000000.5));
+    EXPECT_TRUE(search_period_allowed(2451530.5, 2451590.5));
+    EXPECT_EQ(middle_year(2451530.5, 2451590.5), 2000);
+    EXPECT_EQ(middle_year(2451170.5, 2451590.5), 1999);
+}
+
+// A tree with what a search of 2000 needs: elements numbered 3, 6, ... 30 with their epoch in
+// 2000, the first zone, Delta T, the Earth's series and table 245.
+class BatchPlanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* dir : {"asteroid", "starcats", "planets"}) fs::create_directories(root.path() / dir);
+        write(root.path() / "starcats" / "ppm00.dat", "x");
+        write(root.path() / "deltat.dat", "1999, 64\r\n2000, 65\r\n2001, 66\r\n2023, 69\r\n");
+        write(root.path() / "planets" / "earth.dat", "x");
+        write(root.path() / "planets" / "2450000.xyz", std::string(120000, '\0'));
+        for (long i = 1; i <= 10; ++i) {
+            elements::AsteroidRecord r;
+            r.number = elements::fit_field(std::to_string(3 * i), 5);
+            r.name = elements::fit_field("Rock" + std::to_string(3 * i), 15);
+            r.equinox = elements::fit_field("2000", 8);
+            r.epoch_year = "2000";
+            r.epoch_month = "1 ";
+            r.epoch_day = elements::fit_field("1.5", 8);
+            r.eccentricity = elements::fit_field("0.1", 10);
+            r.semimajor_axis = elements::fit_field("2.5", 10);
+            r.diameter_km = elements::fit_field(std::to_string(10 * i), 3);
+            elements::write_record(files, i, r);
+        }
+    }
+    static void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+    BatchPlan plan(const Args& more = {}) {
+        const ParsedBatchSearch parsed = parse_batch_search(with(kGood, more));
+        EXPECT_EQ(parsed.error, "");
+        return plan_batch_search(files, parsed.options);
+    }
+
+    test_support::TempDir root;
+    platform::Files files{root.path()};
+};
+
+TEST_F(BatchPlanTest, AsteroidNumbersBecomeTheRecordsBetweenThem) {
+    const struct { long first, last, first_index, last_index; } cases[] = {
+        {6, 15, 2, 5},   {1, 3, 1, 1},    {3, 3, 1, 1},   {4, 8, 2, 2},    {0, 99999, 1, 10},
+        {28, 500, 10, 10}, {4, 5, 0, 0},  {31, 40, 0, 0}, {0, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const RecordRange r = records_for_numbers(files, c.first, c.last);
+        EXPECT_EQ(r.first_index, c.first_index) << c.first << "-" << c.last;
+        EXPECT_EQ(r.last_index, c.last_index) << c.first << "-" << c.last;
+    }
+}
+
+TEST_F(BatchPlanTest, TheRunOfF2ForTheSameSettings) {
+    write(root.path() / "starcats" / "special.dat", std::string(24, ' '));
+    const BatchPlan p = plan({"--min-diameter", "30", "--one-off"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.run.first_index, 2);
+    EXPECT_EQ(p.run.last_index, 5);
+    EXPECT_EQ(p.run.start_jd, grid_start_jd(2000, 3, 1));
+    EXPECT_EQ(p.run.end_jd, grid_end_jd(2000, 6, 30));
+    EXPECT_FLOAT_EQ(p.run.min_diameter_km, 30);
+    EXPECT_EQ(p.run.occelmnt_extension, "abc");
+    EXPECT_TRUE(p.run.use_one_off_catalogue);
+    EXPECT_FLOAT_EQ(p.delta_t_s, 65);
+    EXPECT_EQ(p.run.delta_t_hours, 65 / 3600.0f);
+}
+
+TEST_F(BatchPlanTest, WhatTheTreeLacksIsNamedAndNothingIsWritten) {
+    const fs::path asteroid_dat = root.path() / "asteroid" / "asteroid.dat";
+    const struct { std::function<void()> spoil; Args more; const char* message; } cases[] = {
+        {[&] { fs::remove(root.path() / "starcats" / "ppm00.dat"); }, {}, "ppm00.dat is missing"},
+        {[&] { fs::remove(asteroid_dat); }, {}, "asteroid.dat is missing"},
+        {[&] { write(asteroid_dat, ""); }, {}, "asteroid.dat is empty"},
+        {[] {}, {"--asteroids", "31-40"}, "no asteroid numbered 31 to 40"},
+        {[] {}, {"--asteroids", "4-5"}, "no asteroid numbered 4 to 5"},
+        {[&] { fs::remove(root.path() / "deltat.dat"); }, {}, "deltat.dat is missing"},
+        {[&] { write(root.path() / "deltat.dat", "1999, 64\r\n2001, 66\r\n"); }, {}, "Delta T for 2000"},
+        {[&] { fs::remove(root.path() / "planets" / "earth.dat"); }, {}, "earth.dat is missing"},
+        {[&] { fs::remove(root.path() / "planets" / "2450000.xyz"); }, {}, "2450000.xyz is missing"},
+        {[&] { write(root.path() / "planets" / "2450000.xyz", std::string(119880, '\0')); }, {}, "2450000.xyz is incomplete"},
+        // A period in 2023 needs table 246 too.
+        {[] {}, {"--from", "2023-03-01", "--to", "2023-06-30"}, "2460000.xyz is missing"},
+        {[] {}, {"--one-off"}, "special.dat is missing"},
+        {[] {}, {"--to", "2000-02-01"}, "ends before it starts"},
+        {[] {}, {"--from", "1880-01-01", "--to", "1881-01-01"}, "outside the years"},
+    };
+    for (const auto& c : cases) {
+        SetUp();  // the whole tree again
+        c.spoil();
+        const ParsedBatchSearch parsed = parse_batch_search(with(kGood, c.more));
+        ASSERT_EQ(parsed.error, "");
+        std::ostringstream out, err;
+        const Args args = with(kGood, with(c.more, {"--root", root.path().string()}));
+        EXPECT_EQ(run_batch_search(std::nullopt, args, out, err), 2) << c.message;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << "wanted '" << c.message << "', got " << err.str();
+        // Nothing made on the way: no elements file, no OCCELMNT.
+        EXPECT_EQ(fs::exists(asteroid_dat), std::string(c.message) != "asteroid.dat is missing") << c.message;
+        EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "occelmnt.abc")) << c.message;
+    }
+}
+
+TEST_F(BatchPlanTest, ElementsTheIntegrationPassesOverNeedNoTable) {
+    // An epoch in 1990 would need table 244, but the record's equinox is 1950.
+    elements::AsteroidRecord r = elements::read_record(files, 3);
+    r.epoch_year = "1990";
+    r.equinox = elements::fit_field("1950", 8);
+    elements::write_record(files, 3, r);
+    EXPECT_EQ(plan().error, "");
+    r.equinox = elements::fit_field("2000", 8);
+    elements::write_record(files, 3, r);
+    EXPECT_NE(plan().error.find("2440000.xyz is missing"), std::string::npos);
+    // And so does a record under the minimum diameter.
+    EXPECT_EQ(plan({"--min-diameter", "31"}).error, "");
+}
+
+TEST_F(BatchPlanTest, ARangeWithoutAQualifyingAsteroidWritesNothing) {
+    std::ostringstream out, err;
+    EXPECT_EQ(run_batch_search(root.path().string(), with(kGood, {"--min-diameter", "500"}), out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("0 events from 0 of 0 asteroids"), std::string::npos) << out.str();
+    EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "occelmnt.abc"));
+}
+
+TEST(BatchSearchProgram, HelpAndWrongArgumentsFromTheCommandLine) {
+    const auto help = test_support::run_binary(ZELMAR3_BINARY, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("zelmar3 [--root DIR] search --from YYYY-MM-DD"), std::string::npos) << help.output;
+    const auto search_help = test_support::run_binary(ZELMAR3_BINARY, {"search", "--help"});
+    EXPECT_EQ(search_help.status, 0);
+    EXPECT_NE(search_help.output.find("--jobs N"), std::string::npos) << search_help.output;
+
+    const test_support::TempDir root;
+    const auto bad = test_support::run_binary(
+        ZELMAR3_BINARY, with({"--root", root.path().string(), "search"}, with(kGood, {"--jobs", "-3"})));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("zelmar3 search: --jobs -3"), std::string::npos) << bad.output;
+    const auto no_tree = test_support::run_binary(
+        ZELMAR3_BINARY, with({"--root", (root.path() / "none").string(), "search"}, kGood));
+    EXPECT_EQ(no_tree.status, 2);
+    EXPECT_NE(no_tree.output.find("does not exist"), std::string::npos) << no_tree.output;
+    const auto empty_tree = test_support::run_binary(ZELMAR3_BINARY, with({"search", "--root", root.path().string()}, kGood));
+    EXPECT_EQ(empty_tree.status, 2);
+    EXPECT_NE(empty_tree.output.find("ppm00.dat is missing"), std::string::npos) << empty_tree.output;
+}
+
+}  // namespace
+}  // namespace zelmar::app

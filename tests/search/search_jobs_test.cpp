@@ -1,0 +1,140 @@
+// The batch run's jobs on a tree made by the test: elements the integration passes over (an
+// equinox of 1950) or stops at (a date of perihelion, which asks for a day), so that nothing
+// needs planetary tables and each case runs in a moment. The real searches are in
+// batch_real_tree_test.cpp.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "elements/asteroid_record.hpp"
+#include "search/asteroid_search.hpp"
+#include "search/search_jobs.hpp"
+#include "test_support/scripted_platform.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace zelmar::search {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SearchJobsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(tree.path() / "asteroid");
+        fs::create_directories(tree.path() / "starcats");
+    }
+
+    // Records numbered 1, 2, ... with the given diameters; none is integrated.
+    void with_asteroids(const std::vector<int>& diameters) {
+        platform::Files files(tree.path());
+        long i = 1;
+        for (int d : diameters) {
+            elements::AsteroidRecord r;
+            r.number = elements::fit_field(std::to_string(i), 5);
+            r.name = elements::fit_field("Rock" + std::to_string(i), 15);
+            r.equinox = elements::fit_field("1950", 8);
+            r.diameter_km = elements::fit_field(std::to_string(d), 3);
+            elements::write_record(files, i++, r);
+        }
+    }
+
+    SearchRun run(long first, long last, const std::string& extension) const {
+        SearchRun r;
+        r.first_index = first;
+        r.last_index = last;
+        r.start_jd = 2451530.5;
+        r.end_jd = 2451590.5;
+        r.min_diameter_km = 24;
+        r.occelmnt_extension = extension;
+        return r;
+    }
+
+    fs::path occelmnt(const std::string& name) const { return tree.path() / "asteroid" / name; }
+
+    test_support::TempDir tree, scratch;
+};
+
+TEST_F(SearchJobsTest, OccelmntIsCreatedAfreshOrAddedToAsF2Does) {
+    // Diameters: record 1 is too small, records 2 to 4 qualify.
+    const struct { long first, last; const char* extension; const char* file; bool emptied; } cases[] = {
+        {1, 4, "   ", "occelmnt", false},      // the first record does not qualify: added to
+        {2, 4, "   ", "occelmnt", true},       // it does: created afresh
+        {2, 4, "abc", "occelmnt.abc", false},  // an extension always adds
+        {1, 1, "   ", "occelmnt", false},      // nothing qualifies: not opened at all
+    };
+    for (const auto& c : cases) {
+        for (int way = 0; way < 2; ++way) {
+            with_asteroids({10, 30, 40, 50});
+            std::ofstream(occelmnt(c.file), std::ios::binary) << "earlier run\r\n";
+            platform::Files files(tree.path());
+            if (way == 0) {
+                const auto p = test_support::scripted_platform(tree.path(), "");
+                run_asteroid_search(*p, run(c.first, c.last, c.extension));
+            } else {
+                run_search_jobs(files, run(c.first, c.last, c.extension), 2, scratch.path());
+            }
+            EXPECT_EQ(read_file(occelmnt(c.file)), c.emptied ? "" : "earlier run\r\n")
+                << (way == 0 ? "F2 " : "jobs ") << c.first << "-" << c.last << " '" << c.extension << "'";
+        }
+    }
+}
+
+TEST_F(SearchJobsTest, OutcomesComeInRangeOrderAndScratchFilesStayApart) {
+    with_asteroids({30, 10, 30, 30, 30, 30, 10, 30, 30});
+    platform::Files files(tree.path());
+    std::vector<long> indexes, done_counts;
+    const JobsSummary summary = run_search_jobs(files, run(1, 9, "ord"), 3, scratch.path(),
+                                                [&](const AsteroidOutcome& o, long done, long total) {
+                                                    indexes.push_back(o.index);
+                                                    done_counts.push_back(done);
+                                                    EXPECT_EQ(total, 7);
+                                                    EXPECT_EQ(o.integration, ephemeris::IntegrationOutcome::skipped);
+                                                    EXPECT_EQ(o.problem, "");
+                                                    EXPECT_EQ(o.ident.substr(0, 5), elements::fit_field(std::to_string(o.index), 5));
+                                                });
+    EXPECT_EQ(indexes, (std::vector<long>{1, 3, 4, 5, 6, 8, 9}));
+    EXPECT_EQ(done_counts, (std::vector<long>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(summary.asteroids, 7);
+    EXPECT_EQ(summary.reported, 7);
+    EXPECT_EQ(summary.events, 0);
+    EXPECT_FALSE(summary.ended_early);
+    // The integration's files were the jobs' own, and went with their directory.
+    EXPECT_FALSE(fs::exists(tree.path() / "asteroid" / "asteroid.pos"));
+    EXPECT_FALSE(fs::exists(tree.path() / "asteroid" / "asteroid.tmp"));
+    EXPECT_TRUE(fs::exists(occelmnt("occelmnt.ord")));
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+TEST_F(SearchJobsTest, AnAsteroidThatAsksForAKeyIsPassedOverAndNamed) {
+    with_asteroids({30, 30, 30});
+    // Record 2 gives its date of perihelion (mean anomaly 0): the integration asks for a day.
+    platform::Files files(tree.path());
+    elements::AsteroidRecord r = elements::read_record(files, 2);
+    r.equinox = elements::fit_field("2000", 8);
+    r.mean_anomaly = elements::fit_field("0", 10);
+    r.epoch_year = "2000";
+    r.epoch_month = "1 ";
+    r.epoch_day = elements::fit_field("1", 8);
+    r.eccentricity = elements::fit_field("0.1", 10);
+    r.semimajor_axis = elements::fit_field("2.5", 10);
+    elements::write_record(files, 2, r);
+
+    std::vector<AsteroidOutcome> outcomes;
+    const JobsSummary summary = run_search_jobs(files, run(1, 3, "key"), 2, scratch.path(),
+                                                [&](const AsteroidOutcome& o, long, long) { outcomes.push_back(o); });
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[0].problem, "");
+    EXPECT_NE(outcomes[1].problem.find("answer at the keyboard"), std::string::npos) << outcomes[1].problem;
+    EXPECT_FALSE(outcomes[1].ends_run);
+    EXPECT_EQ(outcomes[2].problem, "");
+    EXPECT_EQ(summary.problems, 1);
+    EXPECT_EQ(summary.reported, 3);
+}
+
+}  // namespace
+}  // namespace zelmar::search
