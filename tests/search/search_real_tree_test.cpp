@@ -244,3 +244,29 @@ TEST_F(SearchRealTreeTest, TheOneOffStarIsTheOnlyStarSearched) {
 
 }  // namespace
 }  // namespace zelmar::search
+
+namespace zelmar::search {
+namespace {
+
+TEST_F(SearchRealTreeTest, EscapeAtTheStartOfADayEndsTheRun) {
+    write_catalogue({});
+    // Escape waits until the first day of the first asteroid is searched: one key read a day.
+    p_ = test_support::scripted_platform(root_.path(), "{WAIT}{WAIT}{ESC}");
+    SearchRun run;
+    run.first_index = 1;
+    run.last_index = 3;
+    run.start_jd = kStart;
+    run.end_jd = kEnd;
+    const SearchResult result = run_asteroid_search(*p_, run);
+    EXPECT_TRUE(result.escaped);
+    EXPECT_EQ(result.last_key, "\x1b");
+    // The run stopped in (1) Ceres: the position file is still that of record 1.
+    const auto pos = positions();
+    ASSERT_FALSE(pos.empty());
+    EXPECT_EQ(pos.front().elements.number.substr(0, 2), "1 ");
+    // It stopped on the search screen.
+    EXPECT_NE(p_->console.row_text(1).find("Press ESC to abort"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zelmar::search
