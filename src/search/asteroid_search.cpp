@@ -418,7 +418,9 @@ void report_stop(Platform& p, const std::string& what) {
 SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
     SearchResult total;
     if (run.first_index < 1) return total;  // an empty elements file has no range
-    catalogue::ZoneCache zones(p.files);
+    // The run owns the tree while it lasts: each zone is read once, without asking the file
+    // system again for its stamps on every day.
+    catalogue::ZoneCache zones(p.files, catalogue::ZoneCache::Use::shared_read_only);
     for (long index = run.first_index; index <= run.last_index; ++index) {
         AsteroidSearch search;
         search.occelmnt_extension = run.occelmnt_extension;
