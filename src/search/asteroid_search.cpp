@@ -176,6 +176,7 @@ private:
     int events_shown_ = 0;
     long events_ = 0;
     std::string last_key_;
+    std::optional<catalogue::OneOffStar> one_off_;
     // The events written for this asteroid: star number and dynamical time of closest approach.
     std::vector<std::pair<long, double>> written_;
     // The base elements and rates of the step, read when a star first reaches stage 2.
@@ -226,7 +227,9 @@ bool AsteroidSearcher::search_day(long k, int i) {
     years_ = (day_.jd_i[idx] - 2451545) / 365.25;
 
     if (search_.use_one_off_catalogue) {
-        const catalogue::OneOffStar one_off = catalogue::read_one_off_star(p_.files);
+        // The one-off star does not change during a search: it is read once per asteroid.
+        if (!one_off_) one_off_ = catalogue::read_one_off_star(p_.files);
+        const catalogue::OneOffStar& one_off = *one_off_;
         Source source{"", true};
         const std::string name = one_off.name;
         catalogue::StarRecord star = one_off.star;

@@ -72,6 +72,13 @@ struct FixedDigits {
 };
 
 FixedDigits fixed_digits(double magnitude, int decimals) {
+    // A whole number below 10^15 is its own 16-digit decimal: its digits need no rounding
+    // (record numbers, counts and diameters go through here at every step of a search).
+    if (decimals == 0 && magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+        FixedDigits f;
+        if (magnitude != 0) f.whole = std::to_string(static_cast<long long>(magnitude));
+        return f;
+    }
     std::string units;  // the value in units of 10^-decimals
     if (magnitude != 0) {
         const Significant s = round_significant(magnitude, 16);
