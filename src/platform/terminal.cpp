@@ -1,6 +1,7 @@
 #include "platform/terminal.hpp"
 
 #include <clocale>
+#include <csignal>
 #include <curses.h>
 
 #include <string>
@@ -10,6 +11,14 @@
 namespace zelmar::platform {
 
 namespace {
+
+// A terminal left in raw mode is unusable: on a signal that ends the program it is given
+// back first.
+extern "C" void restore_terminal_and_exit(int signal_number) {
+    endwin();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
 
 // Text-palette colour 0-7 (black, blue, green, cyan, red, magenta, brown, grey) as curses'.
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
@@ -22,6 +31,7 @@ TerminalDisplay::TerminalDisplay() {
     setenv("ESCDELAY", "25", 0);
     initscr();
     active_ = true;
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, restore_terminal_and_exit);
     raw();
     noecho();
     keypad(stdscr, TRUE);
