@@ -107,17 +107,24 @@ std::vector<StarRecord> read_star_run(platform::Files& files, std::string_view z
 }
 
 std::vector<std::string> zones_between(double low_deg, double high_deg) {
-    std::array<std::string, 4> z = {primary_zone_name(low_deg), primary_zone_name(high_deg),
-                                    supplement_zone_name(low_deg), supplement_zone_name(high_deg)};
-    int count = 4;
-    if (z[3].empty() || z[3] == z[2]) count = 3;
-    if (z[2].empty()) --count;
-    if (z[1] == z[0]) {
-        z[1] = z[2];
-        z[2] = z[3];
-        --count;
+    // The zones of the two ends, as the search always read them, and those of any band lying
+    // wholly between them: a fast body near the equator can cross all of ppm-00N (2.2 degrees)
+    // in one day, and its stars must not be passed over. The narrowest band is 2.2 degrees,
+    // so looking every 0.1 degree meets every zone.
+    std::vector<std::string> primaries, supplements;
+    if (!std::isfinite(low_deg) || !std::isfinite(high_deg)) return primaries;  // no place, no stars
+    if (low_deg > high_deg) std::swap(low_deg, high_deg);
+    auto add = [](std::vector<std::string>& list, std::string zone) {
+        if (!zone.empty() && std::find(list.begin(), list.end(), zone) == list.end()) list.push_back(std::move(zone));
+    };
+    for (double dec = low_deg;; dec += 0.1) {
+        const double at = std::min(dec, high_deg);
+        add(primaries, primary_zone_name(at));
+        add(supplements, supplement_zone_name(at));
+        if (at >= high_deg) break;
     }
-    return {z.begin(), z.begin() + count};
+    primaries.insert(primaries.end(), supplements.begin(), supplements.end());
+    return primaries;
 }
 
 }  // namespace zelmar::catalogue

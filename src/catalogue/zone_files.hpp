@@ -28,8 +28,7 @@ std::string primary_zone_name(double dec_deg);
 std::string supplement_zone_name(double dec_deg);
 
 // The zones (base paths) that hold the stars between two declinations (degrees; the caller
-// adds its margin): the main and supplement zones of both ends, those that are empty or the
-// same as another dropped, main zones first.
+// adds its margin): the main zones from south to north, then the supplement zones likewise.
 std::vector<std::string> zones_between(double low_deg, double high_deg);
 
 // The whole index of a zone: lines 1..361 at [0..360]. An index that is missing or holds

@@ -59,6 +59,8 @@ TEST(ZoneSources, BandsReadTheirZonesAndTheBrightStars) {
         {-25.5, -24.0, {"ppm-20", "ppm7-20", "ppm400"}},
         {-20.5, -19.0, {"ppm-20", "ppm-10", "ppm7-20", "ppm7-10", "ppm400"}},
         {89.0, 89.6, {"ppm80", "ppm400"}},  // past the pole: the polar zone
+        // A fast body crossing the whole of ppm-00N in a day: its stars are read too.
+        {-1.9, 0.4, {"ppm-00S", "ppm-00N", "ppm00", "ppm7-00", "ppm700", "ppm400"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> names;
