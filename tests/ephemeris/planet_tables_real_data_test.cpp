@@ -46,9 +46,10 @@ TEST(PlanetTablesRealData, PlacesMeetDE431) {
     // Swiss Ephemeris body letters of planets 1 to 9 (C the Earth), and twice what we found the
     // series and the tables to give: 1e-7 AU for the inner planets (the Earth held in double
     // precision), some 6e-6 for Jupiter and 1e-5 for Saturn, up to 1e-4 and 3e-4 AU for
-    // Uranus and Neptune by 2050; Pluto, from its 43 terms, within 0.25 AU.
+    // Uranus and Neptune by 2050; Pluto, from its 43 terms referred to the program's
+    // arguments, within 0.01 AU.
     const char bodies[] = " 23C456789";
-    const double tolerance_au[] = {0, 3e-7, 3e-7, 4e-7, 1e-6, 1.5e-5, 3e-5, 3e-4, 6e-4, 0.5};
+    const double tolerance_au[] = {0, 3e-7, 3e-7, 4e-7, 1e-6, 1.5e-5, 3e-5, 3e-4, 6e-4, 0.01};
     platform::Files files(tree);
     for (double jd : {2440000.5, 2444440.5, 2451540.5, 2459800.5, 2469990.5}) {  // table dates
         PlanetPositions pos;

@@ -14,21 +14,23 @@ class PlutoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto table = std::filesystem::path(ZELMAR_SOURCE_DIR) / "data" / "pluto-periodic-terms.txt";
-        testing::write_bytes(root.path() / "planets" / "pluto.dat", data::format_pluto_file(data::read_pluto_table(table)));
+        testing::write_bytes(root.path() / "planets" / "pluto.dat", data::format_pluto_file(data::refer_to_program_arguments(data::read_pluto_table(table))));
     }
     test_support::TempDir root;
     platform::Files files{root.path()};
 };
 
-// The worked example of the published theory: 1992 October 13.0 TD, J2000 ecliptic. Our
-// arguments count from 1900 and are 0.5 to 0.7 degrees behind those the published terms go
-// with (the longitude gets its 0.698 degrees back at the end, the arguments do not), which
-// leaves Pluto about 0.4 degrees of longitude, 0.13 of latitude and 0.011 AU from it.
-TEST_F(PlutoTest, StaysNearThePublishedExample) {
+// The worked example of the published theory: 1992 October 13.0 TD, J2000 ecliptic:
+// 232.74071, 14.58782 degrees, 29.711111 AU. The builder refers the published terms to the
+// program's 1900 arguments; what is left are the program's own constants and its turn from
+// the 1950 equinox.
+TEST_F(PlutoTest, MeetsThePublishedExample) {
     const PlutoPosition pos = compute_pluto_position(files, 2448908.5 - 2415020.0);
-    EXPECT_NEAR(pos.longitude_rad * 57.29577951308238, 232.74071, 0.5);
-    EXPECT_NEAR(pos.latitude_rad * 57.29577951308238, 14.58782, 0.2);
-    EXPECT_NEAR(pos.radius_au, 29.711111, 0.02);
+    // Measured: 232.739143, 14.581092, 29.711701 (6" and 24" and 0.0006 AU off; the 24" are
+    // the turn from 1950, which the published J2000 terms hold already).
+    EXPECT_NEAR(pos.longitude_rad * 57.29577951308238, 232.74071, 0.005);
+    EXPECT_NEAR(pos.latitude_rad * 57.29577951308238, 14.58782, 0.01);
+    EXPECT_NEAR(pos.radius_au, 29.711111, 0.001);
 }
 
 TEST_F(PlutoTest, ReadsTheStreamWhateverSeparatesTheNumbers) {

@@ -24,6 +24,12 @@ struct PlutoTerm {
 // other line is one term of nine whole numbers. Throws unless there are exactly 43 terms.
 std::vector<PlutoTerm> read_pluto_table(const std::filesystem::path& path);
 
+// The published terms go with arguments J, S, P counted from J2000 in the J2000 equinox; the
+// program's arguments count from 1900 and stand 0.7043, 0.7062 and 0.52 degrees behind them
+// (the same rates). Each term's sine and cosine are turned by its multiples of those offsets,
+// so that the program's arguments give the published sums.
+std::vector<PlutoTerm> refer_to_program_arguments(const std::vector<PlutoTerm>& published);
+
 // The bytes of pluto.dat.
 std::string format_pluto_file(const std::vector<PlutoTerm>& terms);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -65,6 +66,30 @@ TEST(PlutoTerms, RefusesATableThatIsNotThe43Terms) {
         std::ofstream(dir.path() / "t.txt") << c.text;
         EXPECT_THROW(read_pluto_table(dir.path() / "t.txt"), std::runtime_error) << c.what;
     }
+}
+
+}  // namespace
+}  // namespace zelmar::data
+
+namespace zelmar::data {
+namespace {
+
+TEST(PlutoTermsForTheProgram, ATurnedTermGivesThePublishedValueAtTheProgramsArgument) {
+    // Term 0 0 1 with the published arguments: sum = A sin P + B cos P; with the program's
+    // P' = P - 0.52 degrees the turned term gives the same sum.
+    PlutoTerm t{{0, 0, 1, -19799805, 19850055, -5452852, -14974862, 66865439, 68951812}};
+    const PlutoTerm turned = refer_to_program_arguments({t})[0];
+    const double p = 200.0 * 3.14159265358979323846 / 180;
+    const double p_program = p - 0.52 * 3.14159265358979323846 / 180;
+    for (size_t k = 3; k < 9; k += 2) {
+        const double published = t.values[k] * std::sin(p) + t.values[k + 1] * std::cos(p);
+        const double program = turned.values[k] * std::sin(p_program) + turned.values[k + 1] * std::cos(p_program);
+        EXPECT_NEAR(program, published, 1.0) << k;
+    }
+    // A term of J - 2S turns by 0.7043 - 2 x 0.7062 degrees.
+    PlutoTerm u{{1, -2, 0, 1000000, 0, 0, 0, 0, 0}};
+    const PlutoTerm v = refer_to_program_arguments({u})[0];
+    EXPECT_NEAR(std::atan2(v.values[4], v.values[3]) * 180 / 3.14159265358979323846, 0.7043 - 2 * 0.7062, 1e-4);
 }
 
 }  // namespace
