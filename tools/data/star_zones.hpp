@@ -24,11 +24,9 @@
 //   (they are found in their zones), the other readers never open it. A star in ppm400
 //   without the flag would be found twice by the asteroid search, or, if it were left out
 //   of its zone, never by the planet search and the finder chart.
-// What zone selection itself cannot do is left as it is: a widened band of more than 2.2
-// degrees (a body moving more than 0.8 degrees a day near the equator) can reach across
-// all of ppm-00N and names only the zones on either side of it; a band within 0.7 degrees
-// of a pole names ppm90 or ppm-90, which do not exist (their stars are in ppm80/ppm-80,
-// which the same band names too).
+// The readers' zone choice takes every zone the widened band touches (also ppm-00N when a
+// fast body crosses all of it in a day), and a band reaching past a pole takes the polar
+// zone ppm80 / ppm-80, which runs to the pole.
 //
 // Numbers: main zones from 1, north to south (ppm80 first); ppm400 from 400001; supplement
 // zones from 700001, north to south (ppm700 first). Within a zone the stars are in order of
