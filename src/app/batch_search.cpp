@@ -1,5 +1,7 @@
 #include "app/batch_search.hpp"
 
+#include <csignal>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -369,7 +371,13 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
             err << "  (" << seconds_text(elapsed()) << ")\n";
         };
         const fs::path scratch = std::filesystem::temp_directory_path();
+        // Ctrl-C or a kill stops the run cleanly: what was written stays, the scratch goes.
+        auto stop = [](int) { search::request_search_stop(); };
+        const auto old_int = std::signal(SIGINT, stop);
+        const auto old_term = std::signal(SIGTERM, stop);
         const search::JobsSummary summary = search::run_search_jobs(files, run, o.jobs, scratch, report);
+        std::signal(SIGINT, old_int);
+        std::signal(SIGTERM, old_term);
         out << summary.events << (summary.events == 1 ? " event" : " events") << " from " << summary.reported << " of "
             << summary.asteroids << " asteroids written to " << occelmnt << " in " << seconds_text(elapsed()) << "\n";
         if (summary.asteroids == 0) out << "no asteroid of the range has a diameter of " << o.min_diameter_km << " km or more\n";

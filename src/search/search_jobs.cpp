@@ -1,5 +1,7 @@
 #include "search/search_jobs.hpp"
 
+#include <csignal>
+
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -162,8 +164,16 @@ std::vector<long> qualifying_records(platform::Files& files, const SearchRun& ru
     return records;
 }
 
+namespace {
+// Set by request_search_stop, from a signal handler as well.
+volatile std::sig_atomic_t stop_requested = 0;
+}  // namespace
+
+void request_search_stop() { stop_requested = 1; }
+
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs, const fs::path& scratch_parent,
                             const OutcomeReport& report) {
+    stop_requested = 0;
     JobsSummary summary;
     const std::vector<long> records = qualifying_records(files, run);
     summary.asteroids = static_cast<long>(records.size());
@@ -199,6 +209,15 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
             const size_t position = next.fetch_add(1);
             if (position >= records.size() || stop) return;
             AsteroidOutcome outcome;
+            if (stop_requested) {
+                // Every place of the range still gets its outcome, so the writer never waits.
+                outcome.index = records[position];
+                outcome.ident = idents[position];
+                outcome.problem = "interrupted";
+                outcome.ends_run = true;
+                queue.put(position, std::move(outcome));
+                continue;
+            }
             try {
                 outcome = job.run(run, records[position], idents[position]);
             } catch (const std::exception& e) {

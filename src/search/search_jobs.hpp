@@ -44,6 +44,10 @@ using OutcomeReport = std::function<void(const AsteroidOutcome& outcome, long do
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs,
                             const std::filesystem::path& scratch_parent, const OutcomeReport& report = {});
 
+// Asks a running run_search_jobs to stop after the asteroids being searched: the records
+// written so far stay, the scratch directories are removed. Safe to call from a signal handler.
+void request_search_stop();
+
 // The 1-based records of asteroid.dat from first_index to last_index whose diameter is at
 // least min_diameter_km: those a search run integrates and searches.
 std::vector<long> qualifying_records(platform::Files& files, const SearchRun& run);
