@@ -1,52 +1,43 @@
 // Step "special-star": \zelmar\starcats\special.dat.
 #include "data/one_off_star.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "data/builder.hpp"
+#include "data/ppm_record.hpp"
 
 namespace zelmar::data {
 
 namespace {
 
-constexpr long kProperMotionOffset = 17928;  // stored motion = 100 * B_hi + B_lo - 17928
-
-unsigned char byte_of(long value, const char* what) {
-    if (value < 0 || value > 255) throw std::out_of_range(std::string("one-off star: ") + what + " out of range");
-    return static_cast<unsigned char>(value);
-}
-
-// A proper motion in its stored units as the two bytes 100 * hi + lo.
-void put_motion(unsigned char* bytes, double units, const char* what) {
-    const long e = std::lround(units) + kProperMotionOffset;
-    bytes[0] = byte_of(e / 100, what);
-    bytes[1] = byte_of(e % 100, what);
+// A value in the units of its bytes, or out_of_range naming it.
+long checked(long value, long lowest, long highest, const char* what) {
+    if (value < lowest || value > highest) throw std::out_of_range(std::string("one-off star: ") + what + " out of range");
+    return value;
 }
 
 }  // namespace
 
 std::array<unsigned char, kOneOffRecordLength> encode_one_off_star(const StarPlace& star) {
-    std::array<unsigned char, kOneOffRecordLength> r{};
+    // The star is packed as every catalogue star is; only the range checks are the one-off's.
     long ms = std::lround(star.ra_hours * 3600000.0);
     if (ms == 24L * 3600000) ms = 0;
-    if (ms < 0 || ms > 24L * 3600000) throw std::out_of_range("one-off star: right ascension out of range");
-    r[0] = byte_of(ms / 3600000, "hours");
-    r[1] = byte_of(ms / 60000 % 60, "minutes");
-    r[2] = byte_of(ms % 60000 / 256, "seconds");
-    r[3] = byte_of(ms % 60000 % 256, "seconds");
-    put_motion(&r[4], star.pm_ra_s_per_yr * 10000.0, "proper motion in right ascension");
-
+    PpmStar packed;
+    packed.ra_ms = checked(ms, 0, 24L * 3600000 - 1, "right ascension");
     const long cs = std::lround(std::fabs(star.dec_deg) * 360000.0);  // hundredths of arc seconds
-    const long degrees = cs / 360000;
-    const bool south = star.dec_deg < 0 && cs > 0;
-    r[6] = byte_of(south ? 127 - degrees : 128 + degrees, "declination");
-    r[7] = byte_of(cs / 6000 % 60, "minutes of declination");
-    r[8] = byte_of(cs / 100 % 60 + 128, "seconds of declination");
-    r[9] = byte_of(cs % 100 + 128, "hundredths of declination");
-    put_motion(&r[10], star.pm_dec_as_per_yr * 1000.0, "proper motion in declination");
-    r[12] = byte_of(std::lround(star.magnitude * 10.0) + 100, "magnitude");
-    r[13] = star.spectral;
+    checked(cs / 360000, 0, 90, "declination");
+    packed.dec_centi = star.dec_deg < 0 ? -cs : cs;
+    packed.pm_ra = static_cast<int>(checked(std::lround(star.pm_ra_s_per_yr * 10000.0), kPpmMotionMin, kPpmMotionMax,
+                                            "proper motion in right ascension"));
+    packed.pm_dec = static_cast<int>(checked(std::lround(star.pm_dec_as_per_yr * 1000.0), kPpmMotionMin, kPpmMotionMax,
+                                             "proper motion in declination"));
+    packed.magnitude_code = static_cast<int>(checked(std::lround(star.magnitude * 10.0) + 100, 0, 255, "magnitude"));
+    packed.spectral = star.spectral;
+    const PpmRecord bytes = encode_ppm_record(packed);
+    std::array<unsigned char, kOneOffRecordLength> r{};
+    std::copy(bytes.begin(), bytes.end(), r.begin());
     std::string name = star.name.substr(0, 10);
     name.resize(10, ' ');
     for (size_t k = 0; k < 10; ++k) r[14 + k] = static_cast<unsigned char>(name[k]);
