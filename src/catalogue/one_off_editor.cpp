@@ -31,20 +31,6 @@ constexpr FieldPlace kFields[] = {
 };
 constexpr int kNameRow = 20, kNameColumn = 18;
 
-std::string& text_slot(OneOffTexts& t, OneOffField f) {
-    switch (f) {
-        case OneOffField::ra_hours: return t.ra_hours;
-        case OneOffField::ra_minutes: return t.ra_minutes;
-        case OneOffField::ra_seconds: return t.ra_seconds;
-        case OneOffField::dec_degrees: return t.dec_degrees;
-        case OneOffField::dec_minutes: return t.dec_minutes;
-        case OneOffField::dec_seconds: return t.dec_seconds;
-        case OneOffField::pm_ra: return t.pm_ra;
-        case OneOffField::pm_dec: return t.pm_dec;
-        case OneOffField::magnitude: return t.magnitude;
-    }
-    return t.magnitude;
-}
 
 void draw_form(platform::Console& con, const OneOffStar& one) {
     using ui::print_at;
@@ -84,7 +70,7 @@ void edit_one_off_star(platform::Platform& p) {
         // Every field once per pass, in order; the back flag is not used here. A value whose
         // byte would not fit is asked for again at once.
         for (const FieldPlace& place : kFields) {
-            std::string& text = text_slot(texts, place.field);
+            std::string& text = field_text(texts, place.field);
             do {
                 text = ui::edit_field(p, place.row, place.column, place.width, place.kind);
             } while (!one_off_field_fits(place.field, text));

@@ -56,20 +56,6 @@ BytePair dec_seconds_bytes(double seconds) {
 
 double magnitude_byte(double magnitude) { return nearest(magnitude * 10 + 100); }
 
-std::string_view text_of(const OneOffTexts& t, OneOffField f) {
-    switch (f) {
-        case OneOffField::ra_hours: return t.ra_hours;
-        case OneOffField::ra_minutes: return t.ra_minutes;
-        case OneOffField::ra_seconds: return t.ra_seconds;
-        case OneOffField::dec_degrees: return t.dec_degrees;
-        case OneOffField::dec_minutes: return t.dec_minutes;
-        case OneOffField::dec_seconds: return t.dec_seconds;
-        case OneOffField::pm_ra: return t.pm_ra;
-        case OneOffField::pm_dec: return t.pm_dec;
-        case OneOffField::magnitude: return t.magnitude;
-    }
-    return {};
-}
 
 unsigned char byte(double v) { return static_cast<unsigned char>(std::clamp(v, 0.0, 255.0)); }
 
@@ -146,7 +132,7 @@ std::optional<OneOffField> one_off_field_out_of_range(const OneOffTexts& t) {
     for (OneOffField f : {OneOffField::ra_hours, OneOffField::ra_minutes, OneOffField::ra_seconds,
                           OneOffField::dec_degrees, OneOffField::dec_minutes, OneOffField::dec_seconds,
                           OneOffField::pm_ra, OneOffField::pm_dec, OneOffField::magnitude}) {
-        if (!one_off_field_fits(f, text_of(t, f))) return f;
+        if (!one_off_field_fits(f, field_text(t, f))) return f;
     }
     return std::nullopt;
 }
@@ -182,5 +168,22 @@ void write_one_off_star(platform::Files& files, const StarBytes& bytes, std::str
     if (files.open_record_file(kOneOffFile, kOneOffRecordBytes, file) != 0) return;
     file.write(1, record);
 }
+
+std::string& field_text(OneOffTexts& t, OneOffField f) {
+    switch (f) {
+        case OneOffField::ra_hours: return t.ra_hours;
+        case OneOffField::ra_minutes: return t.ra_minutes;
+        case OneOffField::ra_seconds: return t.ra_seconds;
+        case OneOffField::dec_degrees: return t.dec_degrees;
+        case OneOffField::dec_minutes: return t.dec_minutes;
+        case OneOffField::dec_seconds: return t.dec_seconds;
+        case OneOffField::pm_ra: return t.pm_ra;
+        case OneOffField::pm_dec: return t.pm_dec;
+        case OneOffField::magnitude: return t.magnitude;
+    }
+    return t.magnitude;
+}
+
+const std::string& field_text(const OneOffTexts& t, OneOffField f) { return field_text(const_cast<OneOffTexts&>(t), f); }
 
 }  // namespace zelmar::catalogue

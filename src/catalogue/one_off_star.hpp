@@ -55,6 +55,10 @@ struct OneOffTexts {
 // The numeric fields of the form, in the order the editor visits them.
 enum class OneOffField { ra_hours, ra_minutes, ra_seconds, dec_degrees, dec_minutes, dec_seconds, pm_ra, pm_dec, magnitude };
 
+// The text of one field of the form.
+std::string& field_text(OneOffTexts& texts, OneOffField field);
+const std::string& field_text(const OneOffTexts& texts, OneOffField field);
+
 // True when the typed text of a field gives bytes that fit: 0..255, and 0..127 for the hours
 // (bit 7 of their byte is the skip flag) and for both minutes (their bit 7 is not read). So
 // hours and minutes 0..127, seconds of RA below 65.536, degrees -127..127, seconds of
