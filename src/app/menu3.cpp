@@ -70,18 +70,7 @@ platform::TrapAnswer MenuErrorTrap::operator()(int code) {
     if (code == platform::err::kFileNotFound || code == platform::err::kBadFileName ||
         code == platform::err::kPathNotFound)
         return platform::TrapAnswer::skip;
-    Console& con = p_.console;
-    if (code == platform::err::kNotReady) {
-        con.locate(41, 1);
-        con.print("Printer error - printer off-line. Press any key when ready");
-        p_.wait_key();
-        con.locate(41, 1);
-        con.print(std::string(58, ' '));
-        return platform::TrapAnswer::retry;
-    }
-    con.print("Error Number " + ui::decimal_text(static_cast<float>(code)) + " ");
-    p_.wait_key();
-    return platform::TrapAnswer::retry;
+    return ui::ask_to_retry(p_, code);
 }
 
 void draw_static_screen(Console& con, const SearchSettings& s) {

@@ -183,19 +183,8 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass) {
 }  // namespace
 
 platform::TrapAnswer integration_error_trap(platform::Platform& p, int code) {
-    platform::Console& con = p.console;
     if (code == platform::err::kFileNotFound) return platform::TrapAnswer::skip;
-    if (code == platform::err::kNotReady) {
-        con.locate(41, 1);
-        con.print("Printer error - printer off-line. Press any key when ready");
-        p.wait_key();
-        con.locate(41, 1);
-        con.print(std::string(58, ' '));
-        return platform::TrapAnswer::retry;
-    }
-    con.print("Error Number " + ui::decimal_text(static_cast<float>(code)) + " ");
-    p.wait_key();
-    return platform::TrapAnswer::retry;
+    return ui::ask_to_retry(p, code);
 }
 
 IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10) {

@@ -1,5 +1,7 @@
 #include "ui/screen.hpp"
 
+#include "ui/number_text.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -153,6 +155,21 @@ char wait_for_choice(Platform& p, std::string_view choices) {
         const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
         if (choices.find(c) != std::string_view::npos) return c;
     }
+}
+
+platform::TrapAnswer ask_to_retry(Platform& p, int code) {
+    Console& con = p.console;
+    if (code == platform::err::kNotReady) {
+        con.locate(41, 1);
+        con.print("Printer error - printer off-line. Press any key when ready");
+        p.wait_key();
+        con.locate(41, 1);
+        con.print(std::string(58, ' '));
+        return platform::TrapAnswer::retry;
+    }
+    con.print("Error Number " + decimal_text(static_cast<float>(code)) + " ");
+    p.wait_key();
+    return platform::TrapAnswer::retry;
 }
 
 void print_at(Console& console, int row, int column, std::string_view text, int fg, int bg) {

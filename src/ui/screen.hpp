@@ -30,6 +30,10 @@ void spinner_step(platform::Console& console, short& state);
 // returns it in lower case; extended keys and other characters are passed over.
 char wait_for_choice(platform::Platform& p, std::string_view choices);
 
+// The part the error traps share: the printer's not-ready message at row 41 (blanked again
+// after a key), or "Error Number " and the code at the cursor, then a key; answers retry.
+platform::TrapAnswer ask_to_retry(platform::Platform& p, int code);
+
 // Prints text at (row, column) in the given colours.
 void print_at(platform::Console& console, int row, int column, std::string_view text, int fg, int bg = 0);
 
