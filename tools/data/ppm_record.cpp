@@ -1,5 +1,7 @@
 #include "data/ppm_record.hpp"
 
+#include "catalogue/star_record.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -10,7 +12,6 @@ namespace {
 
 constexpr long kMsPerDay = 24L * 3600 * 1000;
 constexpr long kCentiPerDegree = 3600L * 100;
-constexpr double kProgramDegPerRad = 57.29577951308238;
 
 void put_motion(int motion, unsigned char& high, unsigned char& low) {
     const int e = motion - kPpmMotionMin;
@@ -68,16 +69,17 @@ PpmStar unpack_ppm_record(const PpmRecord& r) {
 }
 
 DecodedPpmStar decode_ppm_record(const unsigned char* b) {
+    // The builder checks what it wrote with the program's own decoder.
+    catalogue::StarBytes bytes{};
+    std::copy(b, b + bytes.size(), bytes.begin());
+    const catalogue::StarRecord star = catalogue::decode_star(bytes);
     DecodedPpmStar s;
-    const double hours = (b[0] & 127) + (b[1] & 127) / 60.0 + (256.0 * b[2] + b[3]) / 3600000.0;
-    s.ra_rad = hours * 15 / kProgramDegPerRad;
-    double d = std::abs(b[6] - 128) + (b[7] & 127) / 60.0 + ((b[8] - 128) + (b[9] - 128) / 100.0) / 3600.0;
-    if (b[6] < 128) d = 1 - d;
-    s.dec_rad = d / kProgramDegPerRad;
-    s.pm_ra = get_motion(b[4], b[5]);
-    s.pm_dec = get_motion(b[10], b[11]);
-    s.magnitude = b[12] / 10.0 - 10;
-    s.skip = (b[0] & 128) != 0;
+    s.ra_rad = star.ra_rad;
+    s.dec_rad = star.dec_rad;
+    s.pm_ra = star.pm_ra;
+    s.pm_dec = star.pm_dec;
+    s.magnitude = b[12] / 10.0 - 10;  // in double, where the program keeps a single
+    s.skip = star.skip;
     return s;
 }
 
