@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/search_period.hpp"
+#include "app/search_settings.hpp"
 #include "catalogue/one_off_star.hpp"
 #include "catalogue/zone_files.hpp"
 #include "elements/asteroid_record.hpp"
@@ -34,6 +35,8 @@ namespace {
 const char* const kUsage =
     "usage: zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --asteroids A-B\n"
     "                               --ext EXT [--min-diameter KM] [--one-off] [--jobs N]\n"
+    "       zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --planets A-B\n"
+    "                               --ext EXT [--one-off]\n"
     "\n"
     "The asteroid search of F2 without screen or keyboard. The asteroids numbered A to B\n"
     "whose diameter is at least KM km are integrated over the period and searched; their\n"
@@ -55,11 +58,19 @@ const char* const kUsage =
     "  --jobs N           integrate and search N asteroids side by side (default 1); the\n"
     "                     file written is the same for every N\n"
     "\n"
+    "With --planets A-B the planet search of key \"p\" runs instead, for the planets\n"
+    "numbered A to B (1 Mercury, 2 Venus, 4 Mars, 5 Jupiter, 6 Saturn, 7 Uranus,\n"
+    "8 Neptune; 3, the Earth, is passed over), writing what \"p\" writes: occelmnt is\n"
+    "made afresh for a blank extension, any other is added to. The period starts and\n"
+    "ends on the same grid dates as for the asteroids; --min-diameter and --jobs do not\n"
+    "apply.\n"
+    "\n"
     "Delta T is that of \\zelmar\\deltat.dat for the year of the middle of the period.\n"
     "Progress goes to stderr, one line per asteroid, and a summary to stdout. Exit\n"
     "status: 0 done; 1 an asteroid could not be searched, or the run stopped; 2 wrong\n"
     "arguments, or a tree without what the search needs (asteroid.dat, ppm00.dat,\n"
-    "deltat.dat, the planetary tables of the period).\n";
+    "deltat.dat, the planetary tables of the period; for the planets their coefficient\n"
+    "files).\n";
 
 constexpr std::string_view kPpmFirstZone = catalogue::kFirstZoneFile;
 constexpr const char* kDeltaTFile = "\\zelmar\\deltat.dat";
@@ -151,7 +162,7 @@ const char* batch_search_usage() { return kUsage; }
 ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
     ParsedBatchSearch parsed;
     BatchSearchOptions& o = parsed.options;
-    bool from = false, to = false, asteroids = false, ext = false;
+    bool from = false, to = false, asteroids = false, ext = false, diameter = false, jobs = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& into) {
@@ -195,6 +206,25 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
             o.first_number = a;
             o.last_number = b;
             asteroids = true;
+        } else if (arg == "--planets") {
+            if (!value(v)) return parsed;
+            const size_t dash = v.find('-');
+            long a = 0, b = 0;
+            const bool ok = dash == std::string::npos
+                                ? parse_whole(v, 1, a) && (b = a, true)
+                                : parse_whole(std::string_view(v).substr(0, dash), 1, a) &&
+                                      parse_whole(std::string_view(v).substr(dash + 1), 1, b);
+            if (!ok || a < 1 || b > 8 || a > b) {
+                parsed.error = "--planets " + v + ": not a range of planet numbers A-B with 1 <= A <= B <= 8";
+                return parsed;
+            }
+            if (a == 3 && b == 3) {
+                parsed.error = "--planets 3: planet 3 is the Earth";
+                return parsed;
+            }
+            o.first_planet = static_cast<int>(a);
+            o.last_planet = static_cast<int>(b);
+            o.planets = true;
         } else if (arg == "--ext") {
             if (!value(v)) return parsed;
             if (!parse_extension(v, o.extension)) {
@@ -211,6 +241,7 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.min_diameter_km = static_cast<float>(km);
+            diameter = true;
         } else if (arg == "--jobs") {
             if (!value(v)) return parsed;
             long n = 0;
@@ -219,12 +250,25 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.jobs = static_cast<int>(n);
+            jobs = true;
         } else {
             parsed.error = "unknown argument " + arg;
             return parsed;
         }
     }
-    const char* missing = !from ? "--from" : !to ? "--to" : !asteroids ? "--asteroids" : !ext ? "--ext" : nullptr;
+    if (asteroids && o.planets) {
+        parsed.error = "--asteroids and --planets are two searches: run them one after the other";
+        return parsed;
+    }
+    if (o.planets && (diameter || jobs)) {
+        parsed.error = std::string(diameter ? "--min-diameter" : "--jobs") + " is for the asteroid search, not for --planets";
+        return parsed;
+    }
+    const char* missing = !from                      ? "--from"
+                          : !to                      ? "--to"
+                          : !asteroids && !o.planets ? "--asteroids (or --planets)"
+                          : !ext                     ? "--ext"
+                                                     : nullptr;
     if (missing) parsed.error = std::string("the search needs ") + missing;
     return parsed;
 }
@@ -243,23 +287,29 @@ RecordRange records_for_numbers(platform::Files& files, long first_number, long 
     return range;
 }
 
-BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o) {
-    BatchPlan plan;
-    search::SearchRun& run = plan.run;
-    run.start_jd = grid_start_jd(o.from_year, o.from_month, o.from_day);
-    run.end_jd = grid_end_jd(o.to_year, o.to_month, o.to_day);
-    run.min_diameter_km = o.min_diameter_km;
-    run.occelmnt_extension = o.extension;
-    run.use_one_off_catalogue = o.one_off;
-    if (!(run.end_jd > run.start_jd)) {
+namespace {
+
+// What both searches take from the options and the tree: the period on the 10-day grid and
+// Delta T, with the checks F2 and "p" make before they start.
+struct CommonPlan {
+    double start_jd = 0, end_jd = 0;
+    float delta_t_s = 0;
+    std::string error;
+};
+
+CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
+    CommonPlan plan;
+    plan.start_jd = grid_start_jd(o.from_year, o.from_month, o.from_day);
+    plan.end_jd = grid_end_jd(o.to_year, o.to_month, o.to_day);
+    if (!(plan.end_jd > plan.start_jd)) {
         plan.error = "the period ends before it starts";
         return plan;
     }
-    if (!search_period_allowed(run.start_jd, run.end_jd)) {
+    if (!search_period_allowed(plan.start_jd, plan.end_jd)) {
         plan.error = "the period lies outside the years a search accepts (JD 2410000 to 3000000)";
         return plan;
     }
-    // As F2: no search without the first PPM zone, whichever catalogue is chosen.
+    // As F2 and "p": no search without the first PPM zone, whichever catalogue is chosen.
     if (!files.exists(kPpmFirstZone)) {
         plan.error = "the PPM catalogue is not in the tree: " + native_text(files, kPpmFirstZone) + " is missing";
         return plan;
@@ -268,6 +318,40 @@ BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o)
         plan.error = "the one-off star is not in the tree: " + native_text(files, catalogue::kOneOffFile) + " is missing";
         return plan;
     }
+    if (!files.exists(kDeltaTFile)) {
+        plan.error = "no table of Delta T: " + native_text(files, kDeltaTFile) + " is missing";
+        return plan;
+    }
+    platform::TextInput deltat;
+    files.open_input(kDeltaTFile, deltat);
+    const float year = middle_year(plan.start_jd, plan.end_jd);
+    const time::DeltaTLookup found = time::lookup_delta_t(deltat.contents(), year);
+    if (!found.found) {
+        plan.error = "Delta T for " + std::to_string(static_cast<long>(year)) + ", the middle of the period, is not in " +
+                     native_text(files, kDeltaTFile) + " (the menu would ask for it): add the year and its value in seconds";
+        return plan;
+    }
+    plan.delta_t_s = found.delta_t_s;
+    return plan;
+}
+
+}  // namespace
+
+BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o) {
+    BatchPlan plan;
+    search::SearchRun& run = plan.run;
+    const CommonPlan common = plan_common(files, o);
+    run.start_jd = common.start_jd;
+    run.end_jd = common.end_jd;
+    run.min_diameter_km = o.min_diameter_km;
+    run.occelmnt_extension = o.extension;
+    run.use_one_off_catalogue = o.one_off;
+    if (!common.error.empty()) {
+        plan.error = common.error;
+        return plan;
+    }
+    plan.delta_t_s = common.delta_t_s;
+    run.delta_t_hours = common.delta_t_s / 3600.0f;
     const auto elements_file = files.stat(elements::kElementsFile);
     if (!elements_file || elements_file->size < static_cast<std::uintmax_t>(elements::kAsteroidRecordLength)) {
         plan.error = "no asteroid elements: " + native_text(files, elements::kElementsFile) +
@@ -282,22 +366,6 @@ BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o)
     }
     run.first_index = range.first_index;
     run.last_index = range.last_index;
-
-    if (!files.exists(kDeltaTFile)) {
-        plan.error = "no table of Delta T: " + native_text(files, kDeltaTFile) + " is missing";
-        return plan;
-    }
-    platform::TextInput deltat;
-    files.open_input(kDeltaTFile, deltat);
-    const float year = middle_year(run.start_jd, run.end_jd);
-    const time::DeltaTLookup found = time::lookup_delta_t(deltat.contents(), year);
-    if (!found.found) {
-        plan.error = "Delta T for " + std::to_string(static_cast<long>(year)) + ", the middle of the period, is not in " +
-                     native_text(files, kDeltaTFile) + " (F2 would ask for it): add the year and its value in seconds";
-        return plan;
-    }
-    plan.delta_t_s = found.delta_t_s;
-    run.delta_t_hours = found.delta_t_s / 3600.0f;
 
     const std::string earth = ephemeris::planet_series_file(3);
     if (!files.exists(earth)) {
@@ -327,6 +395,88 @@ BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o)
     return plan;
 }
 
+BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSearchOptions& o) {
+    BatchPlanetPlan plan;
+    planets::PlanetSearch& search = plan.search;
+    const CommonPlan common = plan_common(files, o);
+    search.start_jd = common.start_jd;
+    search.end_jd = common.end_jd;
+    search.first_planet = o.first_planet;
+    search.last_planet = o.last_planet;
+    search.occelmnt_extension = o.extension;
+    search.use_one_off_catalogue = o.one_off;
+    search.wait_on_problem = false;
+    if (!common.error.empty()) {
+        plan.error = common.error;
+        return plan;
+    }
+    plan.delta_t_s = common.delta_t_s;
+    search.delta_t_hours = common.delta_t_s / 3600.0f;
+    std::vector<int> needed = {3};  // the Earth's series serve every planet
+    for (int planet = o.first_planet; planet <= o.last_planet; ++planet)
+        if (planet != 3) needed.push_back(planet);
+    for (int planet : needed) {
+        const std::string series = ephemeris::planet_series_file(planet);
+        if (files.exists(series)) continue;
+        const std::string name = planet == 3 ? "the Earth" : trimmed(kPlanetNames[static_cast<size_t>(planet)]);
+        plan.error = "the coefficients of " + name + " are not in the tree: " + native_text(files, series) + " is missing";
+        return plan;
+    }
+    return plan;
+}
+
+namespace {
+
+// The planet form of the command: one progress line a planet, then the summary.
+int run_batch_planet_search(const fs::path& root, platform::Files& files, const BatchSearchOptions& o,
+                            std::ostream& out, std::ostream& err) {
+    BatchPlanetPlan plan = plan_batch_planet_search(files, o);
+    if (!plan.error.empty()) {
+        err << "zelmar3 search: " << plan.error << "\n";
+        return 2;
+    }
+    planets::PlanetSearch& search = plan.search;
+    const std::string occelmnt = native_text(files, search::occelmnt_path(search.occelmnt_extension));
+    long total = 0;
+    for (int planet = search.first_planet; planet <= search.last_planet; ++planet) total += planet != 3;
+    err << "zelmar3 search: " << date_text(search.start_jd) << " to " << date_text(search.end_jd) << " (JD " << std::fixed
+        << std::setprecision(1) << search.start_jd << " to " << search.end_jd << "), Delta T " << plan.delta_t_s
+        << " s, planets " << trimmed(kPlanetNames[static_cast<size_t>(search.first_planet == 3 ? 4 : search.first_planet)])
+        << " to " << trimmed(kPlanetNames[static_cast<size_t>(search.last_planet)]) << "\n";
+    const auto started = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+    long done = 0, planets_done = 0;
+    search.planet_done = [&](int planet, long events) {
+        ++planets_done;
+        err << "[" << ++done << "/" << total << "] " << kPlanetNames[static_cast<size_t>(planet)] << " " << events
+            << (events == 1 ? " event" : " events") << "  (" << seconds_text(elapsed()) << ")\n";
+    };
+    search.stop_requested = [] { return search::search_stop_requested(); };
+    platform::Platform p(root, std::make_unique<platform::HeadlessDisplay>(),
+                         std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
+                         std::make_unique<platform::VirtualClock>());
+    search::clear_search_stop();
+    auto stop = [](int) { search::request_search_stop(); };
+    const auto old_int = std::signal(SIGINT, stop);
+    const auto old_term = std::signal(SIGTERM, stop);
+    const planets::PlanetSearchResult result = planets::search_planet_occultations(p, search);
+    std::signal(SIGINT, old_int);
+    std::signal(SIGTERM, old_term);
+    out << result.events << (result.events == 1 ? " event" : " events") << " from " << planets_done << " of " << total
+        << (total == 1 ? " planet" : " planets") << " written to " << occelmnt << " in " << seconds_text(elapsed()) << "\n";
+    if (!result.problem.empty()) {
+        err << "zelmar3 search: the search stopped: " << result.problem << "; the events found so far are in " << occelmnt << "\n";
+        return 1;
+    }
+    if (result.escaped) {
+        err << "zelmar3 search: the run stopped; the events found so far are in " << occelmnt << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int run_batch_search(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                      std::ostream& out, std::ostream& err) {
     const ParsedBatchSearch parsed = parse_batch_search(args);
@@ -347,6 +497,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
     }
     platform::Files files(root);
     try {
+        if (o.planets) return run_batch_planet_search(root, files, o, out, err);
         const BatchPlan plan = plan_batch_search(files, o);
         if (!plan.error.empty()) {
             err << "zelmar3 search: " << plan.error << "\n";

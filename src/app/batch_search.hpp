@@ -1,14 +1,18 @@
 #pragma once
-// The batch form of the asteroid search, for cron jobs and servers:
+// The batch form of the searches, for cron jobs and servers:
 //   zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --asteroids A-B --ext EXT
 //           [--min-diameter KM] [--one-off] [--jobs N]
-// It writes the OCCELMNT records F2 writes for the same period, range, diameter, catalogue
-// and extension, without a screen or keyboard, with a progress line per asteroid on stderr.
+//   zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --planets A-B --ext EXT
+//           [--one-off]
+// It writes the OCCELMNT records F2 (or "p") writes for the same period, range, diameter,
+// catalogue and extension, without a screen or keyboard, with a progress line per asteroid
+// (or planet) on stderr.
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "planets/planet_search.hpp"
 #include "platform/files.hpp"
 #include "search/asteroid_search.hpp"
 
@@ -19,6 +23,8 @@ struct BatchSearchOptions {
     float from_year = 0, from_month = 0, from_day = 0;
     float to_year = 0, to_month = 0, to_day = 0;
     long first_number = 0, last_number = 0;  // asteroid numbers, not record indexes
+    bool planets = false;                    // --planets: the planet search
+    int first_planet = 0, last_planet = 0;   // 1 to 8
     std::string extension = "   ";           // three characters, blanks included
     float min_diameter_km = 24;
     bool one_off = false;
@@ -51,6 +57,14 @@ struct BatchPlan {
     std::string error;
 };
 BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& options);
+
+// The same for --planets: the period, Delta T and the planets' coefficient files.
+struct BatchPlanetPlan {
+    planets::PlanetSearch search;
+    float delta_t_s = 0;
+    std::string error;
+};
+BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSearchOptions& options);
 
 // The whole command: 0 when every asteroid was searched, 1 when one could not be or the run
 // failed on the way, 2 for wrong arguments or a tree that lacks what the search needs.

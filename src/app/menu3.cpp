@@ -14,6 +14,7 @@
 #include "search/asteroid_search.hpp"
 #include "ephemeris/planet_table_list.hpp"
 #include "ephemeris/planet_table_menu.hpp"
+#include "planets/planet_search.hpp"
 #include "time/calendar.hpp"
 #include "time/delta_t_prompt.hpp"
 #include "ui/number_text.hpp"
@@ -279,7 +280,17 @@ void main_menu(Platform& p, SearchSettings& s) {
                 }
                 break;
             case 'p':
-                prepare_search_run(p, s);
+                if (prepare_search_run(p, s)) {
+                    planets::PlanetSearch search;
+                    search.start_jd = s.start_jd;
+                    search.end_jd = s.end_jd;
+                    search.first_planet = s.first_planet;
+                    search.last_planet = s.last_planet;
+                    search.occelmnt_extension = s.occelmnt_extension;
+                    search.use_one_off_catalogue = s.use_one_off_catalogue;
+                    search.delta_t_hours = s.delta_t_hours;
+                    s.last_key = planets::search_planet_occultations(p, search).last_key;
+                }
                 break;
             case '3': s.use_one_off_catalogue = !s.use_one_off_catalogue; break;
             case '5':

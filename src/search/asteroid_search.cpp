@@ -9,6 +9,7 @@
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
 #include "ephemeris/integration_driver.hpp"
+#include "search/search_stop.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
@@ -406,18 +407,6 @@ SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const Ast
     return result;
 }
 
-namespace {
-
-void report_stop(Platform& p, const std::string& what) {
-    platform::Console& con = p.console;
-    print_at(con, 40, 1, "The search stopped: " + what, 12, 0);
-    print_at(con, 41, 1, "The events found so far are kept in the file of occultation elements.", 12, 0);
-    print_at(con, 43, 1, "Press any key to continue", 3, 0);
-    p.wait_key();
-}
-
-}  // namespace
-
 SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
     SearchResult total;
     if (run.first_index < 1) return total;  // an empty elements file has no range
@@ -438,7 +427,7 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
             one = search_asteroid(p, zones, search);
         } catch (const platform::FatalError& e) {
             // A zone file that cannot be read stops the run; what was written stays.
-            report_stop(p, e.what());
+            report_search_stop(p, e.what(), true);
             total.escaped = true;
             break;
         }

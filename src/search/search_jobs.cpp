@@ -170,6 +170,8 @@ volatile std::sig_atomic_t stop_requested = 0;
 }  // namespace
 
 void request_search_stop() { stop_requested = 1; }
+bool search_stop_requested() { return stop_requested != 0; }
+void clear_search_stop() { stop_requested = 0; }
 
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs, const fs::path& scratch_parent,
                             const OutcomeReport& report) {

@@ -48,6 +48,11 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
 // written so far stay, the scratch directories are removed. Safe to call from a signal handler.
 void request_search_stop();
 
+// Whether a stop was asked for since the last clear_search_stop (run_search_jobs clears it as
+// it starts); a search without jobs asks this itself.
+bool search_stop_requested();
+void clear_search_stop();
+
 // The 1-based records of asteroid.dat from first_index to last_index whose diameter is at
 // least min_diameter_km: those a search run integrates and searches.
 std::vector<long> qualifying_records(platform::Files& files, const SearchRun& run);
