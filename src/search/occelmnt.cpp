@@ -147,7 +147,7 @@ EventRecord parse_event(const std::array<std::string, 9>& lines) {
     e.is_planet = lines[7].rfind("PL", 0) == 0;
     const std::string& l3 = lines[2];
     e.hour = number_at(l3, 1, 2);
-    e.minutes = number_at(l3, 4, e.is_planet ? 7 : 9);
+    e.minutes = number_at(l3, 4, e.is_planet ? 8 : 10);
 
     const std::string& l4 = lines[3];
     e.star_name = std::string(columns(l4, 1, 10));

@@ -82,6 +82,23 @@ TEST(Occelmnt, PlanetEventLines) {
     EXPECT_DOUBLE_EQ(back.object_diameter_km, 142984);
 }
 
+TEST(Occelmnt, TheMinutesOfTheTimeLineReadBackToTheirLastDecimal) {
+    const struct { bool planet; double minutes; const char* line; double read; } cases[] = {
+        {false, 13.456, " 7h 13.456m UT", 13.456},
+        {false, 5.25, " 7h  5.250m UT", 5.25},
+        {true, 13.6, " 7h 13.6m UT", 13.6},
+        {true, 59.94, " 7h 59.9m UT", 59.9},
+    };
+    for (const auto& c : cases) {
+        EventRecord e = asteroid_event();
+        e.is_planet = c.planet;
+        e.minutes = c.minutes;
+        const auto lines = event_lines(e);
+        EXPECT_EQ(lines[2], c.line);
+        EXPECT_DOUBLE_EQ(parse_event(lines).minutes, c.read) << c.line;
+    }
+}
+
 TEST(Occelmnt, RecordsReadBackFromTheirColumns) {
     const EventRecord written = asteroid_event();
     const std::string text = record_text(written);

@@ -16,6 +16,7 @@
 #include "search/asteroid_search.hpp"
 #include "search/occelmnt.hpp"
 #include "test_support/scripted_platform.hpp"
+#include "test_support/test_catalogue.hpp"
 #include "test_support/temp_dir.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
@@ -29,10 +30,7 @@ constexpr double kDeg = 57.29577951308238;
 constexpr double kStart = 2460310.5;  // the 10-day grid around 2024
 constexpr double kEnd = 2460680.5;
 
-struct PlacedStar {
-    double ra_rad, dec_rad;
-    long number;
-};
+using test_support::PlacedStar;
 
 class SearchRealTreeTest : public ::testing::Test {
 protected:
@@ -81,44 +79,10 @@ protected:
         return 0;
     }
 
-    // Every zone the search can name, each with one filler star at 12h, and the placed stars
-    // in their zones; numbers_[i] is the catalogue number of placed[i].
+    // Every zone the search can name with a filler star, and the placed stars in their
+    // zones; numbers_[i] is the catalogue number of placed[i].
     void write_catalogue(const std::vector<PlacedStar>& placed) {
-        std::set<std::string> zones = {"ppm400"};
-        for (double dec = -89.9; dec <= 89.9; dec += 0.1) {
-            zones.insert(data::primary_zone_of(dec));
-            if (const auto s = data::supplement_zone_of(dec); !s.empty()) zones.insert(s);
-        }
-        numbers_.assign(placed.size(), 0);
-        long n0 = 1000;
-        for (const auto& zone : zones) {
-            struct Entry {
-                data::PpmStar star;
-                long placed_index;
-            };
-            std::vector<Entry> entries;
-            for (size_t i = 0; i < placed.size(); ++i)
-                if (data::primary_zone_of(placed[i].dec_rad * kDeg) == zone)
-                    entries.push_back({data::ppm_star_from(placed[i].ra_rad, placed[i].dec_rad, 0, 0, 9.0, 'K').star,
-                                       static_cast<long>(i)});
-            data::PpmStar filler;
-            filler.ra_ms = 12L * 3600 * 1000;
-            filler.magnitude_code = 190;
-            entries.push_back({filler, -1});
-            std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.star.ra_ms < b.star.ra_ms; });
-            std::vector<long> ra;
-            std::vector<data::PpmRecord> records;
-            for (size_t r = 0; r < entries.size(); ++r) {
-                ra.push_back(entries[r].star.ra_ms);
-                records.push_back(data::encode_ppm_record(entries[r].star));
-                if (entries[r].placed_index >= 0) numbers_[static_cast<size_t>(entries[r].placed_index)] = n0 + static_cast<long>(r);
-            }
-            std::ofstream(root_.path() / "starcats" / (zone + ".dat"), std::ios::binary)
-                << data::zone_data_bytes(n0, records);
-            std::ofstream(root_.path() / "starcats" / (zone + ".inx"), std::ios::binary)
-                << data::zone_index_text(data::build_zone_index(ra));
-            n0 += 1000;
-        }
+        numbers_ = test_support::write_test_catalogue(root_.path() / "starcats", placed);
     }
 
     static double time_of(const ephemeris::AsteroidPositionRecord& r) {
@@ -166,7 +130,7 @@ TEST_F(SearchRealTreeTest, StarsEitherSideOf0hAreFoundOnceEachAndTheWrappedOneKe
     std::vector<PlacedStar> placed;
     for (double jd : {crossing - 0.15, crossing + 0.16}) {
         const auto a = place(jd);
-        placed.push_back({a.ra_hours * 15 / kDeg, a.dec_degrees / kDeg, 0});
+        placed.push_back({a.ra_hours * 15 / kDeg, a.dec_degrees / kDeg});
     }
     write_catalogue(placed);
     // The star that stands just after 0h (right ascension below 12h).
