@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "bench_tree.hpp"
 #include "catalogue/zone_cache.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
 #include "ephemeris/integration_driver.hpp"
@@ -24,51 +25,11 @@ namespace {
 
 using namespace zelmar;
 namespace fs = std::filesystem;
+using bench::headless;
 
 constexpr double kStart = 2459930.5;  // 2023 Jan 1 to Dec 31 widened to the grid
 constexpr double kEnd = 2460320.5;
 constexpr float kDeltaTHours = 69.2f / 3600;
-
-// A writable view of the real tree: links to its files, an asteroid/ directory of its own.
-struct TreeView {
-    fs::path root;
-    ~TreeView() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
-
-const TreeView* tree_view() {
-    static const std::unique_ptr<TreeView> view = []() -> std::unique_ptr<TreeView> {
-        const char* env = std::getenv("ZELMAR_REAL_TREE");
-        const fs::path real = env && *env ? fs::path(env) : fs::path(ZELMAR_SOURCE_DIR "/build/tree");
-        if (!fs::exists(real / "asteroid" / "asteroid.dat") || !fs::exists(real / "planets" / "2460000.xyz") ||
-            !fs::exists(real / "starcats" / "ppm00.dat"))
-            return nullptr;
-        auto v = std::make_unique<TreeView>();
-        v->root = fs::temp_directory_path() / ("zelmar3-search-bench-" + std::to_string(getpid()));
-        fs::create_directories(v->root / "asteroid");
-        for (const auto& entry : fs::directory_iterator(real))
-            if (entry.path().filename() != "asteroid") fs::create_symlink(entry.path(), v->root / entry.path().filename());
-        for (const char* file : {"asteroid.dat", "observty.iau"})
-            fs::create_symlink(real / "asteroid" / file, v->root / "asteroid" / file);
-        return v;
-    }();
-    return view.get();
-}
-
-#define TREE_OR_SKIP(view)                                                                              \
-    const TreeView* view = tree_view();                                                                 \
-    if (!view) {                                                                                        \
-        state.SkipWithError("no real tree: set ZELMAR_REAL_TREE or run tools/test.sh to make build/tree"); \
-        return;                                                                                         \
-    }
-
-std::unique_ptr<platform::Platform> headless(const fs::path& root) {
-    return std::make_unique<platform::Platform>(root, std::make_unique<platform::HeadlessDisplay>(),
-                                                std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
-                                                std::make_unique<platform::VirtualClock>());
-}
 
 search::SearchRun year_run(long first, long last) {
     search::SearchRun run;

@@ -1,0 +1,60 @@
+#pragma once
+// The real data tree for the benchmarks (ZELMAR_REAL_TREE, else the build/tree that
+// tools/test.sh makes), seen through a writable view: links to its files and an asteroid/
+// directory of its own, so that what a benchmark writes never lands in the real tree.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "platform/platform.hpp"
+
+namespace zelmar::bench {
+
+namespace fs = std::filesystem;
+
+// A writable view of the real tree: links to its files, an asteroid/ directory of its own.
+struct TreeView {
+    fs::path root;
+    ~TreeView() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+inline const TreeView* tree_view() {
+    static const std::unique_ptr<TreeView> view = []() -> std::unique_ptr<TreeView> {
+        const char* env = std::getenv("ZELMAR_REAL_TREE");
+        const fs::path real = env && *env ? fs::path(env) : fs::path(ZELMAR_SOURCE_DIR "/build/tree");
+        if (!fs::exists(real / "asteroid" / "asteroid.dat") || !fs::exists(real / "planets" / "2460000.xyz") ||
+            !fs::exists(real / "starcats" / "ppm00.dat"))
+            return nullptr;
+        auto v = std::make_unique<TreeView>();
+        v->root = fs::temp_directory_path() / ("zelmar3-bench-" + std::to_string(getpid()));
+        fs::create_directories(v->root / "asteroid");
+        for (const auto& entry : fs::directory_iterator(real))
+            if (entry.path().filename() != "asteroid") fs::create_symlink(entry.path(), v->root / entry.path().filename());
+        for (const char* file : {"asteroid.dat", "observty.iau"})
+            fs::create_symlink(real / "asteroid" / file, v->root / "asteroid" / file);
+        return v;
+    }();
+    return view.get();
+}
+
+#define TREE_OR_SKIP(view)                                                                              \
+    const ::zelmar::bench::TreeView* view = ::zelmar::bench::tree_view();                              \
+    if (!view) {                                                                                        \
+        state.SkipWithError("no real tree: set ZELMAR_REAL_TREE or run tools/test.sh to make build/tree"); \
+        return;                                                                                         \
+    }
+
+inline std::unique_ptr<platform::Platform> headless(const fs::path& root) {
+    return std::make_unique<platform::Platform>(root, std::make_unique<platform::HeadlessDisplay>(),
+                                                std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
+                                                std::make_unique<platform::VirtualClock>());
+}
+
+}  // namespace zelmar::bench
