@@ -145,8 +145,10 @@ bool PlanetSearcher::search_day(double jd) {
         catalogue::StarRecord star = one_off_->star;
         star.number = catalogue::kOneOffNumber;
         if (star.number != last_event_star_) {
+            // The star as it stands, and once more a turn lower or higher when the box with
+            // its margin reaches past 0h.
             test_star(star, 0, one_off_->name, jd);
-            if (box_.ra_min < 0) test_star(star, -kTwoPi, one_off_->name, jd);
+            if (box_.ra_min - 0.001 < 0) test_star(star, -kTwoPi, one_off_->name, jd);
             if (box_.ra_max + 0.001 > kTwoPi) test_star(star, kTwoPi, one_off_->name, jd);
         }
     } else {

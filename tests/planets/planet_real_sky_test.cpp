@@ -9,6 +9,7 @@
 
 #include "catalogue/one_off_star.hpp"
 #include "catalogue/zone_files.hpp"
+#include "data/ppm_record.hpp"
 #include "planets/planet_place.hpp"
 #include "planets/planet_search.hpp"
 #include "search/occelmnt.hpp"
@@ -273,6 +274,20 @@ TEST_F(RealSkyTest, StarsOnBothSidesOf0hAreFoundWhenMarsCrossesItDuringADay) {
     EXPECT_GE(found[0].star_ra_hours, 0);
     EXPECT_GT(found[1].star_ra_hours, 23.9);
     EXPECT_LT(found[1].star_ra_hours, 24);
+
+    // Each of them as the one-off star: found once as well.
+    s.use_one_off_catalogue = true;
+    for (const PlanetPlace* place : {&before, &after}) {
+        const auto record = data::encode_ppm_record(data::ppm_star_from(place->ra_rad, place->dec_rad, 0, 0, 9, 'K').star);
+        catalogue::StarBytes bytes{};
+        std::copy(record.begin(), record.end(), bytes.begin());
+        catalogue::write_one_off_star(p_->files, bytes, "near 0h");
+        search_planet_occultations(*p_, s);
+        const auto one = events();
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_EQ(one[0].star_name, "near 0h   ");
+        EXPECT_LT(std::hypot(one[0].x0, one[0].y0), 0.1);
+    }
 }
 
 }  // namespace
