@@ -367,5 +367,27 @@ TEST(BatchPlanetsRealTree, AddsToTheFileOfAnExtensionAsKeyPDoes) {
     EXPECT_EQ(read_file(file), earlier + added + added);
 }
 
+TEST(BatchPlanetsRealTree, SearchesTheOneOffStarAsF3AndKeyPDo) {
+    REAL_TREE(tree);
+    // Venus over 1959 Jul 1 to 12 against the one-off star alone.
+    const test_support::RealTreeView by_keys(tree), by_batch(tree);
+    run_menu(by_keys, planet_test::period(1959, 7, 1, 1959, 7, 12) + "{F3}" + planet_test::planet_range(2, 2) + "p");
+    const auto batch =
+        run_batch(by_batch, {"--from", "1959-07-01", "--to", "1959-07-12", "--planets", "2", "--ext", "", "--one-off"});
+    ASSERT_EQ(batch.status, 0) << batch.output;
+    const std::string written = read_file(by_batch.root() / "asteroid" / "occelmnt");
+    EXPECT_EQ(written, read_file(by_keys.root() / "asteroid" / "occelmnt"));
+    // Every record names the one-off star.
+    platform::Files files(by_batch.root());
+    const std::string name = catalogue::read_one_off_star(files).name;
+    const auto events = events_of(written);
+    ASSERT_FALSE(events.empty()) << "Venus passes the one-off star of the real tree, Regulus, on Jul 7";
+    EXPECT_NE(batch.output.find(std::to_string(events.size()) + (events.size() == 1 ? " event" : " events") +
+                                " from 1 of 1 planet"),
+              std::string::npos)
+        << batch.output;
+    for (const auto& e : events) EXPECT_EQ(e.star_name, name);
+}
+
 }  // namespace
 }  // namespace zelmar::app
