@@ -442,7 +442,7 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
     err << "zelmar3 search: " << date_text(search.start_jd) << " to " << date_text(search.end_jd) << " (JD " << std::fixed
         << std::setprecision(1) << search.start_jd << " to " << search.end_jd << "), Delta T " << plan.delta_t_s
         << " s, planets " << trimmed(kPlanetNames[static_cast<size_t>(search.first_planet == 3 ? 4 : search.first_planet)])
-        << " to " << trimmed(kPlanetNames[static_cast<size_t>(search.last_planet)]) << "\n";
+        << " to " << trimmed(kPlanetNames[static_cast<size_t>(search.last_planet == 3 ? 2 : search.last_planet)]) << "\n";
     const auto started = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
     long done = 0, planets_done = 0;
