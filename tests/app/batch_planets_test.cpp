@@ -15,6 +15,7 @@
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/ephemeris_files.hpp"
 #include "search/occelmnt.hpp"
+#include "test_support/occelmnt_events.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/temp_dir.hpp"
@@ -264,15 +265,7 @@ TEST_F(BatchPlanetPlanTest, ARunOnTheSmallTreeNamesThePlanetsItSearched) {
     const fs::path tree = planet_test::real_planet_tree(why_not); \
     if (tree.empty()) GTEST_SKIP() << why_not
 
-std::vector<search::EventRecord> events_of(const std::string& text) {
-    search::OccelmntReader reader{platform::TextInput(text)};
-    std::vector<search::EventRecord> events;
-    search::EventRecord e;
-    search::OccelmntReader::Result r;
-    while ((r = reader.next(e)) == search::OccelmntReader::Result::event) events.push_back(e);
-    EXPECT_EQ(r, search::OccelmntReader::Result::end);
-    return events;
-}
+using test_support::events_of;
 
 // Menu 3 with the keys given, through the program; the screen it ends on.
 std::string run_menu(const test_support::RealTreeView& view, const std::string& keys) {

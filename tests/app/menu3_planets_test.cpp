@@ -13,6 +13,7 @@
 #include "ephemeris/ephemeris_files.hpp"
 #include "planets/planet_place.hpp"
 #include "search/occelmnt.hpp"
+#include "test_support/occelmnt_events.hpp"
 #include "test_support/real_tree.hpp"
 
 namespace zelmar::app {
@@ -26,15 +27,7 @@ const std::string kPeriod = planet_test::period(2000, 1, 1, 2000, 1, 31);
 constexpr double kFirstDay = 2451530.5;
 constexpr int kMars = 4;
 
-std::vector<search::EventRecord> events_of(const std::string& text) {
-    search::OccelmntReader reader{platform::TextInput(text)};
-    std::vector<search::EventRecord> events;
-    search::EventRecord e;
-    search::OccelmntReader::Result r;
-    while ((r = reader.next(e)) == search::OccelmntReader::Result::event) events.push_back(e);
-    EXPECT_EQ(r, search::OccelmntReader::Result::end) << "a record cut short";
-    return events;
-}
+using test_support::events_of;
 
 // Every cell of the screen: character and colours.
 std::vector<std::string> screen_of(const platform::Console& con) {

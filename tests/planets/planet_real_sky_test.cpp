@@ -14,6 +14,7 @@
 #include "planets/planet_search.hpp"
 #include "search/occelmnt.hpp"
 #include "search/shadow.hpp"
+#include "test_support/occelmnt_events.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/swiss_reference.hpp"
@@ -83,15 +84,7 @@ protected:
         return time::lookup_delta_t(text, static_cast<float>(std::floor(year))).delta_t_s / 3600.0f;
     }
 
-    std::vector<search::EventRecord> events() {
-        platform::TextInput in;
-        std::vector<search::EventRecord> out;
-        if (p_->files.open_input("\\zelmar\\asteroid\\occelmnt", in) != 0) return out;
-        search::OccelmntReader reader(in);
-        search::EventRecord e;
-        while (reader.next(e) == search::OccelmntReader::Result::event) out.push_back(e);
-        return out;
-    }
+    std::vector<search::EventRecord> events() { return test_support::events_in(p_->files, "\\zelmar\\asteroid\\occelmnt"); }
 
     fs::path real_;
     test_support::TempDir root_;

@@ -12,6 +12,7 @@
 #include "planets/planet_search.hpp"
 #include "search/asteroid_search.hpp"
 #include "search/occelmnt.hpp"
+#include "test_support/occelmnt_events.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/test_catalogue.hpp"
@@ -115,16 +116,7 @@ protected:
     }
 
     std::vector<search::EventRecord> events(const std::string& name = "occelmnt") {
-        platform::TextInput in;
-        std::vector<search::EventRecord> out;
-        if (p_->files.open_input("\\zelmar\\asteroid\\" + name, in) != 0) return out;
-        search::OccelmntReader reader(in);
-        search::EventRecord e;
-        for (search::OccelmntReader::Result r; (r = reader.next(e)) != search::OccelmntReader::Result::end;) {
-            EXPECT_EQ(r, search::OccelmntReader::Result::event);
-            out.push_back(e);
-        }
-        return out;
+        return test_support::events_in(p_->files, "\\zelmar\\asteroid\\" + name);
     }
 
     std::string file_text(const std::string& name) {

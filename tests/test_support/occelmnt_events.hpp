@@ -1,0 +1,33 @@
+#pragma once
+// The events of an OCCELMNT text, each record read whole (a record cut short fails the test).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.hpp"
+#include "search/occelmnt.hpp"
+
+namespace zelmar::test_support {
+
+inline std::vector<search::EventRecord> events_of(platform::TextInput input) {
+    search::OccelmntReader reader(std::move(input));
+    std::vector<search::EventRecord> events;
+    search::EventRecord e;
+    search::OccelmntReader::Result r;
+    while ((r = reader.next(e)) == search::OccelmntReader::Result::event) events.push_back(e);
+    EXPECT_EQ(r, search::OccelmntReader::Result::end) << "a record cut short";
+    return events;
+}
+
+inline std::vector<search::EventRecord> events_of(const std::string& text) { return events_of(platform::TextInput(text)); }
+
+// The events of a file of the tree; none when it is not there.
+inline std::vector<search::EventRecord> events_in(platform::Files& files, std::string_view dos_path) {
+    platform::TextInput in;
+    if (files.open_input(dos_path, in) != 0) return {};
+    return events_of(std::move(in));
+}
+
+}  // namespace zelmar::test_support
