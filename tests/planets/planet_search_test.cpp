@@ -179,6 +179,17 @@ TEST_F(PlanetSearchTest, TheOneOffStarOnJupitersTrackIsOneEventInThePlanetForm) 
     EXPECT_EQ(con.row_text(9), std::string(52, ' ') + '\x18' + std::string(27, ' '));
 }
 
+TEST_F(PlanetSearchTest, AnApproachBeforeTheFirstDayIsFoundAndDatedOnItsOwnDay) {
+    // Two hours before the period starts: the first day's track points back to hour -2.
+    one_off_at(at(7, kDay0 - 2.0 / 24));
+    ASSERT_EQ(search_planet_occultations(*p_, search(7, 7, kDay0, kDay0 + 2)).events, 1);
+    const auto found = events();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].date_text, time::calendar_date(kDay0 - 1).text);
+    EXPECT_NEAR(found[0].t0_hours, 22 - 0.0178, 0.05);
+    EXPECT_EQ(found[0].hour, 21);
+}
+
 TEST_F(PlanetSearchTest, TheRangeOfPlanets) {
     one_off_at(at(4, kDay0 + 1.5));  // on Mars's track
     const struct { int first, last; long events; } cases[] = {
