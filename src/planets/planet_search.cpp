@@ -67,7 +67,12 @@ struct Candidate {
     std::string name;  // "PPM ######", or the one-off star's name
 };
 
-// What a stage found: the track over its bracket and the places at its two ends.
+// The planet's shadow axis on the fundamental plane of the star.
+search::ShadowPoint shadow_point(const PlanetPlace& planet, const Candidate& star) {
+    return search::shadow_coordinates(planet.ra_rad, star.ra, planet.dec_rad, star.dec, static_cast<float>(planet.distance_au));
+}
+
+// What a stage found: the track over its bracket, its start and the place at its end.
 struct Bracket {
     search::Track track;
     search::ShadowPoint start;
@@ -182,13 +187,10 @@ void PlanetSearcher::search_zone(const std::string& zone, double jd) {
 }
 
 Bracket PlanetSearcher::bracket(const Candidate& star, double jda, double jdb, float threshold) {
-    auto point = [&](const PlanetPlace& a) {
-        return search::shadow_coordinates(a.ra_rad, star.ra, a.dec_rad, star.dec, static_cast<float>(a.distance_au));
-    };
     Bracket b;
-    b.start = point(planet_apparent_position(p_, planet_, jda, threshold));
+    b.start = shadow_point(planet_apparent_position(p_, planet_, jda, threshold), star);
     b.end = planet_apparent_position(p_, planet_, jdb, threshold);
-    b.track = search::track_between(b.start, point(b.end));
+    b.track = search::track_between(b.start, shadow_point(b.end, star));
     return b;
 }
 
@@ -203,10 +205,7 @@ void PlanetSearcher::test_star(const catalogue::StarRecord& star, double ra_offs
     c.name = name.empty() ? ui::apply_template("PPM ######", static_cast<double>(star.number)) : name;
 
     // Stage 1: the day's track, from the two places already known.
-    auto point = [&](const PlanetPlace& a) {
-        return search::shadow_coordinates(a.ra_rad, c.ra, a.dec_rad, c.dec, static_cast<float>(a.distance_au));
-    };
-    const search::Track day = search::track_between(point(place_jd_), point(place_next_));
+    const search::Track day = search::track_between(shadow_point(place_jd_, c), shadow_point(place_next_, c));
     const double h1 = std::floor(24 * day.f);
     if (!passes_planet_stage(1, day.d, radius_, h1)) return;
     // Stage 2: the hour it points to, with the coarse theory.

@@ -175,7 +175,7 @@ void clear_search_stop() { stop_requested = 0; }
 
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs, const fs::path& scratch_parent,
                             const OutcomeReport& report) {
-    stop_requested = 0;
+    clear_search_stop();
     JobsSummary summary;
     const std::vector<long> records = qualifying_records(files, run);
     summary.asteroids = static_cast<long>(records.size());
