@@ -205,7 +205,8 @@ EventRecord parse_event(const std::array<std::string, 9>& lines) {
 }
 
 OccelmntReader::Result OccelmntReader::next(EventRecord& event) {
-    std::array<std::string, 9> lines;
+    std::array<std::string, 9>& lines = lines_;
+    lines = {};
     size_t got = 0;
     while (got < 9 && input_.read_line(lines[got])) ++got;
     if (got == 0) return Result::end;

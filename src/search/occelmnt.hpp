@@ -1,6 +1,7 @@
 #pragma once
 // OCCELMNT, the occultation elements file: nine text lines per predicted event, written by the
 // searches and read by everything that reviews, plots or corrects predictions.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,11 +70,14 @@ public:
     Result next(EventRecord& event);
     // Line number (1-based) of the first line of the record last read.
     long record_line() const { return record_line_; }
+    // The lines of the record last read, without their line ends.
+    const std::array<std::string, 9>& lines() const { return lines_; }
 
 private:
     platform::TextInput input_;
     long lines_read_ = 0;
     long record_line_ = 0;
+    std::array<std::string, 9> lines_;
 };
 
 // The fields of a record from its nine lines.

@@ -1,0 +1,130 @@
+#include "review/event_view.hpp"
+
+#include <cmath>
+#include <string_view>
+
+#include "review/projection.hpp"
+#include "time/calendar.hpp"
+#include "ui/number_text.hpp"
+
+namespace zelmar::review {
+
+namespace {
+
+constexpr double kDegPerRad = 57.29577951308238;
+
+// Characters first..last (1-based) of a text, shorter when the text is.
+std::string_view chars(std::string_view text, size_t first, size_t last) {
+    if (first > text.size()) return {};
+    return text.substr(first - 1, last - first + 1);
+}
+
+float value_of(std::string_view text) { return static_cast<float>(ui::read_number(text)); }
+
+}  // namespace
+
+float sun_elongation(float star_ra_minus_gst, float star_dec_deg, float sun_ra_minus_gst, float sun_dec) {
+    // This test keeps its own factor, 57.295.
+    constexpr float kFactor = 57.295f;
+    const float ds = sun_dec / kFactor;
+    const float d = star_dec_deg / kFactor;
+    const float k = std::sin(ds) * std::sin(d) + std::cos(ds) * std::cos(d) * std::cos((star_ra_minus_gst - sun_ra_minus_gst) / kFactor);
+    // Rounding can put |k| a hair above 1 for the star at the Sun or opposite it.
+    const float s = std::sqrt(std::fmax(0.0f, 1 - k * k));
+    float e = std::atan(s / k) * kFactor;
+    if (k < 0) e += 180;
+    return e;
+}
+
+float star_mag_limit(float elongation) {
+    float limit = 16;
+    if (elongation < 20) limit = 9;
+    if (elongation < 15) limit = 8;
+    if (elongation < 12) limit = 7;
+    if (elongation < 10) limit = 5;
+    return limit;
+}
+
+float mag_drop(float star_mag, float object_mag) {
+    const float combined = std::pow(10.0f, star_mag / -2.5f) + std::pow(10.0f, object_mag / -2.5f);
+    return 2.5f * (std::log(combined) / std::log(10.0f)) + object_mag;
+}
+
+int path_quadrant(float x, float y, float dx_per_hour, float dy_per_hour) {
+    const float q = y - x * dy_per_hour / dx_per_hour;
+    const auto sign = [](float v) { return (v > 0) - (v < 0); };
+    if (sign(dx_per_hour) == sign(dy_per_hour)) return q > 0 ? 2 : 1;
+    return q > 0 ? 0 : 3;
+}
+
+EventView load_event_view(const std::array<std::string, 9>& lines, const search::EventRecord& record,
+                          const ReviewValues& values) {
+    EventView e;
+    e.lines = lines;
+    e.record = record;
+    e.date_text = lines[0];
+    e.object_text = lines[1];
+    e.time_text = lines[2];
+    const std::string_view star_line = lines[3];
+    e.star_name = std::string(chars(star_line, 1, 10));
+    e.star_ra_text = std::string(chars(star_line, 20, 31));
+    e.star_dec_text = std::string(chars(star_line, 32, 43));
+    e.is_planet = lines[7].rfind("PL", 0) == 0;
+    e.planet_exempt = lines[7].rfind('P', 0) == 0;
+
+    e.star_mag = static_cast<float>(record.star_mag);
+    e.object_mag = static_cast<float>(record.object_mag);
+    e.object_diameter_km = static_cast<float>(record.object_diameter_km);
+    e.duration_s = static_cast<float>(record.duration_s);
+    e.distance_au = static_cast<float>(record.distance_au);
+    e.star_ra_minus_gst = static_cast<float>(record.star_ra_minus_gst);
+    e.star_dec_deg = static_cast<float>(record.star_dec_deg);
+    e.sun_ra_minus_gst = static_cast<float>(record.sun_ra_minus_gst);
+    e.sun_dec = static_cast<float>(record.sun_dec);
+    e.t0_hours = static_cast<float>(record.t0_hours);
+    e.dx_per_hour = static_cast<float>(record.dx_per_hour);
+    e.dy_per_hour = static_cast<float>(record.dy_per_hour);
+    if (e.dx_per_hour == 0) e.dx_per_hour = 0.0001f;
+
+    e.sun_elongation = sun_elongation(e.star_ra_minus_gst, e.star_dec_deg, e.sun_ra_minus_gst, e.sun_dec);
+    e.star_mag_limit = star_mag_limit(e.sun_elongation);
+    e.mag_drop = mag_drop(e.star_mag, e.object_mag);
+
+    e.x = static_cast<float>(record.x0) + values.path_shift_x;
+    e.y = static_cast<float>(record.y0) + values.path_shift_y;
+    e.quadrant = path_quadrant(e.x, e.y, e.dx_per_hour, e.dy_per_hour);
+
+    // The star's place from its texts: "hh mm ss.sss" and "sdd mm ss.ss".
+    const std::string_view ra = e.star_ra_text;
+    const float ra_hours = value_of(chars(ra, 1, 2)) + value_of(chars(ra, 4, 5)) / 60 + value_of(chars(ra, 7, 10)) / 3600;
+    e.star_ra_rad = static_cast<float>(ra_hours * 15 / kDegPerRad);
+    const std::string_view dec = e.star_dec_text;
+    const float dec_deg = value_of(chars(dec, 2, 3)) + value_of(chars(dec, 5, 6)) / 60 + value_of(chars(dec, 8, 11)) / 3600;
+    e.star_dec_rad = static_cast<float>(dec_deg / kDegPerRad);
+    if (!dec.empty() && dec.front() == '-') e.star_dec_rad = -e.star_dec_rad;
+
+    const search::EventDate date = search::parse_event_date(e.date_text);
+    const double whole_hours = ui::read_number(chars(e.time_text, 1, 2));
+    e.event_jd = time::julian_day(static_cast<float>(date.year), static_cast<float>(date.month),
+                                  static_cast<float>(date.day)) +
+                 whole_hours / 24;
+    return e;
+}
+
+void observer_geometry(EventView& e, float observer_longitude, float observer_latitude) {
+    const ProjectedPoint o = project_point(observer_longitude, observer_latitude, e.star_ra_minus_gst, e.star_dec_deg, 1);
+    e.observer_xi = o.x;
+    e.observer_eta = o.y;
+    e.observer_zeta = o.z;
+    const float v2 = e.dx_per_hour * e.dx_per_hour + e.dy_per_hour * e.dy_per_hour;
+    const float v = std::sqrt(v2);
+    const float dx = e.x - o.x;
+    const float dy = e.y - o.y;
+    e.path_distance_er = (dx * e.dy_per_hour - dy * e.dx_per_hour) / v;
+    const std::string text = "  " + ui::format_picture("#0.0 ", std::fabs(e.path_distance_er) / e.distance_au * 8.794f);
+    e.path_distance_text = text.substr(text.size() - 6);
+    e.closest_approach_shift = -(dx * e.dx_per_hour + dy * e.dy_per_hour) / v2 * 15;
+    e.sun_zeta = project_point(observer_longitude, observer_latitude, e.sun_ra_minus_gst, e.sun_dec, 1).z;
+}
+
+}  // namespace zelmar::review

@@ -1,0 +1,80 @@
+#pragma once
+// One event of OCCELMNT as the review menu loads it: the nine lines as read, the record the
+// reader parsed, the fields the review works with (32-bit, as they are printed) and the values
+// derived from them. The fundamental-plane elements X and Y carry the path shift.
+#include <array>
+#include <string>
+
+#include "review/review_values.hpp"
+#include "search/occelmnt.hpp"
+
+namespace zelmar::review {
+
+struct EventView {
+    std::array<std::string, 9> lines;  // the record's lines without their line ends
+    search::EventRecord record;        // as parsed from the lines (X0, Y0 as written)
+
+    // Texts of the record.
+    std::string date_text;      // line 1
+    std::string object_text;    // line 2
+    std::string time_text;      // line 3
+    std::string star_name;      // line 4, columns 1-10
+    std::string star_ra_text;   // line 4, columns 20-31: "hh mm ss.sss" without the sign place
+    std::string star_dec_text;  // line 4, columns 32-43: sign, "dd mm ss.ss"
+    bool is_planet = false;     // line 8 begins with "PL"
+    bool planet_exempt = false; // line 8 begins with "P": the criterion exemptions of planets
+
+    // Fields, as their lines give them.
+    float star_mag = 0;
+    float object_mag = 0;
+    float object_diameter_km = 0;
+    float duration_s = 0;
+    float distance_au = 0;
+    float star_ra_minus_gst = 0;  // degrees, not reduced
+    float star_dec_deg = 0;
+    float sun_ra_minus_gst = 0;
+    float sun_dec = 0;
+    float t0_hours = 0;           // U.T. of closest approach on the date of line 1
+    float x = 0;                  // X0 + path_shift_x, Earth radii
+    float y = 0;                  // Y0 + path_shift_y
+    float dx_per_hour = 0;        // 0.0001 when the record holds exactly 0
+    float dy_per_hour = 0;
+
+    // Derived values.
+    double event_jd = 0;          // 0 h of the date plus the whole hours of the time text
+    float star_ra_rad = 0;
+    float star_dec_rad = 0;
+    float sun_elongation = 0;     // star to Sun, degrees
+    float star_mag_limit = 16;    // the faintest star worth showing at that elongation
+    float mag_drop = 0;
+    int quadrant = 0;             // 0-3: the side of the plot the path runs on
+
+    // The observer's geometry (set by observer_geometry).
+    float observer_xi = 0;        // the observer on the plane perpendicular to the star, Earth radii
+    float observer_eta = 0;
+    float observer_zeta = 0;      // sine of the star's altitude
+    float sun_zeta = 0;           // sine of the Sun's altitude
+    float path_distance_er = 0;   // signed distance of the observer from the centre line, Earth radii
+    float closest_approach_shift = 0;  // degrees of Earth rotation from T0 to the observer's closest approach
+    std::string path_distance_text;    // |distance| in arc seconds, 6 characters
+};
+
+// Loads an event from its lines and the record parsed from them, adds the path shift and
+// works out the values derived without the observer.
+EventView load_event_view(const std::array<std::string, 9>& lines, const search::EventRecord& record,
+                          const ReviewValues& values);
+
+// The observer's place (east longitude, latitude, degrees) against the event: its projection,
+// its distance from the centre line and the Sun's altitude there.
+void observer_geometry(EventView& event, float observer_longitude, float observer_latitude);
+
+// The star's angular distance from the Sun, degrees, from the event's line 6.
+float sun_elongation(float star_ra_minus_gst, float star_dec_deg, float sun_ra_minus_gst, float sun_dec);
+// The faintest star worth showing at a Sun elongation, magnitudes.
+float star_mag_limit(float sun_elongation_deg);
+// The fall in brightness when the object hides the star, magnitudes.
+float mag_drop(float star_mag, float object_mag);
+// 0-3, from the shifted X, Y and the rates.
+int path_quadrant(float x, float y, float dx_per_hour, float dy_per_hour);
+
+}  // namespace zelmar::review

@@ -1,0 +1,48 @@
+#pragma once
+// The review menu's state for one visit: the selection criteria (each as the text in its
+// field and the value of that text) and the values the menu's outputs read or set (the
+// observer's place, the path shift with its uncertainties, auto-print, the plot
+// magnification, the quadrant of the event last loaded). The menu owns one ReviewValues and
+// passes it to every output it calls; nothing of it is global.
+#include <string>
+
+namespace zelmar::review {
+
+struct ReviewCriteria {
+    std::string longitude_text = std::string(4, ' ');  // observer's east longitude, degrees
+    std::string latitude_text = std::string(3, ' ');   // observer's latitude, degrees
+    std::string duration_text = "5";                   // minimum duration, seconds
+    std::string mag_drop_text = "0.7";                 // minimum magnitude drop
+    std::string distance_text = "1.5";                 // maximum distance from the centre line, arc seconds
+    float observer_longitude = 0;
+    float observer_latitude = 0;
+    float min_duration = 5;
+    float min_mag_drop = 0.7f;
+    float max_distance = 1.5f;
+    std::string name_filter;  // lower case; empty: not applied
+    std::string date_filter;  // lower case; empty: not applied
+
+    // Takes the values of the five texts (leading blanks skipped, the longest decimal prefix, 0
+    // when there is none).
+    void take_values();
+};
+
+// A criterion counts as blank only when its text is exactly a run of blanks as wide as its
+// field (4 for the longitude, 3 for the latitude and the distance).
+bool is_blank_field(const std::string& text, size_t width);
+
+struct ReviewValues {
+    ReviewCriteria criteria;
+    float path_shift_x = 0;        // added to X0 and Y0 of every event, Earth radii
+    float path_shift_y = 0;
+    float path_shift_sigma_x = 0;  // uncertainties of the shift, Earth radii
+    float path_shift_sigma_y = 0;
+    bool auto_print = false;
+    short plot_magnification = 1;  // 1, 2, 4, 8 or 16
+    int quadrant = 0;              // side of the plot the last loaded event's path runs on, 0-3
+
+    float observer_longitude() const { return criteria.observer_longitude; }
+    float observer_latitude() const { return criteria.observer_latitude; }
+};
+
+}  // namespace zelmar::review
