@@ -237,6 +237,11 @@ bool AsteroidSearcher::search_day(long k, int i) {
         star.number = catalogue::kOneOffNumber;
         if (!(star.number == last_candidate_number_ && trimmed(number_name_.substr(5)) == last_candidate_object_))
             candidate(star, source, 0, k, i, name);
+        // A day carried past 24h by the continuity rule meets a star just after 0h a turn
+        // higher, as the catalogue's stars are met in the first pass of a wrapped window.
+        if (ra_hi_ + 0.001 > kTwoPi &&
+            !(star.number == last_candidate_number_ && trimmed(number_name_.substr(5)) == last_candidate_object_))
+            candidate(star, source, kTwoPi, k, i, name);
         return false;
     }
     const std::vector<std::string> zones = zone_sources(dec_lo_ * kDegPerRad, dec_hi_ * kDegPerRad);

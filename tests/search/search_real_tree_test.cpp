@@ -234,3 +234,37 @@ TEST_F(SearchRealTreeTest, EscapeAtTheStartOfADayEndsTheRun) {
 
 }  // namespace
 }  // namespace zelmar::search
+
+namespace zelmar::search {
+namespace {
+
+TEST_F(SearchRealTreeTest, TheOneOffStarJustAfter0hIsMetInTheStepThatCrosses0h) {
+    // (3) Juno crosses 0h in the step that holds 1975 Jan 15, when it passes a star at
+    // 0h 07m 23.7s -6 30' 32" some 0.07 Earth radii from the centre.
+    ASSERT_EQ(elements::read_record(p_->files, 3).name.substr(0, 4), "Juno");
+    const double ra = (0 + 7 / 60.0 + 23.7 / 3600) * 15 / kDeg;
+    const double dec = -(6 + 30 / 60.0 + 32 / 3600.0) / kDeg;
+    const auto c = data::ppm_star_from(ra, dec, 0, 0, 9.0, 'K');
+    const auto bytes = data::encode_ppm_record(c.star);
+    catalogue::StarBytes star{};
+    std::copy(bytes.begin(), bytes.end(), star.begin());
+    catalogue::write_one_off_star(p_->files, star, "Past 0h");
+    write_catalogue({});
+
+    SearchRun run;
+    run.first_index = run.last_index = 3;
+    run.start_jd = 2442400.5;  // 1975 Jan 1 to Jan 31 on the 10-day grid
+    run.end_jd = 2442460.5;
+    run.delta_t_hours = 45.5f / 3600;
+    run.use_one_off_catalogue = true;
+    run_asteroid_search(*p_, run);
+    const auto found = events("occelmnt");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].date_text, " 1975 Jan 15 ");
+    EXPECT_LT(std::hypot(found[0].x0, found[0].y0), 0.1);
+    // Met with 2 pi added, as the catalogue's stars past 0h are: 24 h or more.
+    EXPECT_NEAR(found[0].star_ra_hours, 24.1232, 0.0001);
+}
+
+}  // namespace
+}  // namespace zelmar::search
