@@ -66,11 +66,12 @@ const char* const kUsage =
     "apply.\n"
     "\n"
     "Delta T is that of \\zelmar\\deltat.dat for the year of the middle of the period.\n"
-    "Progress goes to stderr, one line per asteroid, and a summary to stdout. Exit\n"
-    "status: 0 done; 1 an asteroid could not be searched, or the run stopped; 2 wrong\n"
-    "arguments, or a tree without what the search needs (asteroid.dat, ppm00.dat,\n"
-    "deltat.dat, the planetary tables of the period; for the planets their coefficient\n"
-    "files).\n";
+    "Progress goes to stderr, one line per asteroid (or planet) with its events and\n"
+    "the time since the run started, and a summary to stdout. Dates must exist\n"
+    "(2025-02-30 is refused) and each option is given once. Exit status: 0 done;\n"
+    "1 an asteroid could not be searched, or the run stopped; 2 wrong arguments, or a\n"
+    "tree without what the search needs (asteroid.dat, ppm00.dat, deltat.dat, the\n"
+    "planetary tables of the period; for the planets their coefficient files).\n";
 
 constexpr std::string_view kPpmFirstZone = catalogue::kFirstZoneFile;
 constexpr const char* kDeltaTFile = "\\zelmar\\deltat.dat";
@@ -82,21 +83,38 @@ bool parse_whole(std::string_view text, size_t max_digits, long& value) {
     return ec == std::errc() && end == text.data() + text.size() && value >= 0;
 }
 
-// YYYY-MM-DD, with the checks of the date screen: month 1 to 12, day 1 to 31.
-bool parse_date(const std::string& text, float& year, float& month, float& day) {
+// Days of a month of the calendar the dates are counted in: Julian to 1582, Gregorian after.
+int days_in_month(long year, long month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year > 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+
+// YYYY-MM-DD of a day that exists: month 1 to 12 and a day the month has. (The date screen
+// takes 31 February and counts on into March; a command line says what it means.) An empty
+// result is a good date, otherwise it says what is wrong.
+std::string parse_date(const std::string& text, float& year, float& month, float& day) {
+    const std::string not_a_date = "not a date YYYY-MM-DD";
     const size_t a = text.find('-');
     const size_t b = a == std::string::npos ? a : text.find('-', a + 1);
-    if (b == std::string::npos) return false;
+    if (b == std::string::npos) return not_a_date;
     long y = 0, m = 0, d = 0;
     if (!parse_whole(std::string_view(text).substr(0, a), 4, y) ||
         !parse_whole(std::string_view(text).substr(a + 1, b - a - 1), 2, m) ||
         !parse_whole(std::string_view(text).substr(b + 1), 2, d))
-        return false;
-    if (m < 1 || m > 12 || d < 1 || d > 31) return false;
+        return not_a_date;
+    if (m < 1 || m > 12) return not_a_date + " (month 1 to 12)";
+    const int last = days_in_month(y, m);
+    if (d < 1 || d > last)
+        return "no such day: " + std::string(kMonthNames[m - 1]) + " " + std::to_string(y) + " has days 1 to " +
+               std::to_string(last);
     year = static_cast<float>(y);
     month = static_cast<float>(m);
     day = static_cast<float>(d);
-    return true;
+    return {};
 }
 
 // The extension as F5 keeps it: three characters, padded with blanks. Characters a DOS file
@@ -163,6 +181,7 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
     ParsedBatchSearch parsed;
     BatchSearchOptions& o = parsed.options;
     bool from = false, to = false, asteroids = false, ext = false, diameter = false, jobs = false;
+    std::set<std::string> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& into) {
@@ -174,6 +193,12 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
+        // An option given twice is a slip: taking the last (or the first) would run a search
+        // the user did not mean.
+        if (arg.rfind("--", 0) == 0 && arg != "--help" && !given.insert(arg).second) {
+            parsed.error = arg + " is given twice";
+            return parsed;
+        }
         if (arg == "--help" || arg == "-h") {
             o.help = true;
             return parsed;
@@ -181,13 +206,17 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
             o.one_off = true;
         } else if (arg == "--root") {
             if (!value(v)) return parsed;
+            if (v.empty()) {
+                parsed.error = "--root needs a directory (an empty one would be the default tree)";
+                return parsed;
+            }
             o.root = v;
         } else if (arg == "--from" || arg == "--to") {
             if (!value(v)) return parsed;
-            const bool ok = arg == "--from" ? parse_date(v, o.from_year, o.from_month, o.from_day)
-                                            : parse_date(v, o.to_year, o.to_month, o.to_day);
-            if (!ok) {
-                parsed.error = arg + " " + v + ": not a date YYYY-MM-DD (month 1 to 12, day 1 to 31)";
+            const std::string wrong = arg == "--from" ? parse_date(v, o.from_year, o.from_month, o.from_day)
+                                                      : parse_date(v, o.to_year, o.to_month, o.to_day);
+            if (!wrong.empty()) {
+                parsed.error = arg + " " + v + ": " + wrong;
                 return parsed;
             }
             (arg == "--from" ? from : to) = true;
@@ -449,7 +478,7 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
     search.planet_done = [&](int planet, long events) {
         ++planets_done;
         err << "[" << ++done << "/" << total << "] " << kPlanetNames[static_cast<size_t>(planet)] << " " << events
-            << (events == 1 ? " event" : " events") << "  (" << seconds_text(elapsed()) << ")\n";
+            << (events == 1 ? " event" : " events") << "  (" << seconds_text(elapsed()) << " since the start)\n";
     };
     search.stop_requested = [] { return search::search_stop_requested(); };
     platform::Platform p(root, std::make_unique<platform::HeadlessDisplay>(),
@@ -465,7 +494,7 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
     out << result.events << (result.events == 1 ? " event" : " events") << " from " << planets_done << " of " << total
         << (total == 1 ? " planet" : " planets") << " written to " << occelmnt << " in " << seconds_text(elapsed()) << "\n";
     if (!result.problem.empty()) {
-        err << "zelmar3 search: the search stopped: " << result.problem << "; the events found so far are in " << occelmnt << "\n";
+        err << "zelmar3 search: the search stopped: " << result.problem_with_path << "; the events found so far are in " << occelmnt << "\n";
         return 1;
     }
     if (result.escaped) {
@@ -489,6 +518,11 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         return 2;
     }
     const BatchSearchOptions& o = parsed.options;
+    if (root_option && (o.root || root_option->empty())) {
+        err << "zelmar3 search: " << (o.root ? "--root is given twice" : "--root needs a directory (an empty one would be the default tree)")
+            << "\n";
+        return 2;
+    }
     const fs::path root = platform::resolve_zelmar_root(o.root ? o.root : root_option);
     if (std::error_code ec; !fs::is_directory(root, ec)) {
         err << "zelmar3 search: the data tree " << root.string()
@@ -519,7 +553,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
             if (a.integration == ephemeris::IntegrationOutcome::skipped)
                 err << ", elements not integrated (equinox, eccentricity or epoch)";
             if (!a.problem.empty()) err << ": " << a.problem;
-            err << "  (" << seconds_text(elapsed()) << ")\n";
+            err << "  (" << seconds_text(elapsed()) << " since the start)\n";
         };
         const fs::path scratch = std::filesystem::temp_directory_path();
         // Ctrl-C or a kill stops the run cleanly: what was written stays, the scratch goes.
@@ -543,7 +577,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         }
         return 0;
     } catch (const platform::FatalError& e) {
-        err << "zelmar3 search: " << e.what() << "\n";
+        err << "zelmar3 search: " << e.message_with_path() << "\n";
         return 1;
     }
 }

@@ -26,7 +26,8 @@ namespace {
 const char* const kUsage =
     "usage: zelmar3 [--root DIR] [--keys TEXT | --keys-file FILE]\n"
     "               [--screen-out FILE] [--screens-out DIR] [--main-program PATH]\n"
-    "       zelmar3 [--root DIR] search ... (the asteroid search without a screen: below)\n"
+    "       zelmar3 [--root DIR] search ... (the asteroid and planet searches without a\n"
+    "                                        screen: zelmar3 search --help)\n"
     "\n"
     "Menu 3 of the ZELMAR suite: occultations of stars by asteroids and planets.\n"
     "\n"
@@ -77,8 +78,12 @@ int parse_options(int argc, char** argv, Options& opt) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::optional<std::string>& into) -> bool {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || (arg == "--root" && !*argv[i + 1])) {
                 std::cerr << "zelmar3: " << arg << " needs a value\n";
+                return false;
+            }
+            if (into) {
+                std::cerr << "zelmar3: " << arg << " is given twice\n";
                 return false;
             }
             into = argv[++i];
@@ -86,13 +91,17 @@ int parse_options(int argc, char** argv, Options& opt) {
         };
         bool ok = true;
         if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage << "\n" << batch_search_usage();
+            std::cout << kUsage << "\nzelmar3 search --help:\n\n" << batch_search_usage();
             return 0;
         } else if (arg == "--root") ok = value(opt.root);
         else if (arg == "--keys") ok = value(opt.keys);
         else if (arg == "--keys-file") {
             std::optional<std::string> file;
             ok = value(file);
+            if (ok && opt.keys) {
+                std::cerr << "zelmar3: the keys are given twice (--keys, --keys-file)\n";
+                return 2;
+            }
             if (ok) {
                 std::ifstream in(*file, std::ios::binary);
                 if (!in) {
@@ -191,7 +200,7 @@ int run_program(int argc, char** argv) {
         status = e.status;
         start_suite = e.start_suite_main;
     } catch (const platform::FatalError& e) {
-        fatal_message = e.what();
+        fatal_message = e.message_with_path();
         status = 1;
     } catch (const std::exception& e) {
         fatal_message = std::string("internal error: ") + e.what();

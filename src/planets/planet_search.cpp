@@ -365,6 +365,7 @@ PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& s
     } catch (const platform::FatalError& e) {
         out.close();
         result.problem = e.what();
+        result.problem_with_path = e.message_with_path();
         if (search.wait_on_problem) search::report_search_stop(p, result.problem, true);
     }
     result.events = searcher.events();

@@ -35,6 +35,7 @@ struct PlanetSearchResult {
     long events = 0;
     std::string last_key;  // the key read at the start of the last day
     std::string problem;   // why the search stopped early on a file it needs; empty otherwise
+    std::string problem_with_path;  // the same with the file's real path, for messages off the screen
 };
 
 // The whole search. A coefficient file or the one-off star that is missing is reported before

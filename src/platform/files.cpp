@@ -243,7 +243,12 @@ int Files::guard(const std::string& what, const std::function<int()>& op) {
     for (;;) {
         const int code = op();
         if (code == 0) return 0;
-        if (!trap_) throw FatalError(code, what);
+        if (!trap_) {
+            // The operation's text ends with the DOS path it worked on ("open \zelmar\...").
+            const size_t dos = what.find('\\');
+            const auto path = dos == std::string::npos ? std::nullopt : native(std::string_view(what).substr(dos));
+            throw FatalError(code, what, path ? path->string() : std::string());
+        }
         if (trap_(code) == TrapAnswer::skip) return code;
     }
 }

@@ -37,11 +37,18 @@ enum class TrapAnswer { skip, retry };
 using ErrorTrap = std::function<TrapAnswer(int code)>;
 
 struct FatalError : std::runtime_error {
-    FatalError(int error_code, const std::string& what_failed)
+    FatalError(int error_code, const std::string& what_failed, std::string native_file = {})
         : std::runtime_error(what_failed + ": error " + std::to_string(error_code) + " (" +
                              error_meaning(error_code) + ")"),
-          code(error_code) {}
+          code(error_code),
+          native_path(std::move(native_file)) {}
+    // what() names the file as the suite knows it (\zelmar\...), as the screens show it; for
+    // stderr and the batch forms this adds where the file really is.
+    std::string message_with_path() const {
+        return native_path.empty() ? std::string(what()) : std::string(what()) + "; the file is " + native_path;
+    }
     int code;
+    std::string native_path;  // empty when no file of the tree is concerned
 };
 
 class Files;

@@ -117,7 +117,7 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
         outcome.problem = "the integration waits for an answer at the keyboard" +
                           (error.empty() ? std::string() : " (" + error + ")") + ": not searched";
     } catch (const platform::FatalError& e) {
-        outcome.problem = e.what();
+        outcome.problem = e.message_with_path();
         outcome.ends_run = true;
     }
     outcome.records = read_whole_file(occelmnt_);

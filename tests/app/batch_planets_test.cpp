@@ -17,6 +17,7 @@
 #include "search/occelmnt.hpp"
 #include "test_support/occelmnt_events.hpp"
 #include "test_support/real_tree.hpp"
+#include "test_support/batch_args.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -29,10 +30,7 @@ using planet_test::read_file;
 
 const Args kGood = {"--from", "1977-03-01", "--to", "1977-03-20", "--planets", "5-7", "--ext", "abc"};
 
-Args with(Args args, const Args& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
+Args with(const Args& args, const Args& more) { return test_support::with_options(args, more); }
 
 TEST(BatchPlanetArguments, ReadThePlanetRange) {
     const struct { Args more; int first, last; std::string extension; bool one_off; } cases[] = {
@@ -164,7 +162,7 @@ TEST_F(BatchPlanetPlanTest, ThePeriodIsThatOfTheAsteroidForm) {
     const struct { const char* from; const char* to; } cases[] = {
         {"1977-03-01", "1977-03-20"},
         {"2000-01-01", "2000-01-31"},  // the date screen's own example: 2451530.5 to 2451590.5
-        {"2023-02-31", "2023-04-02"},  // a day past the month's end runs on into March
+        {"2023-02-28", "2023-04-02"},  // the last day of a month
         {"1999-12-25", "2000-01-05"},
     };
     for (const auto& c : cases) {
@@ -251,6 +249,8 @@ TEST_F(BatchPlanetPlanTest, ARunOnTheSmallTreeNamesThePlanetsItSearched) {
         const Args args = with(kGood, {"--planets", c.range, "--one-off", "--ext", "", "--root", root.path().string()});
         EXPECT_EQ(run_batch_search(std::nullopt, args, out, err), 0) << err.str();
         EXPECT_NE(err.str().find(c.names), std::string::npos) << c.range << ": " << err.str();
+        // A progress line says what its time is.
+        EXPECT_NE(err.str().find(" s since the start)\n"), std::string::npos) << err.str();
         EXPECT_NE(out.str().find(c.summary + (root.path() / "asteroid" / "occelmnt").string()), std::string::npos)
             << c.range << ": " << out.str();
         // A blank extension: the earlier file is made afresh.

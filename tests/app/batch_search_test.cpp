@@ -7,6 +7,7 @@
 #include "app/batch_search.hpp"
 #include "app/search_period.hpp"
 #include "elements/asteroid_record.hpp"
+#include "test_support/batch_args.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/temp_dir.hpp"
 #include "time/calendar.hpp"
@@ -20,10 +21,7 @@ using Args = std::vector<std::string>;
 
 const Args kGood = {"--from", "2000-03-01", "--to", "2000-06-30", "--asteroids", "6-15", "--ext", "abc"};
 
-Args with(Args args, const Args& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
+Args with(const Args& args, const Args& more) { return test_support::with_options(args, more); }
 
 TEST(BatchSearchArguments, ReadTheSettingsOfTheSearch) {
     const ParsedBatchSearch p = parse_batch_search(
@@ -89,11 +87,26 @@ TEST(BatchSearchArguments, WrongOnesAreNamed) {
         {with(kGood, {"--ext", "..\\"}), "--ext ..\\"},
         {with(kGood, {"--ext", "a/"}), "--ext a/"},
         {with(kGood, {"--keys", "x"}), "unknown argument --keys"},
+        // Days that do not exist, in the calendar the dates are counted in.
+        {with(kGood, {"--from", "2025-02-30"}), "--from 2025-02-30: no such day: February 2025 has days 1 to 28"},
+        {with(kGood, {"--from", "2023-02-29"}), "February 2023 has days 1 to 28"},
+        {with(kGood, {"--to", "1900-02-29"}), "February 1900 has days 1 to 28"},
+        {with(kGood, {"--to", "2000-04-31"}), "April 2000 has days 1 to 30"},
+        {with(kGood, {"--to", "2000-06-00"}), "June 2000 has days 1 to 30"},
+        // An option given twice, not the last of them taken.
+        {{"--ext", "a", "--ext", "b"}, "--ext is given twice"},
+        {{"--from", "2000-03-01", "--from", "2000-03-02"}, "--from is given twice"},
+        {{"--one-off", "--one-off"}, "--one-off is given twice"},
+        {{"--jobs", "2", "--jobs", "2"}, "--jobs is given twice"},
+        {with(kGood, {"--root", ""}), "--root needs a directory"},
     };
     for (const auto& c : cases) {
         const std::string error = parse_batch_search(c.args).error;
         EXPECT_NE(error.find(c.message), std::string::npos) << "wanted '" << c.message << "', got '" << error << "'";
     }
+    // The leap days that are.
+    for (const char* day : {"2000-02-29", "2024-02-29", "1500-02-29"})
+        EXPECT_EQ(parse_batch_search(with(kGood, {"--from", day, "--to", "2025-03-01"})).error, "") << day;
 }
 
 TEST(SearchPeriod, WidenedToTheTenDayGridAsTheDateScreenDoes) {
@@ -241,6 +254,14 @@ TEST(BatchSearchProgram, HelpAndWrongArgumentsFromTheCommandLine) {
     const auto help = test_support::run_binary(ZELMAR3_BINARY, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("zelmar3 [--root DIR] search --from YYYY-MM-DD"), std::string::npos) << help.output;
+    // The program's usage points to the searches' own, which --help then shows in full.
+    EXPECT_NE(help.output.find("(the asteroid and planet searches without a\n"
+                               "                                        screen: zelmar3 search --help)"),
+              std::string::npos)
+        << help.output;
+    EXPECT_NE(help.output.find("zelmar3 search --help:\n\nusage: zelmar3 [--root DIR] search"), std::string::npos);
+    const auto unknown = test_support::run_binary(ZELMAR3_BINARY, {"--nonsense"});
+    EXPECT_EQ(unknown.output.find("below"), std::string::npos) << unknown.output;
     const auto search_help = test_support::run_binary(ZELMAR3_BINARY, {"search", "--help"});
     EXPECT_EQ(search_help.status, 0);
     EXPECT_NE(search_help.output.find("--jobs N"), std::string::npos) << search_help.output;
@@ -254,6 +275,17 @@ TEST(BatchSearchProgram, HelpAndWrongArgumentsFromTheCommandLine) {
         ZELMAR3_BINARY, with({"--root", (root.path() / "none").string(), "search"}, kGood));
     EXPECT_EQ(no_tree.status, 2);
     EXPECT_NE(no_tree.output.find("does not exist"), std::string::npos) << no_tree.output;
+    const struct { Args args; const char* message; } refused[] = {
+        {with({"--root", "", "search"}, kGood), "zelmar3 search: --root needs a directory"},
+        {with({"--root", root.path().string(), "search", "--root", root.path().string()}, kGood), "--root is given twice"},
+        {{"--root", "", "--keys", ""}, "zelmar3: --root needs a value"},
+        {{"--keys", "", "--keys", "{F1}"}, "zelmar3: --keys is given twice"},
+    };
+    for (const auto& c : refused) {
+        const auto r = test_support::run_binary(ZELMAR3_BINARY, c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
     const auto empty_tree = test_support::run_binary(ZELMAR3_BINARY, with({"search", "--root", root.path().string()}, kGood));
     EXPECT_EQ(empty_tree.status, 2);
     EXPECT_NE(empty_tree.output.find("ppm00.dat is missing"), std::string::npos) << empty_tree.output;

@@ -102,5 +102,15 @@ TEST_F(ProgramTest, AFatalFileErrorEndsWithAMessage) {
     EXPECT_NE(r.output.find("deltat.dat"), std::string::npos) << r.output;
 }
 
+TEST_F(ProgramTest, AFatalFileErrorNamesTheFileAsTheSuiteKnowsItAndWhereItIs) {
+    // F8 computing a table in a tree without the planets' coefficient files.
+    const auto r = test_support::run_binary(ZELMAR3_BINARY, {"--root", root.path().string(), "--keys", "{F8}250{ENTER}y"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("zelmar3: open \\zelmar\\planets\\mercury.dat: error 53 (file not found)"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("the file is " + (root.path() / "planets" / "mercury.dat").string()), std::string::npos)
+        << r.output;
+}
+
 }  // namespace
 }  // namespace zelmar::app
