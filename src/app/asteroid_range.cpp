@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
@@ -29,11 +30,11 @@ void clear_range(SearchSettings& s) {
 void draw_range_lines(platform::Console& con, const SearchSettings& s, bool stepping) {
     print_at(con, 17, 6, stepping ? "+/-  " : "+ -  ", 11, 0);
     con.set_colour(14);
-    con.print(s.first_ident);
+    con.print(elements::asteroid_ident_shown(s.first_ident));
     print_at(con, 17, 32, "to:", 3, 0);
     print_at(con, 18, 6, stepping ? "<>   " : "< >  ", 11, 0);
     con.set_colour(14);
-    con.print(s.last_ident);
+    con.print(elements::asteroid_ident_shown(s.last_ident));
 }
 
 void init_asteroid_range(Platform& p, SearchSettings& s) {
@@ -98,7 +99,8 @@ void step_range(Platform& p, SearchSettings& s, char key) {
 }
 
 void select_one_asteroid(Platform& p, SearchSettings& s) {
-    const double number = ui::read_number(ui::edit_field(p, 20, 33, 5, ui::kWholeField));
+    // Eight places take every number the field can hold, typed plain or packed.
+    const double number = elements::asteroid_number_value(ui::edit_field(p, 20, 33, 8, ui::kNumberField));
     const long index = elements::find_record_by_number(p.files, number);
     if (index > 0) {
         platform::RecordFile file;
@@ -107,7 +109,7 @@ void select_one_asteroid(Platform& p, SearchSettings& s) {
         s.first_ident = s.last_ident = ident_of(file, index);
     }
     p.console.locate(20, 33);
-    p.console.print("     ");
+    p.console.print("        ");
 }
 
 void set_min_diameter(Platform& p, SearchSettings& s) {

@@ -17,6 +17,7 @@
 #include "app/search_settings.hpp"
 #include "catalogue/one_off_star.hpp"
 #include "catalogue/zone_files.hpp"
+#include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
@@ -48,7 +49,8 @@ const char* const kUsage =
     "  --to DATE          last day; the search ends on the grid date nearest to 15 days\n"
     "                     after it\n"
     "  --asteroids A-B    asteroid numbers (A alone for one): the records of asteroid.dat\n"
-    "                     from the first numbered A or more to the last numbered B or less\n"
+    "                     from the first numbered A or more to the last numbered B or less;\n"
+    "                     plain numbers up to 15396335 (the file packs those above 99999)\n"
     "  --ext EXT          extension of OCCELMNT, up to 3 characters. Blank (--ext \"\")\n"
     "                     writes \\zelmar\\asteroid\\occelmnt afresh when asteroid A passes\n"
     "                     the diameter test; any other adds to occelmnt.EXT\n"
@@ -224,12 +226,14 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
             if (!value(v)) return parsed;
             const size_t dash = v.find('-');
             long a = 0, b = 0;
+            // Plain numbers, up to the largest the packed number field holds.
             const bool ok = dash == std::string::npos
-                                ? parse_whole(v, 5, a) && (b = a, true)
-                                : parse_whole(std::string_view(v).substr(0, dash), 5, a) &&
-                                      parse_whole(std::string_view(v).substr(dash + 1), 5, b);
-            if (!ok || a > b) {
-                parsed.error = "--asteroids " + v + ": not a range of asteroid numbers A-B with A <= B";
+                                ? parse_whole(v, 8, a) && (b = a, true)
+                                : parse_whole(std::string_view(v).substr(0, dash), 8, a) &&
+                                      parse_whole(std::string_view(v).substr(dash + 1), 8, b);
+            if (!ok || a > b || b > elements::kLargestAsteroidNumber) {
+                parsed.error = "--asteroids " + v + ": not a range of asteroid numbers A-B with A <= B <= " +
+                               std::to_string(elements::kLargestAsteroidNumber);
                 return parsed;
             }
             o.first_number = a;
@@ -306,7 +310,7 @@ RecordRange records_for_numbers(platform::Files& files, long first_number, long 
     platform::RecordFile file;
     files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
     const long count = file.record_count();
-    auto number_of = [&](long index) { return elements::field_value(elements::read_record(file, index).number); };
+    auto number_of = [&](long index) { return elements::asteroid_number_value(elements::read_record(file, index).number); };
     RecordRange range;
     for (long i = 1; i <= count && range.first_index == 0; ++i)
         if (number_of(i) >= static_cast<double>(first_number)) range.first_index = i;
@@ -547,7 +551,8 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         const auto started = std::chrono::steady_clock::now();
         auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
         const search::OutcomeReport report = [&](const search::AsteroidOutcome& a, long done, long total) {
-            const std::string ident = elements::fit_field(trimmed(a.ident.substr(0, 5)) + " " + trimmed(a.ident.substr(5)), 20);
+            const std::string ident = elements::fit_field(
+                trimmed(elements::asteroid_number_shown(a.ident.substr(0, 5))) + " " + trimmed(a.ident.substr(5)), 20);
             err << "[" << std::setw(static_cast<int>(std::to_string(total).size())) << done << "/" << total << "] "
                 << ident << " " << a.events << (a.events == 1 ? " event" : " events");
             if (a.integration == ephemeris::IntegrationOutcome::skipped)

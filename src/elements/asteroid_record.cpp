@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elements/asteroid_number.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::elements {
@@ -97,7 +98,7 @@ long find_record_by_number(platform::Files& files, double number) {
         // (lo + hi) rounded to a whole number, then halved with the fraction dropped.
         mid = static_cast<long>(std::nearbyint(lo + hi)) / 2;
         if (mid == 0) mid = 1;
-        found = field_value(read_record(file, mid).number);
+        found = asteroid_number_value(read_record(file, mid).number);
         if (found == number || lo > hi) break;
         if (number > found) lo = static_cast<double>(mid + 1);
         else hi = static_cast<double>(mid - 1);

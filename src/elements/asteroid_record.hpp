@@ -51,8 +51,8 @@ double field_value(std::string_view text);
 double count_records(platform::Files& files);
 AsteroidRecord read_record(platform::Files& files, long index);
 void write_record(platform::Files& files, long index, const AsteroidRecord& record);
-// The 1-based index of the record whose number reads equal to `number`, or -1. The file must
-// be sorted by number.
+// The 1-based index of the record whose number (plain or packed) reads equal to `number`, or
+// -1. The file must be sorted by number.
 long find_record_by_number(platform::Files& files, double number);
 long count_records_with_diameter_at_least(platform::Files& files, double minimum_km);
 

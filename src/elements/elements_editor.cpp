@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
@@ -24,7 +25,8 @@ struct FormField {
 };
 
 constexpr int k0 = ui::kDecimalField;
-const FormField kNumber{5, 20, 5, ui::kWholeField, &AsteroidRecord::number};
+// The number is typed as the file holds it: plain, or packed above 99999.
+const FormField kNumber{5, 20, 5, ui::kNumberField, &AsteroidRecord::number};
 const FormField kName{5, 40, 15, ui::kTextField, &AsteroidRecord::name};
 const FormField kEquinox{7, 24, 8, k0, &AsteroidRecord::equinox};
 const FormField kMeanAnomaly{9, 24, 10, k0, &AsteroidRecord::mean_anomaly};
@@ -255,12 +257,13 @@ void edit_elements(Platform& p) {
 
         command = ui::wait_for_choice(p, "+-eqan");
         if (command == 'n') {
+            // Eight places take every number the field can hold, typed plain or packed.
             double number;
-            do number = ui::read_number(ui::edit_field(p, 35, 50, 5, ui::kWholeField));
-            while (!(number >= 1 && number <= 20000));
+            do number = asteroid_number_value(ui::edit_field(p, 35, 50, 8, ui::kNumberField));
+            while (!(number >= 1 && number <= kLargestAsteroidNumber));
             if (!p.back_flag) {
                 for (long i = 1; i <= count; ++i) {
-                    if (field_value(read_record(file, i).number) == number) {
+                    if (asteroid_number_value(read_record(file, i).number) == number) {
                         current = i;
                         break;
                     }

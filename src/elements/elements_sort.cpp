@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
@@ -15,10 +16,10 @@ constexpr const char* kSortedCopy = "\\zelmar\\asteroid\\ASTEROID.SRT";
 constexpr const char* kOldScratch = "\\zelmar\\asteroid\\ASTEROID.DTA";
 constexpr const char* kElements = "\\zelmar\\asteroid\\ASTEROID.DAT";
 
-// The sort key of a record: its number rounded to a whole number. Keys are 64-bit, so every
-// number the 5-character field can hold sorts correctly.
+// The sort key of a record: its number (plain or packed) rounded to a whole number. Keys are
+// 64-bit, so every number the 5-character field can hold sorts correctly.
 long long sort_key(const std::string& number_field) {
-    const double v = std::nearbyint(field_value(number_field));
+    const double v = std::nearbyint(asteroid_number_value(number_field));
     if (!(v == v)) return 0;
     if (v >= 9.0e18) return std::numeric_limits<long long>::max();
     if (v <= -9.0e18) return std::numeric_limits<long long>::min();

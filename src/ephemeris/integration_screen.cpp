@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "elements/asteroid_number.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
@@ -11,11 +12,6 @@ namespace zelmar::ephemeris {
 namespace {
 
 constexpr double kDegPerRad = 57.29577951308238;
-
-std::string without_trailing_blanks(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
 
 std::string date_under(std::string_view tmpl, double jd) {
     const time::CalendarDate d = time::calendar_date(jd);
@@ -38,7 +34,7 @@ void show_initial_elements(platform::Console& con, const elements::AsteroidRecor
     print_at(con, 7, 43, "Inclination", 7);
     print_at(con, 8, 3, "Integrate Orbit to ", 7);
     print_at(con, 8, 43, "Equinox", 7);
-    print_at(con, 1, 29, without_trailing_blanks(r.number) + " " + r.name, 14);
+    print_at(con, 1, 29, elements::asteroid_number_shown(r.number) + " " + r.name, 14);
     print_at(con, 1, 59, r.epoch_year, 14);
     print_at(con, 1, 64, r.epoch_month, 14);
     print_at(con, 1, 67, r.epoch_day, 14);

@@ -6,6 +6,7 @@
 #include "catalogue/asteroid_ephemeris.hpp"
 #include "catalogue/one_off_star.hpp"
 #include "catalogue/zone_files.hpp"
+#include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
 #include "ephemeris/integration_driver.hpp"
@@ -220,7 +221,7 @@ bool AsteroidSearcher::search_day(long k, int i) {
     ra_hi_ = std::max(day_.ra_i[idx], day_.ra_i[idx + 1]);
     dec_lo_ = std::min(day_.dec_i[idx], day_.dec_i[idx + 1]);
     dec_hi_ = std::max(day_.dec_i[idx], day_.dec_i[idx + 1]);
-    print_at(con, 1, 1, number_name_, 11, 0);
+    print_at(con, 1, 1, elements::asteroid_ident_shown(number_name_), 11, 0);
     print_at(con, 1, 25, time::calendar_date(day_.jd_i[idx]).text, 14, 0);
     print_at(con, 1, 60, "Press ESC to abort  ", 12, 0);
     last_key_ = p_.poll_key();

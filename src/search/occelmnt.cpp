@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "elements/asteroid_number.hpp"
 #include "time/calendar.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
@@ -220,6 +221,10 @@ OccelmntReader::Result OccelmntReader::next(EventRecord& event) {
     }
     event = parse_event(lines);
     return Result::event;
+}
+
+double event_asteroid_number(std::string_view object_text) {
+    return elements::asteroid_number_value(object_text.substr(0, 5));
 }
 
 }  // namespace zelmar::search

@@ -23,7 +23,8 @@ struct PlanetAngles {
 // templates and the reader takes them back from their columns.
 struct EventRecord {
     std::string date_text;         // line 1: U.T. date as calendar_date writes it
-    std::string object_text;       // line 2: "433 Eros", or the planet's 7-character name
+    std::string object_text;       // line 2: "433 Eros", "D6199 Eris" (the number field as the
+                                   // elements file holds it), or the planet's 7-character name
     bool is_planet = false;        // line 8 begins with "PL"
     double hour = 0;               // line 3: U.T. of closest approach, whole hours
     double minutes = 0;            //   and minutes with their fraction
@@ -90,5 +91,9 @@ struct EventDate {
     double day = 0;
 };
 EventDate parse_event_date(std::string_view date_text);
+
+// The asteroid number readers take from line 2: the value of its first five characters, plain
+// or packed ("D6199 Eris" is 136199); 0 for a planet.
+double event_asteroid_number(std::string_view object_text);
 
 }  // namespace zelmar::search

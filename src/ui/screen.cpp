@@ -16,6 +16,8 @@ namespace {
 bool accepted(int kind, unsigned char c) {
     const bool whole = c == ' ' || (c >= '0' && c <= '9') || c == '+' || c == '-';
     if (kind == kWholeField) return whole;
+    if (kind == kNumberField)
+        return c == ' ' || c == '~' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     const bool decimal = whole || c == '.' || c == ':';
     if (kind == kDecimalField) return decimal;
     return decimal || (c >= 'A' && c <= 'z');

@@ -12,6 +12,7 @@ enum FieldKind : int {
     kDecimalField = 0,  // blank, digits, signs, "." and ":"
     kWholeField = 1,    // blank, digits, "+" and "-"
     kTextField = 2,     // as kDecimalField, plus "A" to "z"
+    kNumberField = 3,   // blank, digits, letters and "~": an asteroid number, plain or packed
 };
 
 // Edits the field of `width` characters at (row, column) on the screen and returns the

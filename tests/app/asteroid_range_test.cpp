@@ -89,11 +89,52 @@ TEST_F(RangeTest, OneAsteroidByNumber) {
     run("s51{ENTER}");
     EXPECT_EQ(settings.first_index, 17);
     EXPECT_EQ(settings.last_index, 17);
-    EXPECT_EQ(at(20, 33, 5), "     ");  // the field is blanked
+    EXPECT_EQ(at(20, 33, 8), "        ");  // the field is blanked
     EXPECT_EQ(at(18, 11, 5), "51   ");
     run("s52{ENTER}");
     EXPECT_EQ(settings.first_index, 1);
     EXPECT_EQ(settings.last_index, 40);
+}
+
+class PackedNumbersTest : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        with_catalogue(true);
+        with_asteroids({5, 99999, 100000, 136199, 619999, 620000, 15396335});
+    }
+};
+
+TEST_F(PackedNumbersTest, OneAsteroidByItsNumberTypedPlainOrPacked) {
+    const struct { const char* keys; long index; const char* shown; } cases[] = {
+        {"s136199{ENTER}", 4, "136199 Rock136199   "},
+        {"sD6199{ENTER}", 4, "136199 Rock136199   "},
+        {"s99999{ENTER}", 2, "99999Rock99999      "},
+        {"s100000{ENTER}", 3, "100000 Rock100000   "},
+        {"s620000{ENTER}", 6, "620000 Rock620000   "},
+        {"s15396335{ENTER}", 7, "15396335 Rock1539633"},
+        {"s136198{ENTER}", 0, nullptr},  // not in the file
+    };
+    for (const auto& c : cases) {
+        run(c.keys);
+        if (c.index == 0) {
+            EXPECT_EQ(settings.first_index, 1) << c.keys;
+            EXPECT_EQ(settings.last_index, 7) << c.keys;
+            continue;
+        }
+        EXPECT_EQ(settings.first_index, c.index) << c.keys;
+        EXPECT_EQ(settings.last_index, c.index) << c.keys;
+        EXPECT_EQ(at(17, 11, 20), c.shown) << c.keys;
+        EXPECT_EQ(at(18, 11, 20), c.shown) << c.keys;
+        EXPECT_EQ(at(17, 32, 3), "to:") << c.keys;
+        EXPECT_EQ(at(20, 33, 8), "        ") << c.keys;
+    }
+}
+
+TEST_F(PackedNumbersTest, StepsShowThePackedNumbersInFull) {
+    run(press("+") + press("+") + press("<"));
+    EXPECT_EQ(at(17, 11, 20), "100000 Rock100000   ");
+    EXPECT_EQ(at(18, 11, 20), "620000 Rock620000   ");
 }
 
 TEST_F(RangeTest, MinimumDiameter) {

@@ -46,6 +46,7 @@ TEST(BatchSearchArguments, ReadTheSettingsOfTheSearch) {
         {kGood, "abc", 6, 15},
         {{"--from", "2000-03-01", "--to", "2000-06-30", "--asteroids", "433", "--ext", ""}, "   ", 433, 433},
         {{"--ext", "X", "--asteroids", "0-99999", "--to", "2000-06-30", "--from", "2000-03-01"}, "X  ", 0, 99999},
+        {{"--ext", "X", "--asteroids", "136199-15396335", "--to", "2000-06-30", "--from", "2000-03-01"}, "X  ", 136199, 15396335},
     };
     for (const auto& c : cases) {
         const ParsedBatchSearch q = parse_batch_search(c.args);
@@ -80,7 +81,9 @@ TEST(BatchSearchArguments, WrongOnesAreNamed) {
         {with(kGood, {"--asteroids", "15-6"}), "--asteroids 15-6"},
         {with(kGood, {"--asteroids", "1-"}), "--asteroids 1-"},
         {with(kGood, {"--asteroids", "-5"}), "--asteroids -5"},
-        {with(kGood, {"--asteroids", "123456"}), "--asteroids 123456"},
+        {with(kGood, {"--asteroids", "15396336"}), "--asteroids 15396336"},  // beyond "~zzzz"
+        {with(kGood, {"--asteroids", "1-123456789"}), "--asteroids 1-123456789"},
+        {with(kGood, {"--asteroids", "D6199"}), "--asteroids D6199"},  // plain numbers only
         {with(kGood, {"--ext", "abcd"}), "--ext abcd"},
         {with(kGood, {"--ext", "a b"}), "--ext a b"},
         {with(kGood, {"--ext", "a.b"}), "--ext a.b"},
@@ -172,6 +175,25 @@ TEST_F(BatchPlanTest, AsteroidNumbersBecomeTheRecordsBetweenThem) {
     const struct { long first, last, first_index, last_index; } cases[] = {
         {6, 15, 2, 5},   {1, 3, 1, 1},    {3, 3, 1, 1},   {4, 8, 2, 2},    {0, 99999, 1, 10},
         {28, 500, 10, 10}, {4, 5, 0, 0},  {31, 40, 0, 0}, {0, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const RecordRange r = records_for_numbers(files, c.first, c.last);
+        EXPECT_EQ(r.first_index, c.first_index) << c.first << "-" << c.last;
+        EXPECT_EQ(r.last_index, c.last_index) << c.first << "-" << c.last;
+    }
+}
+
+TEST_F(BatchPlanTest, PackedNumbersAreComparedByTheirValue) {
+    // Records 11-13 hold 99999, 136199 and 620000 as the file writes them.
+    long index = 11;
+    for (const char* packed : {"99999", "D6199", "~0000"}) {
+        elements::AsteroidRecord r = elements::read_record(files, 1);
+        r.number = elements::fit_field(packed, 5);
+        elements::write_record(files, index++, r);
+    }
+    const struct { long first, last, first_index, last_index; } cases[] = {
+        {136199, 136199, 12, 12}, {100000, 619999, 12, 12}, {31, 200000, 11, 12},
+        {620000, 15396335, 13, 13}, {136200, 619999, 0, 0},  {0, 15396335, 1, 13},
     };
     for (const auto& c : cases) {
         const RecordRange r = records_for_numbers(files, c.first, c.last);

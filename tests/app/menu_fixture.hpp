@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/menu3.hpp"
+#include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
@@ -41,7 +42,7 @@ protected:
         long i = 1;
         for (long n : numbers) {
             elements::AsteroidRecord r;
-            r.number = elements::fit_field(std::to_string(n), 5);
+            r.number = elements::fit_field(elements::pack_asteroid_number(n).value_or(""), 5);
             r.name = elements::fit_field("Rock" + std::to_string(n), 15);
             r.equinox = elements::fit_field("2000", 8);
             r.diameter_km = elements::fit_field(std::to_string(10 * i), 3);

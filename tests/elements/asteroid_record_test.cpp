@@ -67,6 +67,15 @@ TEST_F(ElementsFileTest, LookupByNumber) {
     for (const auto& c : cases) EXPECT_EQ(find_record_by_number(files, c.number), c.index) << c.number;
 }
 
+TEST_F(ElementsFileTest, LookupByNumberReadsPackedNumbers) {
+    write_numbers({"1", "433", "99999", "A0000", "D6199", "M5088", "z9999", "~0000", "~zzzz"});
+    const struct { double number; long index; } cases[] = {
+        {1, 1},       {433, 2},     {99999, 3},   {100000, 4},   {136199, 5},       {225088, 6},
+        {619999, 7},  {620000, 8},  {15396335, 9}, {136198, -1}, {15396336, -1},    {10000, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(find_record_by_number(files, c.number), c.index) << c.number;
+}
+
 TEST_F(ElementsFileTest, LookupInOneRecordFile) {
     write_numbers({"17"});
     EXPECT_EQ(find_record_by_number(files, 17), 1);

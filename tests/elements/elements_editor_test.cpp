@@ -157,9 +157,35 @@ TEST_F(EditorTest, NumberCommand) {
     EXPECT_EQ(at(1, 60, 13), "Record No. 1 ");  // the first of two
     run("+n4{ENTER}");
     EXPECT_EQ(at(1, 60, 13), "Record No. 2 ");  // not in the file: stays
-    run("n20001{ENTER}");
+    run("n15396336{ENTER}");  // one more than "~zzzz" holds
     EXPECT_EQ(p->console.cursor_row(), 35);  // asked again
     EXPECT_EQ(p->console.cursor_column(), 50);
+    run("n0{ENTER}");
+    EXPECT_EQ(p->console.cursor_row(), 35);
+}
+
+TEST_F(EditorTest, NumberCommandReachesPackedNumbersTypedEitherWay) {
+    add_record("5");
+    add_record("D6199");  // 136199
+    add_record("~zzzz");  // the largest the field holds
+    add_record("99999");
+    const struct { const char* keys; const char* record; } cases[] = {
+        {"n136199{ENTER}", "Record No. 2 "},
+        {"nD6199{ENTER}", "Record No. 2 "},
+        {"n15396335{ENTER}", "Record No. 3 "},
+        {"n99999{ENTER}", "Record No. 4 "},
+        {"n20001{ENTER}", "Record No. 1 "},  // not in the file: stays
+    };
+    for (const auto& c : cases) {
+        run(c.keys);
+        EXPECT_EQ(at(1, 60, 13), c.record) << c.keys;
+    }
+}
+
+TEST_F(EditorTest, APackedNumberIsTypedIntoTheFormAsTheFileHoldsIt) {
+    run("e" + eros_fields().replace(0, 3, "D6199") + "y{ENTER}");
+    ASSERT_EQ(count_records(files), 1);
+    EXPECT_EQ(read_record(files, 1).number, "D6199");
 }
 
 TEST_F(EditorTest, QuitReturns) {

@@ -76,6 +76,17 @@ TEST_F(SortTest, UnsortedBecomesSortedWithBlankNumbersFirst) {
     EXPECT_FALSE(std::filesystem::exists(root.path() / "asteroid" / "asteroid.dta"));
 }
 
+TEST_F(SortTest, PlainAndPackedNumbersSortByTheirValue) {
+    // As text, "A0000" sorts before "a0000" and both before "~0000" but after every digit;
+    // by value 99999 < A0000 (100000) < D6199 (136199) < Z9999 < a0000 < z9999 < ~0000.
+    write(record_bytes("~0000", 1) + record_bytes("a0000", 2) + record_bytes("D6199", 3) +
+          record_bytes("99999", 4) + record_bytes("z9999", 5) + record_bytes("A0000", 6) +
+          record_bytes("433", 7) + record_bytes("Z9999", 8) + record_bytes("~zzzz", 9) + record_bytes("", 10));
+    sort();
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"     ", "433  ", "99999", "A0000", "D6199", "Z9999", "a0000",
+                                                   "z9999", "~0000", "~zzzz"}));
+}
+
 TEST_F(SortTest, ASortedFileIsRewrittenUnchanged) {
     std::string bytes;
     for (int i = 1; i <= 50; ++i) bytes += record_bytes(std::to_string(i * 7), i);

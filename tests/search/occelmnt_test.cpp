@@ -160,6 +160,14 @@ TEST(Occelmnt, ARecordCutShortIsReportedAndNotParsed) {
     EXPECT_EQ(e.object_text, "");  // left alone
 }
 
+TEST(Occelmnt, TheAsteroidNumberOfLineTwoPlainOrPacked) {
+    const struct { const char* object_text; double number; } cases[] = {
+        {"433 Eros", 433}, {"1 Ceres", 1}, {"99999 Last", 99999}, {"D6199 Eris", 136199},
+        {"~zzzz Far", 15396335}, {"Jupiter", 0}, {"Mars   ", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(event_asteroid_number(c.object_text), c.number) << c.object_text;
+}
+
 TEST(Occelmnt, DatePartsFromLineOne) {
     const struct { const char* text; double year; int month; double day; } cases[] = {
         {" 2000 Jan 1 ", 2000, 1, 1}, {" 2024 Dec 31.5 ", 2024, 12, 31.5}, {" 1999 Xyz 3 ", 1999, 0, 3},

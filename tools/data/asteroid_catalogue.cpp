@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "elements/asteroid_number.hpp"
+
 namespace zelmar::data {
 
 MergedAsteroids merge_asteroids(const std::vector<AsteroidElements>& jpl,
@@ -21,7 +23,7 @@ MergedAsteroids merge_asteroids(const std::vector<AsteroidElements>& jpl,
         it->second = std::move(merged);
     }
     for (auto& [number, el] : by_number) {
-        if (number < 1 || number > kLargestAsteroidNumber) {
+        if (number < 1 || number > elements::kLargestAsteroidNumber) {
             ++out.too_large;
             continue;
         }

@@ -10,7 +10,7 @@ namespace zelmar::data {
 struct MergedAsteroids {
     std::vector<AsteroidElements> asteroids;  // ascending number, one per number, all writable
     long from_mpcorb = 0;                     // orbits taken from MPCORB
-    long too_large = 0;                       // numbers beyond the record's five digits
+    long too_large = 0;                       // numbers the record's field cannot hold, even packed
     long measured_diameters = 0;              // the rest get a diameter estimated from H
 };
 

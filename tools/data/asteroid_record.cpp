@@ -1,5 +1,6 @@
 #include "data/asteroid_record.hpp"
 
+#include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
 
 #include <algorithm>
@@ -73,11 +74,12 @@ std::string fit_decimal(double value, int width) {
 }
 
 std::string encode_asteroid_record(const AsteroidElements& el) {
-    if (el.number < 1 || el.number > kLargestAsteroidNumber)
+    const auto number = elements::pack_asteroid_number(el.number);
+    if (!number)
         throw std::invalid_argument("asteroid number " + std::to_string(el.number) + " does not fit the record");
     // The layout is the program's own record; the builder only chooses the texts.
     elements::AsteroidRecord r;
-    r.number = std::to_string(el.number);
+    r.number = *number;  // plain to 99999, packed above
     r.name = printable(el.name.substr(0, 15));
     r.equinox = "2000";
     // A mean anomaly of 0 tells the program that the date is the perihelion date, so an

@@ -7,8 +7,6 @@
 namespace zelmar::data {
 
 inline constexpr int kAsteroidRecordLength = 128;
-// The number field is five characters wide: larger numbers cannot be written.
-inline constexpr long kLargestAsteroidNumber = 99999;
 // Slope parameter of the H, G system when a catalogue gives none (the usual asteroid value).
 inline constexpr double kDefaultSlopeG = 0.15;
 // Geometric albedo assumed when a diameter has to be estimated from H.

@@ -8,6 +8,7 @@
 #include "data/builder.hpp"
 #include "data/kstars_asteroids.hpp"
 #include "data/mpcorb.hpp"
+#include "elements/asteroid_number.hpp"
 
 namespace zelmar::data {
 
@@ -46,9 +47,7 @@ StepReport build_asteroid_file(const BuildContext& ctx) {
         if (!in) throw std::runtime_error("cannot read " + it->second.string());
         mpc = read_mpcorb(in);
         report.lines.push_back(it->second.string() + ": " + std::to_string(mpc.lines) + " lines, " +
-                               std::to_string(mpc.numbered.size()) + " numbered asteroids up to " +
-                               std::to_string(kLargestAsteroidNumber) + " (" + std::to_string(mpc.beyond_number_field) +
-                               " numbered above that left out)");
+                               std::to_string(mpc.numbered.size()) + " numbered asteroids");
     }
 
     const MergedAsteroids merged = merge_asteroids(jpl.numbered, mpc.numbered);
@@ -64,14 +63,16 @@ StepReport build_asteroid_file(const BuildContext& ctx) {
     report.lines.push_back("  " + std::to_string(merged.measured_diameters) + " measured diameters, " +
                            std::to_string(written - merged.measured_diameters) +
                            " estimated from H with albedo 0.15");
-    // The elements sort keeps its keys in 16 bits; it has to cope with these numbers.
-    long above_16_bits = 0;
-    for (const auto& el : merged.asteroids) above_16_bits += el.number > 32767;
-    if (above_16_bits)
-        report.lines.push_back("  " + std::to_string(above_16_bits) + " numbered above 32767");
+    long packed = 0;
+    for (const auto& el : merged.asteroids) packed += el.number > elements::kLargestPlainAsteroidNumber;
+    if (packed)
+        report.lines.push_back("  " + std::to_string(packed) + " numbered above " +
+                               std::to_string(elements::kLargestPlainAsteroidNumber) +
+                               ", written in the packed form (A0000 = 100000)");
     if (merged.too_large)
         report.lines.push_back("  " + std::to_string(merged.too_large) + " asteroids numbered above " +
-                               std::to_string(kLargestAsteroidNumber) + " left out (five-digit number field)");
+                               std::to_string(elements::kLargestAsteroidNumber) +
+                               " left out (beyond the packed number field)");
     return report;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "elements/asteroid_number.hpp"
+
 namespace zelmar::data {
 
 namespace {
@@ -36,27 +38,6 @@ std::optional<double> decimal_field(std::string_view field) {
 
 }  // namespace
 
-std::optional<long> unpack_mpc_number(std::string_view packed) {
-    if (packed.size() != 5) return std::nullopt;
-    if (packed[0] == '~') {
-        long v = 0;
-        for (size_t k = 1; k < 5; ++k) {
-            const int d = base62_digit(packed[k]);
-            if (d < 0) return std::nullopt;
-            v = v * 62 + d;
-        }
-        return 620000 + v;
-    }
-    const int lead = base62_digit(packed[0]);
-    if (lead < 0) return std::nullopt;
-    long v = lead;
-    for (size_t k = 1; k < 5; ++k) {
-        if (packed[k] < '0' || packed[k] > '9') return std::nullopt;
-        v = v * 10 + (packed[k] - '0');
-    }
-    return v;
-}
-
 std::optional<MpcDate> unpack_mpc_epoch(std::string_view packed) {
     if (packed.size() != 5 || packed[0] < 'A' || packed[0] > 'Z') return std::nullopt;
     if (packed[1] < '0' || packed[1] > '9' || packed[2] < '0' || packed[2] > '9') return std::nullopt;
@@ -70,7 +51,8 @@ std::optional<MpcDate> unpack_mpc_epoch(std::string_view packed) {
 std::optional<AsteroidElements> parse_mpcorb_line(std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (line.size() < 103 || !blank(columns(line, 6, 8))) return std::nullopt;
-    const auto number = unpack_mpc_number(columns(line, 1, 5));
+    // Columns 1-5 hold the number as the elements file does: five digits or the packed form.
+    const auto number = elements::unpack_asteroid_number(columns(line, 1, 5));
     const auto epoch = unpack_mpc_epoch(columns(line, 21, 25));
     const auto h = decimal_field(columns(line, 9, 13));
     const auto m = decimal_field(columns(line, 27, 35));
@@ -111,8 +93,7 @@ MpcorbOrbits read_mpcorb(std::istream& in) {
         ++out.lines;
         auto el = parse_mpcorb_line(line);
         if (!el) continue;
-        if (el->number > kLargestAsteroidNumber) ++out.beyond_number_field;
-        else out.numbered.push_back(std::move(*el));
+        out.numbered.push_back(std::move(*el));
     }
     return out;
 }

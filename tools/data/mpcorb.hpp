@@ -10,10 +10,6 @@
 
 namespace zelmar::data {
 
-// A packed number of columns 1-5: "00001" is 1, "A0000" 100000 (letters A-Z and a-z
-// continue the first digit from 10 to 61), "~0000" 620000 (then four base-62 digits).
-std::optional<long> unpack_mpc_number(std::string_view packed);
-
 // A packed epoch of columns 21-25: "K2555" is 2025 May 5 (century I, J, K = 18, 19, 20;
 // month and day digits 1-9 then A = 10 ... V = 31).
 struct MpcDate {
@@ -28,12 +24,11 @@ std::optional<MpcDate> unpack_mpc_epoch(std::string_view packed);
 std::optional<AsteroidElements> parse_mpcorb_line(std::string_view line);
 
 struct MpcorbOrbits {
-    std::vector<AsteroidElements> numbered;  // those whose number the elements file can hold
+    std::vector<AsteroidElements> numbered;  // every numbered asteroid, in the order of the file
     long lines = 0;
-    long beyond_number_field = 0;            // numbered above kLargestAsteroidNumber, not kept
 };
 
-// The whole file holds over a million orbits; only those that can be written are kept.
+// The whole file holds over a million orbits, of which the numbered ones are kept.
 MpcorbOrbits read_mpcorb(std::istream& in);
 
 }  // namespace zelmar::data

@@ -96,10 +96,18 @@ TEST(AsteroidRecord, JplRowsBecomeRecordsFieldByField) {
     }
 }
 
-TEST(AsteroidRecord, NumbersOutsideTheFiveDigitFieldAreRefused) {
+TEST(AsteroidRecord, NumbersAbove99999ArePackedAndBeyondThePackedFieldRefused) {
     AsteroidElements el;
     el.mag_h = 10;
-    for (long n : {0L, -1L, 100000L}) {
+    const struct { long number; const char* field; } cases[] = {
+        {99999, "99999"}, {100000, "A0000"}, {136199, "D6199"}, {619999, "z9999"}, {620000, "~0000"},
+        {15396335, "~zzzz"},
+    };
+    for (const auto& c : cases) {
+        el.number = c.number;
+        EXPECT_EQ(encode_asteroid_record(el).substr(0, 5), c.field) << c.number;
+    }
+    for (long n : {0L, -1L, 15396336L}) {
         el.number = n;
         EXPECT_THROW(encode_asteroid_record(el), std::invalid_argument) << n;
     }

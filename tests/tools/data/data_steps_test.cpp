@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "data/asteroid_record.hpp"
 #include "data/builder.hpp"
 #include "data/defaults_file.hpp"
 #include "data/kstars_asteroids.hpp"
+#include "elements/asteroid_number.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace zelmar::data {
@@ -64,13 +66,11 @@ TEST(AsteroidStep, WritesSortedRecordsFromBothSources) {
     t.ctx.inputs["mpcorb"] = t.dir.path() / "MPCORB.DAT";
     run_step("asteroids", t.ctx);
     const std::string file = read_bytes(t.ctx.root / "asteroid" / "asteroid.dat");
-    ASSERT_EQ(file.size(), 3u * 128);
-    const char* names[] = {"Ceres", "Pallas", "Hygiea"};
-    const long numbers[] = {1, 2, 10};
-    for (size_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(file.size(), 4u * 128);
+    const char* idents[] = {"1    Ceres", "2    Pallas", "10   Hygiea", "K0000Far"};  // 200000 packed
+    for (size_t k = 0; k < 4; ++k) {
         const std::string record = file.substr(k * 128, 128);
-        EXPECT_EQ(field_value(record, 0, 5), numbers[k]);
-        EXPECT_EQ(record.substr(5, std::string(names[k]).size()), names[k]);
+        EXPECT_EQ(record.substr(0, std::string(idents[k]).size()), idents[k]);
     }
     EXPECT_EQ(file.substr(38, 14), "20255 5       ");  // Ceres from MPCORB: epoch 2025 May 5
 }
@@ -181,15 +181,21 @@ TEST(AsteroidStepOnRealData, ConvertsTheKstarsOrbits) {
     const std::string file = read_bytes(t.ctx.root / "asteroid" / "asteroid.dat");
     ASSERT_EQ(file.size() % 128, 0u);
     const size_t count = file.size() / 128;
-    ASSERT_GT(count, 2000u);  // the package's export holds about 2,900 numbered below 100000
+    // Every numbered object of the package's export, 919 of them above 99999 in packed form.
+    EXPECT_EQ(count, 3808u);
     for (const auto& line : report.lines) std::cout << "    " << line << "\n";
-    long previous = 0;
+    long previous = 0, packed = 0;
+    std::map<long, std::string> big;
     for (size_t k = 0; k < count; ++k) {
         const std::string record = file.substr(k * 128, 128);
-        const double number = field_value(record, 0, 5);
+        const double number = elements::asteroid_number_value(record.substr(0, 5));
         ASSERT_GT(number, previous) << "record " << k + 1;  // ascending, no duplicates
-        ASSERT_LE(number, 99999);
         previous = static_cast<long>(number);
+        if (number > 99999) {
+            ++packed;
+            ASSERT_EQ(record.substr(0, 5), elements::pack_asteroid_number(previous).value()) << "record " << k + 1;
+            big[previous] = record.substr(0, 20);
+        }
         ASSERT_EQ(record.substr(20, 8), "2000    ") << "record " << k + 1;
         ASSERT_EQ(record[127], '\r');
         ASSERT_NE(field_value(record, 28, 10), 0) << "record " << k + 1;  // never read as a perihelion date
@@ -198,6 +204,13 @@ TEST(AsteroidStepOnRealData, ConvertsTheKstarsOrbits) {
         const double g = field_value(record, 120, 4);
         ASSERT_TRUE(g > 0 && g < 1) << "record " << k + 1;
     }
+    EXPECT_EQ(packed, 919);
+    // The dwarf planets and large trans-Neptunian objects that the plain field left out.
+    const struct { long number; const char* ident; } dwarfs[] = {
+        {136199, "D6199Eris           "}, {136108, "D6108Haumea         "}, {136472, "D6472Makemake       "},
+        {225088, "M5088Gonggong       "}, {120347, "C0347Salacia        "}, {174567, "H4567Varda          "},
+    };
+    for (const auto& d : dwarfs) EXPECT_EQ(big[d.number], d.ident) << d.number;
     // (1) Ceres: a 2.77 AU, e 0.079, i 10.6 degrees, H 3.3, 939 km, epoch 2022 Aug 9.
     const std::string ceres = file.substr(0, 128);
     EXPECT_EQ(ceres.substr(0, 20), "1    Ceres          ");

@@ -8,16 +8,6 @@
 namespace zelmar::data {
 namespace {
 
-TEST(MpcPackedNumber, Unpacks) {
-    const struct { const char* packed; long number; } cases[] = {
-        {"00001", 1}, {"99999", 99999}, {"A0000", 100000}, {"Z9999", 359999}, {"a0000", 360000},
-        {"z9999", 619999}, {"~0000", 620000}, {"~000z", 620061}, {"~AZaz", 620000 + 10 * 238328 + 35 * 3844 + 36 * 62 + 61},
-    };
-    for (const auto& c : cases) EXPECT_EQ(unpack_mpc_number(c.packed), c.number) << c.packed;
-    for (const char* bad : {"0001", "000001", "12a45", "-0001", "     ", "~00-0"})
-        EXPECT_FALSE(unpack_mpc_number(bad)) << bad;
-}
-
 TEST(MpcPackedEpoch, Unpacks) {
     const struct { const char* packed; int y, m, d; } cases[] = {
         {"K2555", 2025, 5, 5}, {"J9611", 1996, 1, 1}, {"K24CV", 2024, 12, 31}, {"I99AA", 1899, 10, 10},
@@ -94,10 +84,10 @@ TEST(MpcorbFile, KeepsTheNumberedOrbitsOfAllLines) {
                           with_columns(kCeres, 1, "A0000") + "\n");
     const MpcorbOrbits got = read_mpcorb(in);
     EXPECT_EQ(got.lines, 8);
-    EXPECT_EQ(got.beyond_number_field, 1);  // 100000 does not fit five digits
-    ASSERT_EQ(got.numbered.size(), 2u);
+    ASSERT_EQ(got.numbered.size(), 3u);
     EXPECT_EQ(got.numbered[0].number, 1);
     EXPECT_EQ(got.numbered[1].number, 4);
+    EXPECT_EQ(got.numbered[2].number, 100000);
 }
 
 AsteroidElements asteroid(long number, double a, std::optional<double> g, std::optional<double> d, std::string name) {
@@ -115,6 +105,7 @@ TEST(MergeAsteroids, MpcorbSuppliesOrbitsAndJplKeepsItsDiameters) {
         asteroid(3, 2.67, 0.32, 246.6, "Juno"),
         asteroid(1, 2.7666, 0.12, 939.4, "Ceres"),
         asteroid(100001, 3.1, std::nullopt, std::nullopt, "Far"),
+        asteroid(15396336, 3.1, std::nullopt, std::nullopt, "Beyond"),
         asteroid(7, 2.38, std::nullopt, 199.8, "Iris"),
     };
     const std::vector<AsteroidElements> mpc = {
@@ -122,14 +113,15 @@ TEST(MergeAsteroids, MpcorbSuppliesOrbitsAndJplKeepsItsDiameters) {
         asteroid(5, 2.57, 0.15, std::nullopt, "Astraea"),
         asteroid(7, 2.3868, 0.25, std::nullopt, ""),
         asteroid(99999, 2.2, 0.15, std::nullopt, "Last"),
-        asteroid(100000, 2.2, 0.15, std::nullopt, "TooLarge"),
+        asteroid(100000, 2.2, 0.15, std::nullopt, "Packed"),
+        asteroid(0, 2.2, 0.15, std::nullopt, "Zero"),
     };
     const MergedAsteroids got = merge_asteroids(jpl, mpc);
-    ASSERT_EQ(got.asteroids.size(), 5u);
-    const long order[] = {1, 3, 5, 7, 99999};
-    for (size_t k = 0; k < 5; ++k) EXPECT_EQ(got.asteroids[k].number, order[k]);
-    EXPECT_EQ(got.too_large, 2);
-    EXPECT_EQ(got.from_mpcorb, 4);
+    ASSERT_EQ(got.asteroids.size(), 7u);
+    const long order[] = {1, 3, 5, 7, 99999, 100000, 100001};
+    for (size_t k = 0; k < 7; ++k) EXPECT_EQ(got.asteroids[k].number, order[k]);
+    EXPECT_EQ(got.too_large, 2);  // 0 and one beyond "~zzzz"
+    EXPECT_EQ(got.from_mpcorb, 5);
     EXPECT_EQ(got.measured_diameters, 3);
 
     const AsteroidElements& ceres = got.asteroids[0];
