@@ -222,6 +222,19 @@ std::string redirect_key(std::string_view dos_path) {
     return key;
 }
 
+// Reads an existing file whole into input; 0 or an error code.
+int read_whole_file(const fs::path& path, TextInput& input) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return err::kPathAccess;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return error_code_from_errno(errno);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return err::kDeviceIo;
+    input = TextInput(ss.str());
+    return 0;
+}
+
 }  // namespace
 
 std::optional<fs::path> Files::native(std::string_view dos_path) const {
@@ -287,14 +300,24 @@ int Files::open_input(std::string_view dos_path, TextInput& input) {
         if (!fs::exists(*path, ec)) {
             return fs::is_directory(path->parent_path(), ec) ? err::kFileNotFound : err::kPathNotFound;
         }
-        if (fs::is_directory(*path, ec)) return err::kPathAccess;
-        std::ifstream in(*path, std::ios::binary);
-        if (!in) return error_code_from_errno(errno);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        if (in.bad()) return err::kDeviceIo;
-        input = TextInput(ss.str());
-        return 0;
+        return read_whole_file(*path, input);
+    });
+}
+
+int Files::open_named_input(std::string_view name, TextInput& input) {
+    const bool in_tree = (!name.empty() && name[0] == '\\') ||
+                         (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':');
+    if (in_tree) return open_input(name, input);
+    const std::string what(name);
+    return guard("open " + what, [&]() -> int {
+        if (name.empty() || what.find('\0') != std::string::npos) return err::kBadFileName;
+        const fs::path path(what);
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+            return fs::is_directory(dir, ec) ? err::kFileNotFound : err::kPathNotFound;
+        }
+        return read_whole_file(path, input);
     });
 }
 

@@ -150,6 +150,10 @@ public:
     int open_record_file(std::string_view dos_path, int record_length, RecordFile& file);
     // Opens a text file for reading; error 53 when it does not exist.
     int open_input(std::string_view dos_path, TextInput& input);
+    // Opens for reading a text file the user named: a DOS path of the tree when the name begins
+    // with "\" or a drive letter ("\zelmar\asteroid\obs.txt", "c:\obs.txt"), else a path of
+    // the machine, absolute or from the working directory ("/home/me/obs.txt", "obs.txt").
+    int open_named_input(std::string_view name, TextInput& input);
     // Creates (or empties) a text file, or opens it to append to its end.
     int open_output(std::string_view dos_path, TextOutput& output, bool append = false);
     int remove(std::string_view dos_path);
