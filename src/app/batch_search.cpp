@@ -359,6 +359,11 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
     files.open_input(kDeltaTFile, deltat);
     const float year = middle_year(plan.start_jd, plan.end_jd);
     const time::DeltaTLookup found = time::lookup_delta_t(deltat.contents(), year);
+    if (!found.bad_data.empty()) {
+        plan.error = "bad data in " + native_text(files, kDeltaTFile) + " " + found.bad_data + ": Delta T for " +
+                     std::to_string(static_cast<long>(year)) + ", the middle of the period, cannot be taken from it";
+        return plan;
+    }
     if (!found.found) {
         plan.error = "Delta T for " + std::to_string(static_cast<long>(year)) + ", the middle of the period, is not in " +
                      native_text(files, kDeltaTFile) + " (the menu would ask for it): add the year and its value in seconds";

@@ -125,6 +125,15 @@ std::optional<FinalHour> narrow_to_final_hour(double jd_i, const StarPlace& star
 
 UniversalTime universal_time(double jd_i, float t_hours, float delta_t_hours) {
     UniversalTime ut{jd_i, t_hours - delta_t_hours};
+    if (!std::isfinite(ut.t0)) return ut;
+    // Whole days at once when they are many (a typed Delta T of years): the loops below then
+    // turn at most twice, and a 32-bit hour that 24 no longer changes cannot hold them.
+    if (std::fabs(ut.t0) >= 48) {
+        const double days = std::floor(static_cast<double>(ut.t0) / 24);
+        ut.jd0 += days;
+        ut.t0 = static_cast<float>(static_cast<double>(ut.t0) - 24 * days);
+        if (!(ut.t0 >= 0 && ut.t0 < 24)) ut.t0 = 0;
+    }
     while (ut.t0 >= 24) {
         ut.jd0 += 1;
         ut.t0 -= 24;

@@ -13,9 +13,14 @@ float delta_t_for_year(platform::Platform& p, float year) {
     if (found.read_past_end)
         throw platform::FatalError(platform::err::kInputPastEnd, "read \\zelmar\\deltat.dat");
     if (found.found) return found.delta_t_s;
-    // Not in the file: the user types it (it is not stored).
+    // Not in the file, or its value there is damaged: the user types it (it is not stored).
     platform::Console& con = p.console;
     con.clear();
+    if (!found.bad_data.empty()) {
+        const std::string message = "\\zelmar\\deltat.dat " + found.bad_data;
+        con.locate(6, 1);
+        con.print(message.substr(0, 80));
+    }
     con.locate(8, 26);
     con.print("DeltaT");
     return static_cast<float>(ui::read_number(ui::edit_field(p, 8, 33, 6, ui::kTextField)));

@@ -227,6 +227,8 @@ TEST_F(BatchPlanTest, WhatTheTreeLacksIsNamedAndNothingIsWritten) {
         {[] {}, {"--asteroids", "4-5"}, "no asteroid numbered 4 to 5"},
         {[&] { fs::remove(root.path() / "deltat.dat"); }, {}, "deltat.dat is missing"},
         {[&] { write(root.path() / "deltat.dat", "1999, 64\r\n2001, 66\r\n"); }, {}, "Delta T for 2000"},
+        {[&] { write(root.path() / "deltat.dat", "1999, 64\r\n2000, 1e20\r\n"); }, {}, "deltat.dat line 2: Delta T \"1e20\""},
+        {[&] { write(root.path() / "deltat.dat", "1999, 64\r\n2000\r\n2001, 66\r\n"); }, {}, "deltat.dat line 2: the year"},
         {[&] { fs::remove(root.path() / "planets" / "earth.dat"); }, {}, "earth.dat is missing"},
         {[&] { fs::remove(root.path() / "planets" / "2450000.xyz"); }, {}, "2450000.xyz is missing"},
         {[&] { write(root.path() / "planets" / "2450000.xyz", std::string(119880, '\0')); }, {}, "2450000.xyz is incomplete"},

@@ -98,6 +98,28 @@ TEST(UniversalTime, TheDateRollsWithDeltaT) {
     }
 }
 
+// A typed Delta T of any size ends at once (a loop of 24 h steps never ends on 1e20 s) and
+// gives an hour within the day.
+TEST(UniversalTime, AnyDeltaTEndsWithAnHourOfTheDay) {
+    const double jd = 2451544.5;
+    const struct { float delta_t; double jd0; } cases[] = {
+        {1e20f / 3600, 0},  // days beyond what the hour holds: any day, but an hour in [0, 24)
+        {-1e20f / 3600, 0},
+        {3e38f, 0},
+        {100.25f, jd - 4},  // 12 h - 100.25 h = 4 days earlier at 7.75 h
+    };
+    for (const auto& c : cases) {
+        const UniversalTime ut = universal_time(jd, 12, c.delta_t);
+        EXPECT_GE(ut.t0, 0) << c.delta_t;
+        EXPECT_LT(ut.t0, 24) << c.delta_t;
+        if (c.jd0 != 0) {
+            EXPECT_EQ(ut.jd0, c.jd0) << c.delta_t;
+        }
+    }
+    EXPECT_FLOAT_EQ(universal_time(jd, 12, 100.25f).t0, 7.75f);
+    EXPECT_TRUE(std::isnan(universal_time(jd, 12, std::nanf("")).t0));
+}
+
 TEST(SiderealTime, AgreesWithTheIauExpression) {
     // GMST = 280.46061837 + 360.98564736629 (JD - 2451545) degrees, good to far better than
     // the 0.01 degree asked of it here.

@@ -38,6 +38,14 @@ TEST_F(DeltaTPromptTest, ATypedTextThatIsNoNumberGivesZero) {
     EXPECT_EQ(delta_t_for_year(*p, 2001), 0);
 }
 
+TEST_F(DeltaTPromptTest, ADamagedValueIsNamedAndAskedFor) {
+    write_table("2023, 69.2\r\n2024, nan\r\n");
+    auto p = test_support::scripted_platform(root.path(), "69.3{ENTER}");
+    EXPECT_FLOAT_EQ(delta_t_for_year(*p, 2024), 69.3f);
+    EXPECT_EQ(p->console.row_text(6).substr(0, 55), "\\zelmar\\deltat.dat line 2: Delta T \"nan\" of 2024 is not");
+    EXPECT_EQ(p->console.row_text(8).substr(25, 13), "DeltaT 69.3  ");
+}
+
 TEST_F(DeltaTPromptTest, AMissingOrEmptyFileIsFatal) {
     auto p = test_support::scripted_platform(root.path(), "");
     EXPECT_THROW(delta_t_for_year(*p, 2000), platform::FatalError);

@@ -38,15 +38,48 @@ TEST(LookupDeltaT, ReadsPairsUntilTheYearMatches) {
         {"1999 64 2000", 2001, true, false, 0},                // odd trailing number
         {"1999 64 2000", 1999, false, true, 64},               // ...not reached when matched before
         {"1999 64\x1a" "2000 65", 2000, false, false, 0},      // Ctrl-Z ends a DOS text file
-        {"1999 abc", 1999, false, true, 0},                    // a word reads as 0
-        {"1999.5 64", 1999, false, false, 0},                  // the year is matched exactly
+        {"1999\n64\n2000\n65", 2000, false, true, 65},          // a pair may span lines
+        {"1999.0 64", 1999, false, true, 64},                  // the year is matched by value
     };
     for (const auto& c : cases) {
         const DeltaTLookup r = lookup_delta_t(c.text, c.year);
         EXPECT_EQ(r.read_past_end, c.read_past_end) << '"' << c.text << "\" " << c.year;
         EXPECT_EQ(r.found, c.found) << '"' << c.text << "\" " << c.year;
         EXPECT_EQ(r.delta_t_s, c.delta_t_s) << '"' << c.text << "\" " << c.year;
+        EXPECT_EQ(r.bad_data, "") << '"' << c.text << "\" " << c.year;
     }
+}
+
+// A damaged value is never taken as a Delta T (a nan read as 0 s puts every time 69 s off,
+// 1e20 s hangs the date arithmetic): the reading stops there, naming the line.
+TEST(LookupDeltaT, BadDataStopsTheReadingWithItsLine) {
+    const struct {
+        const char* text;
+        float year;
+        const char* bad_data;
+    } cases[] = {
+        {"2023, 69.2\r\n2024, 1e20\r\n", 2024, "line 2: Delta T \"1e20\" of 2024 is not a plausible value (more than a day)"},
+        {"2024, 1e300\r\n", 2024, "line 1: Delta T \"1e300\" of 2024 is not a plausible value (more than a day)"},
+        {"2024, 1e999\r\n", 2024, "line 1: Delta T \"1e999\" of 2024 is not a plausible value (more than a day)"},
+        {"2024, -90000\r\n", 2024, "line 1: Delta T \"-90000\" of 2024 is not a plausible value (more than a day)"},
+        {"2024, inf\r\n", 2024, "line 1: Delta T \"inf\" of 2024 is not a number"},
+        {"2024, nan\r\n", 2024, "line 1: Delta T \"nan\" of 2024 is not a number"},
+        {"1999 abc", 1999, "line 1: Delta T \"abc\" of 1999 is not a number"},
+        {"1999 64\n20x4 65", 2000, "line 2: the year \"20x4\" is not a number"},
+        {"1999.5 64", 1999, "line 1: the year \"1999.5\" is not a whole number"},
+        // A year without its value would pair with the next line's year.
+        {"2023, 69.2\r\n2024\r\n2025, 69.4\r\n", 2024, "line 2: the year \"2024\" has no Delta T"},
+        {"2023, 69.2\r\n2024,\r\n2025, 69.4\r\n2026, 69.6\r\n", 2026, "line 2: the year \"2024\" has no Delta T"},
+        {"1999 \x01\x02", 1999, "line 1: Delta T \"??\" of 1999 is not a number"},  // only printable text
+    };
+    for (const auto& c : cases) {
+        const DeltaTLookup r = lookup_delta_t(c.text, c.year);
+        EXPECT_FALSE(r.found) << c.text;
+        EXPECT_EQ(r.delta_t_s, 0) << c.text;
+        EXPECT_EQ(r.bad_data, c.bad_data) << c.text;
+    }
+    // A year found before the damage is taken.
+    EXPECT_EQ(lookup_delta_t("2023, 69.2\r\n2024, nan\r\n", 2023).delta_t_s, 69.2f);
 }
 
 // The table the project ships as \zelmar\deltat.dat.
