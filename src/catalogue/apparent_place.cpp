@@ -119,6 +119,8 @@ ApparentPlace apparent_place(const EphemerisElements& el, const ElementRates& ra
     double x = 0, y = 0, z = 0, xi = 0, eta = 0, zeta = 0, delta = 0;
     for (int pass = 0; pass < kLightTimePasses; ++pass) {
         double m = o.mean_anomaly + o.n * (jd - tau - o.tq);
+        // Many turns at once first: 2 pi at a time never ends on a huge angle (NaN ends at once).
+        if (std::fabs(m) > 1e4) m = std::remainder(m, 2 * kPi);
         while (m > kPi) m -= 2 * kPi;
         while (m < -kPi) m += 2 * kPi;
         const double ecc = eccentric_anomaly(m, o.e);

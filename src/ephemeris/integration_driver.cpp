@@ -100,7 +100,17 @@ void report_missing_table(platform::Platform& p, int code, double jd) {
     p.files.open_record_file(kAsteroidPositionFile, kAsteroidPositionRecordLength, empty);
 }
 
-enum class PassOutcome { done, skipped, table_missing };
+// Tells the user why the record cannot be integrated, and empties asteroid.pos.
+void report_damaged_record(platform::Platform& p, long index, const std::string& fault) {
+    ui::print_at(p.console, 41, 1, ("Record " + std::to_string(index) + ": " + fault + " - asteroid skipped").substr(0, 79), 12);
+    p.pause_seconds(2);
+    ui::print_at(p.console, 41, 1, std::string(79, ' '), 7);
+    p.files.remove(kAsteroidPositionFile);
+    platform::RecordFile empty;
+    p.files.open_record_file(kAsteroidPositionFile, kAsteroidPositionRecordLength, empty);
+}
+
+enum class PassOutcome { done, skipped, table_missing, damaged };
 
 PassOutcome run_pass(platform::Platform& p, const Pass& pass) {
     platform::Console& con = p.console;
@@ -112,6 +122,13 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass) {
     p.files.open_record_file(pass.output_file, pass.output_length, output);
     const elements::AsteroidRecord record = elements::read_record(input, pass.input_record);
     input.close();
+    if (field_value(record.equinox) != 2000) return PassOutcome::skipped;
+    // Checked before any date is computed from the record.
+    if (const std::string fault = orbit_fault(record); !fault.empty()) {
+        output.close();
+        report_damaged_record(p, pass.input_record, fault);
+        return PassOutcome::damaged;
+    }
 
     const double epoch = time::julian_day(static_cast<float>(field_value(record.epoch_year)),
                                           static_cast<float>(field_value(record.epoch_month)),
@@ -180,7 +197,50 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass) {
     return PassOutcome::done;
 }
 
+// A field's text for a message: printable characters only, no padding.
+std::string shown(std::string_view field) {
+    std::string text;
+    for (char c : field)
+        if (c >= 32 && c < 127) text += c;
+        else text += '?';
+    const size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(text.find_first_not_of(' '), end + 1 - text.find_first_not_of(' '));
+}
+
 }  // namespace
+
+std::string orbit_fault(const elements::AsteroidRecord& r) {
+    // Limits far outside every real orbit, inside which the arithmetic stays exact enough
+    // and every loop of the integration ends: a mean anomaly of more than 10000 turns has
+    // lost its fraction of a turn; the calendar formulas hold from the year 1000 to 3000.
+    constexpr double kMaxAngleDeg = 3.6e6;
+    const struct { const char* name; std::string_view text; double limit; } fields[] = {
+        {"epoch month", r.epoch_month, 1e4},           {"epoch day", r.epoch_day, 1e6},
+        {"mean anomaly", r.mean_anomaly, kMaxAngleDeg}, {"argument of perihelion", r.arg_perihelion, kMaxAngleDeg},
+        {"node", r.node, kMaxAngleDeg},                {"inclination", r.inclination, kMaxAngleDeg},
+        {"eccentricity", r.eccentricity, 1e6},         {"semi-major axis", r.semimajor_axis, 1e6},
+        {"perihelion distance", r.perihelion_distance, 1e6},
+    };
+    const double year = field_value(r.epoch_year);
+    if (!(year >= 1000 && year <= 3000)) return "epoch year " + shown(r.epoch_year) + " is outside 1000 to 3000";
+    for (const auto& f : fields) {
+        const double v = field_value(f.text);
+        if (!std::isfinite(v)) return std::string(f.name) + " " + shown(f.text) + " is not a number";
+        if (std::fabs(v) > f.limit) return std::string(f.name) + " " + shown(f.text) + " is out of range";
+    }
+    const double e = field_value(r.eccentricity);
+    if (e < 0) return "eccentricity " + shown(r.eccentricity) + " is negative";
+    double a = field_value(r.semimajor_axis);
+    if (a == 0 && e < 1) a = field_value(r.perihelion_distance) / (1 - e);
+    // An orbit whose perihelion lies inside the Sun (radius 0.00465 AU) is no orbit; a = 0 is
+    // passed over as before.
+    if (a != 0 && e < 0.9 && !(a * (1 - e) >= 0.005)) {
+        const bool from_q = field_value(r.semimajor_axis) == 0;
+        return std::string(from_q ? "perihelion distance " : "semi-major axis ") +
+               shown(from_q ? r.perihelion_distance : r.semimajor_axis) + " puts the perihelion inside the Sun";
+    }
+    return {};
+}
 
 platform::TrapAnswer integration_error_trap(platform::Platform& p, int code) {
     if (code == platform::err::kFileNotFound) return platform::TrapAnswer::skip;
@@ -199,6 +259,7 @@ IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, 
             case PassOutcome::done: break;
             case PassOutcome::skipped: integrated = false; break;
             case PassOutcome::table_missing: return IntegrationOutcome::table_missing;
+            case PassOutcome::damaged: return IntegrationOutcome::damaged;
         }
     }
     return integrated ? IntegrationOutcome::integrated : IntegrationOutcome::skipped;

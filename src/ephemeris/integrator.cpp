@@ -49,10 +49,13 @@ void form_table(DifferenceTable& t) {
 
 OrbitState kepler_state(const TwoBodyOrbit& o, double jd) {
     double m = (jd - o.epoch_jd) * o.mean_motion_rad_per_day + o.mean_anomaly_rad;
+    // Many turns at once first: 2 pi at a time never ends on a huge angle (NaN ends at once).
+    if (std::fabs(m) > 1e4) m = std::remainder(m, 2 * kPi);
     while (m > kPi) m -= 2 * kPi;
     while (m < -kPi) m += 2 * kPi;
     double e_anom = m;
-    for (;;) {
+    // Newton's steps converge in a handful for every e < 0.9; the bound ends a NaN.
+    for (int i = 0; i < 100; ++i) {
         const double delta = (m - e_anom + o.eccentricity * std::sin(e_anom)) / (1 - o.eccentricity * std::cos(e_anom));
         e_anom += delta;
         if (std::fabs(delta) <= 0.0000001) break;

@@ -109,6 +109,11 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
         outcome.integration = ephemeris::integrate_asteroid(platform_, index, run.start_jd, run.end_jd + 10);
         if (outcome.integration == ephemeris::IntegrationOutcome::table_missing)
             outcome.problem = "a planetary table its integration needs is missing: not searched";
+        if (outcome.integration == ephemeris::IntegrationOutcome::damaged) {
+            std::string fault = ephemeris::orbit_fault(elements::read_record(platform_.files, index));
+            if (fault.empty()) fault = "the elements its integration reached describe no orbit";
+            outcome.problem = "record " + std::to_string(index) + " of asteroid.dat: " + fault + ": not searched";
+        }
         outcome.events = search_asteroid(platform_, zones_, search).events;
     } catch (const platform::ScriptEnded&) {
         // Only a question at the keyboard waits for a key (the day of perihelion of elements

@@ -182,6 +182,43 @@ TEST_F(IntegrationDriverTest, ElementsThatAreNotIntegratedLeaveAnEmptyPositionFi
     EXPECT_TRUE(positions().empty());
 }
 
+// Values no orbit has would hang the integration (2 pi at a time off a mean anomaly of 1e19,
+// Newton's steps on a NaN, a billion years of 10-day steps): the record is passed over with
+// its field named, and the next one is integrated.
+TEST_F(IntegrationDriverTest, ValuesThatDescribeNoOrbitAreNamedAndTheRecordSkipped) {
+    const struct {
+        std::string AsteroidRecord::*field;
+        const char* text;
+        const char* fault;
+    } cases[] = {
+        {&AsteroidRecord::mean_anomaly, "1e19", "mean anomaly 1e19 is out of range"},
+        {&AsteroidRecord::mean_anomaly, "-1e999", "mean anomaly -1e999 is not a number"},
+        {&AsteroidRecord::semimajor_axis, "1e-30", "semi-major axis 1e-30 puts the perihelion inside the Sun"},
+        {&AsteroidRecord::semimajor_axis, "-2.5", "semi-major axis -2.5 puts the perihelion inside the Sun"},
+        {&AsteroidRecord::epoch_year, "1e9", "epoch year 1e9 is outside 1000 to 3000"},
+        {&AsteroidRecord::epoch_year, "1e38", "epoch year 1e38 is outside 1000 to 3000"},
+        {&AsteroidRecord::epoch_day, "1e999", "epoch day 1e999 is not a number"},
+        {&AsteroidRecord::epoch_month, "\x01\x02", ""},  // no number reads as 0: month 0 is December before
+        {&AsteroidRecord::eccentricity, "-0.1", "eccentricity -0.1 is negative"},
+        {&AsteroidRecord::inclination, "1e300", "inclination 1e300 is out of range"},
+    };
+    for (const auto& c : cases) {
+        AsteroidRecord bad = elements_record();
+        bad.*c.field = fit_field(c.text, (bad.*c.field).size());
+        EXPECT_EQ(orbit_fault(bad), c.fault) << c.text;
+        write_elements({bad, elements_record()});
+        EXPECT_EQ(run(1, kEpoch + 200, kEpoch + 300), IntegrationOutcome::damaged) << c.text;
+        EXPECT_TRUE(positions().empty()) << c.text;
+        EXPECT_EQ(run(2, kEpoch + 200, kEpoch + 300), IntegrationOutcome::integrated) << c.text;
+    }
+    EXPECT_EQ(orbit_fault(elements_record()), "");
+    // The orbit from the perihelion distance is checked as well.
+    AsteroidRecord from_q = elements_record();
+    from_q.semimajor_axis = fit_field("0", 10);
+    from_q.perihelion_distance = fit_field("0.001", 10);
+    EXPECT_EQ(orbit_fault(from_q), "perihelion distance 0.001 puts the perihelion inside the Sun");
+}
+
 TEST_F(IntegrationDriverTest, SemiMajorAxisZeroIsTakenFromThePerihelionDistance) {
     AsteroidRecord given = elements_record();
     given.eccentricity = fit_field("0.5", 10);

@@ -136,5 +136,29 @@ TEST_F(SearchJobsTest, AnAsteroidThatAsksForAKeyIsPassedOverAndNamed) {
     EXPECT_EQ(summary.reported, 3);
 }
 
+TEST_F(SearchJobsTest, ARecordThatDescribesNoOrbitIsNamedAndTheRunGoesOn) {
+    with_asteroids({30, 30, 30});
+    platform::Files files(tree.path());
+    elements::AsteroidRecord r = elements::read_record(files, 2);
+    r.equinox = elements::fit_field("2000", 8);
+    r.mean_anomaly = elements::fit_field("1e19", 10);
+    r.epoch_year = "2000";
+    r.epoch_month = "1 ";
+    r.epoch_day = elements::fit_field("1", 8);
+    r.eccentricity = elements::fit_field("0.1", 10);
+    r.semimajor_axis = elements::fit_field("2.5", 10);
+    elements::write_record(files, 2, r);
+
+    std::vector<AsteroidOutcome> outcomes;
+    const JobsSummary summary = run_search_jobs(files, run(1, 3, "orb"), 2, scratch.path(),
+                                                [&](const AsteroidOutcome& o, long, long) { outcomes.push_back(o); });
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[1].integration, ephemeris::IntegrationOutcome::damaged);
+    EXPECT_EQ(outcomes[1].problem, "record 2 of asteroid.dat: mean anomaly 1e19 is out of range: not searched");
+    EXPECT_EQ(outcomes[2].problem, "");
+    EXPECT_EQ(summary.problems, 1);
+    EXPECT_EQ(summary.reported, 3);
+}
+
 }  // namespace
 }  // namespace zelmar::search
