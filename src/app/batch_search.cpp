@@ -147,8 +147,12 @@ std::string date_text(double jd) {
 // period and on to 20 days past its end, each with the seven-point start (30 days either
 // side) and the Earth 10 days either side of every step.
 void add_table_blocks(double epoch_jd, const search::SearchRun& run, std::set<long>& blocks) {
-    const double lo = std::min(epoch_jd, run.start_jd - 10) - 40;
-    const double hi = std::max(epoch_jd, run.end_jd + 20) + 40;
+    // Tables are named by their first day's seven digits (2450000.xyz): none lies outside
+    // JD 0 to 9999999, and an epoch out there adds no more blocks than that.
+    constexpr double kFirstTableDay = 0, kLastTableDay = 9999999;
+    const double lo = std::max(std::min(epoch_jd, run.start_jd - 10) - 40, kFirstTableDay);
+    const double hi = std::min(std::max(epoch_jd, run.end_jd + 20) + 40, kLastTableDay);
+    if (!(lo <= hi)) return;
     for (long block = ephemeris::planet_table_block(lo); block <= ephemeris::planet_table_block(hi); ++block)
         blocks.insert(block);
 }
@@ -417,6 +421,8 @@ BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o)
         const elements::AsteroidRecord r = elements::read_record(file, index);
         // Elements the integration passes over need no tables.
         if (elements::field_value(r.equinox) != 2000 || !(elements::field_value(r.eccentricity) < 0.9)) continue;
+        // Nor do those that describe no orbit: the run names them and goes on.
+        if (!ephemeris::orbit_fault(r).empty()) continue;
         add_table_blocks(time::julian_day(static_cast<float>(elements::field_value(r.epoch_year)),
                                           static_cast<float>(elements::field_value(r.epoch_month)),
                                           static_cast<float>(elements::field_value(r.epoch_day))),

@@ -67,13 +67,19 @@ PlanetVectors decode_planet_table_record(std::string_view bytes) {
     return positions;
 }
 
-long planet_table_block(double jd) { return static_cast<long>(std::floor(std::floor(jd) / 10000)); }
+long planet_table_block(double jd) {
+    const double block = std::floor(std::floor(jd) / 10000);
+    // No table is named for a day before JD 0 or of more than seven digits (nor for a NaN).
+    if (!(block >= 0 && block < 1000)) return -1;
+    return static_cast<long>(block);
+}
 
 std::string planet_table_file(long block) { return "\\zelmar\\planets\\" + std::to_string(block) + "0000.xyz"; }
 
 double planet_table_start(long block) { return static_cast<double>(block) * 10000 + 0.5; }
 
 long planet_table_record(double jd) {
+    if (planet_table_block(jd) < 0) return 0;
     const double days = std::nearbyint(jd - planet_table_start(planet_table_block(jd)));
     return static_cast<long>(days / 10) + 1;
 }

@@ -37,7 +37,8 @@ struct PlanetPositions {
 std::string encode_planet_table_record(const PlanetVectors& positions);
 PlanetVectors decode_planet_table_record(std::string_view bytes);
 
-// The block of the table holding jd: floor(jd) without its last four digits.
+// The block of the table holding jd: floor(jd) without its last four digits; -1 when no
+// table can hold jd (before JD 0, past JD 9999999, or not a number).
 long planet_table_block(double jd);
 // "\zelmar\planets\2450000.xyz" for block 245.
 std::string planet_table_file(long block);

@@ -362,6 +362,8 @@ PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& s
             }
             if (search.planet_done) search.planet_done(planet, searcher.events() - before);
         }
+        // Its end or Escape: a fresh file replaces the earlier one even without events.
+        out.create_pending();
     } catch (const platform::FatalError& e) {
         out.close();
         result.problem = e.what();

@@ -166,8 +166,11 @@ bool TextInput::read_line(std::string& line) {
 
 // ---- TextOutput ----
 
-TextOutput::TextOutput(TextOutput&& o) noexcept : files_(o.files_), file_(o.file_), name_(std::move(o.name_)) {
+TextOutput::TextOutput(TextOutput&& o) noexcept
+    : files_(o.files_), file_(o.file_), name_(std::move(o.name_)), pending_(o.pending_),
+      pending_path_(std::move(o.pending_path_)) {
     o.file_ = nullptr;
+    o.pending_ = false;
 }
 
 TextOutput& TextOutput::operator=(TextOutput&& o) noexcept {
@@ -176,7 +179,10 @@ TextOutput& TextOutput::operator=(TextOutput&& o) noexcept {
         files_ = o.files_;
         file_ = o.file_;
         name_ = std::move(o.name_);
+        pending_ = o.pending_;
+        pending_path_ = std::move(o.pending_path_);
         o.file_ = nullptr;
+        o.pending_ = false;
     }
     return *this;
 }
@@ -186,13 +192,37 @@ TextOutput::~TextOutput() { close(); }
 void TextOutput::close() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
+    pending_ = false;
 }
 
+int TextOutput::open_pending() {
+    return files_->guard("open " + name_, [&]() -> int {
+        std::FILE* f = std::fopen(pending_path_.c_str(), "wb");
+        if (!f) return error_code_from_errno(errno);
+        // Unbuffered: each print is one write that either lands or is cut back below.
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        file_ = f;
+        pending_ = false;
+        return 0;
+    });
+}
+
+int TextOutput::create_pending() { return pending_ ? open_pending() : 0; }
+
 int TextOutput::print(std::string_view text) {
+    if (pending_) {
+        if (text.empty()) return 0;
+        if (const int code = open_pending()) return code;
+    }
     return files_->guard("write " + name_, [&]() -> int {
+        if (!file_) return err::kBadFileName;
+        struct stat before {};
+        const bool known = ::fstat(::fileno(file_), &before) == 0;
         if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
             const int code = error_code_from_errno(errno);
             std::clearerr(file_);
+            // Whole or not at all: the part that reached the disk goes again.
+            if (known && ::ftruncate(::fileno(file_), before.st_size) == 0) std::fseek(file_, 0, SEEK_END);
             return code;
         }
         return 0;
@@ -331,9 +361,27 @@ int Files::open_output(std::string_view dos_path, TextOutput& output, bool appen
         if (!fs::is_directory(path->parent_path(), ec)) return err::kPathNotFound;
         std::FILE* f = std::fopen(path->c_str(), append ? "ab" : "wb");
         if (!f) return error_code_from_errno(errno);
+        // Unbuffered: each print is one write that either lands or is cut back.
+        std::setvbuf(f, nullptr, _IONBF, 0);
         output.files_ = this;
         output.file_ = f;
         output.name_ = name;
+        return 0;
+    });
+}
+
+int Files::open_output_deferred(std::string_view dos_path, TextOutput& output) {
+    output.close();
+    const std::string name(dos_path);
+    return guard("open " + name, [&]() -> int {
+        const auto path = native(dos_path);
+        if (!path) return err::kBadFileName;
+        std::error_code ec;
+        if (!fs::is_directory(path->parent_path(), ec)) return err::kPathNotFound;
+        output.files_ = this;
+        output.name_ = name;
+        output.pending_ = true;
+        output.pending_path_ = *path;
         return 0;
     });
 }

@@ -95,7 +95,9 @@ private:
     size_t pos_ = 0;
 };
 
-// A text file written sequentially; lines end in CR LF.
+// A text file written sequentially; lines end in CR LF. Each print reaches the file whole
+// or not at all: a write that fails part way (a full disk) cuts the file back to its length
+// before it, so the next text is never glued onto a cut one.
 class TextOutput {
 public:
     TextOutput() = default;
@@ -106,15 +108,25 @@ public:
     ~TextOutput();
 
     bool is_open() const { return file_ != nullptr; }
+    // Whether a file opened with Files::open_output_deferred is still untouched.
+    bool is_pending() const { return pending_; }
     int print(std::string_view text);
     int print_line(std::string_view text = {});
+    // Creates (empties) a pending file now: the run that opened it ended with nothing more
+    // to write. Returns 0 or the error code the trap skipped.
+    int create_pending();
+    // Closes; a pending file is left as it was.
     void close();
 
 private:
     friend class Files;
+    int open_pending();
+
     Files* files_ = nullptr;
     std::FILE* file_ = nullptr;
     std::string name_;
+    bool pending_ = false;
+    std::filesystem::path pending_path_;
 };
 
 struct DirEntry {
@@ -156,6 +168,10 @@ public:
     int open_named_input(std::string_view name, TextInput& input);
     // Creates (or empties) a text file, or opens it to append to its end.
     int open_output(std::string_view dos_path, TextOutput& output, bool append = false);
+    // As open_output without append, but the file is created afresh (an earlier one emptied)
+    // only by the first text printed or by create_pending: a run that fails before writing
+    // anything leaves the earlier file as it was. The name and directory are checked now.
+    int open_output_deferred(std::string_view dos_path, TextOutput& output);
     int remove(std::string_view dos_path);
     // Renames a file within its directory, as "ren" does: new_name is a bare file name.
     int rename(std::string_view dos_path, std::string_view new_name);

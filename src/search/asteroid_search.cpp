@@ -417,6 +417,8 @@ SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const Ast
             s1 = std::move(s2);
         }
     }
+    // Its end or Escape: a fresh file replaces the earlier one even without events.
+    if (search.create_when_done) out.create_pending();
     result.events = searcher.events();
     result.last_key = searcher.last_key();
     return result;
@@ -428,10 +430,19 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
     // The run owns the tree while it lasts: each zone is read once, without asking the file
     // system again for its stamps on every day.
     catalogue::ZoneCache zones(p.files, catalogue::ZoneCache::Use::shared_read_only);
+    // The file is made afresh when the range's first record is searched with a blank
+    // extension; the earlier one stays until the run writes an event or ends (Escape too). A
+    // run that stops on a failure before any event leaves it as it was.
+    bool fresh = false, stopped = false;
     for (long index = run.first_index; index <= run.last_index; ++index) {
         AsteroidSearch search;
         search.occelmnt_extension = run.occelmnt_extension;
-        search.append_events = !(index == run.first_index && run.occelmnt_extension == "   ");
+        if (index == run.first_index && run.occelmnt_extension == "   ") {
+            const elements::AsteroidRecord first = elements::read_record(p.files, index);
+            fresh = !(elements::field_value(first.diameter_km) < run.min_diameter_km);
+        }
+        search.append_events = !(fresh && total.events == 0);
+        search.create_when_done = false;
         search.delta_t_hours = run.delta_t_hours;
         search.use_one_off_catalogue = run.use_one_off_catalogue;
         const elements::AsteroidRecord record = elements::read_record(p.files, index);
@@ -444,6 +455,7 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
             // A zone file that cannot be read stops the run; what was written stays.
             report_search_stop(p, e.what(), true);
             total.escaped = true;
+            stopped = true;
             break;
         }
         total.events += one.events;
@@ -452,6 +464,11 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
             total.escaped = true;
             break;
         }
+    }
+    if (fresh && total.events == 0 && !stopped) {
+        platform::TextOutput out;
+        open_occelmnt_for_writing(p.files, run.occelmnt_extension, false, out);
+        out.create_pending();
     }
     return total;
 }

@@ -32,7 +32,10 @@ struct SearchRun {
 // One asteroid's search, on the positions the integration left in asteroid.pos.
 struct AsteroidSearch {
     std::string occelmnt_extension = "   ";
-    bool append_events = true;  // false: OCCELMNT is created afresh
+    bool append_events = true;  // false: OCCELMNT is created afresh by the first event written
+    // With append_events false: the fresh file is made at the end even when no event was
+    // written. A run of several asteroids leaves that to its own end.
+    bool create_when_done = true;
     float delta_t_hours = 0;
     bool use_one_off_catalogue = false;
 };

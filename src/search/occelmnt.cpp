@@ -90,7 +90,8 @@ int open_occelmnt_for_writing(platform::Files& files, std::string_view extension
     // The extension is typed by the user; it may not lead the file out of its directory.
     if (extension.find_first_of("\\/") != std::string_view::npos)
         return files.guard("open " + occelmnt_path(extension), [] { return platform::err::kBadFileName; });
-    return files.open_output(occelmnt_path(extension), out, append);
+    if (!append) return files.open_output_deferred(occelmnt_path(extension), out);
+    return files.open_output(occelmnt_path(extension), out, true);
 }
 
 std::array<std::string, 9> event_lines(const EventRecord& e) {

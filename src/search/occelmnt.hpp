@@ -54,7 +54,10 @@ struct EventRecord {
 // alone for a blank extension.
 std::string occelmnt_path(std::string_view extension);
 
-// Creates the file afresh, or opens it to append. Returns 0 or the error code the trap skipped.
+// Opens the file to append, or to be created afresh. A fresh file replaces the earlier one only
+// when the first event is written or the caller's run ends (out.create_pending()): a run that
+// fails before it writes anything leaves the earlier file as it was. Returns 0 or the error
+// code the trap skipped.
 int open_occelmnt_for_writing(platform::Files& files, std::string_view extension, bool append,
                               platform::TextOutput& out);
 

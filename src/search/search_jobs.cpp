@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The problem of the asteroids not searched because a stop was asked for.
+constexpr const char* kInterrupted = "interrupted";
+
 // A directory of the run's own, removed with its contents at the end.
 class ScratchDirectory {
 public:
@@ -220,7 +223,7 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
                 // Every place of the range still gets its outcome, so the writer never waits.
                 outcome.index = records[position];
                 outcome.ident = idents[position];
-                outcome.problem = "interrupted";
+                outcome.problem = kInterrupted;
                 outcome.ends_run = true;
                 queue.put(position, std::move(outcome));
                 continue;
@@ -242,6 +245,7 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
         for (auto& t : threads) t.join();
         threads.clear();
     };
+    bool failed = false;
     try {
         for (auto& job : job_list) threads.emplace_back(work, std::ref(*job));
         for (size_t position = 0; position < records.size(); ++position) {
@@ -253,9 +257,13 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
             if (report) report(outcome, summary.reported, summary.asteroids);
             if (outcome.ends_run) {
                 summary.ended_early = position + 1 < records.size();
+                failed = outcome.problem != kInterrupted;
                 break;
             }
         }
+        // Its end or a stop asked for: a fresh file replaces the earlier one even without
+        // events. A run that failed before writing anything leaves the earlier one as it was.
+        if (!failed) out.create_pending();
     } catch (...) {
         finish();
         throw;

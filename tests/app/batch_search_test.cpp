@@ -267,6 +267,17 @@ TEST_F(BatchPlanTest, ElementsTheIntegrationPassesOverNeedNoTable) {
     EXPECT_EQ(plan({"--min-diameter", "31"}).error, "");
 }
 
+TEST_F(BatchPlanTest, AnEpochNoTableCanReachAddsNoTables) {
+    // 9.99e18 days from the epoch would be a set of a million million blocks; the record
+    // describes no orbit and is named by the run instead.
+    elements::AsteroidRecord r = elements::read_record(files, 3);
+    for (const char* day : {"9.99e18", "-9.99e18", "1e999"}) {
+        r.epoch_day = elements::fit_field(day, 8);
+        elements::write_record(files, 3, r);
+        EXPECT_EQ(plan().error, "") << day;
+    }
+}
+
 TEST_F(BatchPlanTest, ARangeWithoutAQualifyingAsteroidWritesNothing) {
     std::ostringstream out, err;
     EXPECT_EQ(run_batch_search(root.path().string(), with(kGood, {"--min-diameter", "500"}), out, err), 0) << err.str();

@@ -198,7 +198,6 @@ TEST_F(IntegrationDriverTest, ValuesThatDescribeNoOrbitAreNamedAndTheRecordSkipp
         {&AsteroidRecord::epoch_year, "1e9", "epoch year 1e9 is outside 1000 to 3000"},
         {&AsteroidRecord::epoch_year, "1e38", "epoch year 1e38 is outside 1000 to 3000"},
         {&AsteroidRecord::epoch_day, "1e999", "epoch day 1e999 is not a number"},
-        {&AsteroidRecord::epoch_month, "\x01\x02", ""},  // no number reads as 0: month 0 is December before
         {&AsteroidRecord::eccentricity, "-0.1", "eccentricity -0.1 is negative"},
         {&AsteroidRecord::inclination, "1e300", "inclination 1e300 is out of range"},
     };

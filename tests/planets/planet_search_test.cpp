@@ -257,6 +257,23 @@ TEST_F(PlanetSearchTest, EscapeAtTheStartOfADayEndsTheSearchKeepingWhatWasWritte
     EXPECT_EQ(p_->console.row_text(1).substr(0, 7), "Mercury");  // Venus was never begun
 }
 
+TEST_F(PlanetSearchTest, ARunThatFailsBeforeItsFirstEventLeavesTheEarlierFileAsItWas) {
+    const PlanetPlace a = at(1, kDay0 + 0.5);
+    test_support::write_test_catalogue(root_.path() / "starcats", {{a.ra_rad, a.dec_rad}});
+    const std::string zone = catalogue::primary_zone_name(a.dec_rad * kDeg);
+    fs::remove(root_.path() / "starcats" / (zone.substr(zone.rfind('\\') + 1) + ".dat"));
+    std::ofstream(root_.path() / "asteroid" / "occelmnt", std::ios::binary) << "an earlier run\r\n";
+    p_ = test_support::scripted_platform(root_.path(), "{WAIT}x");
+    const PlanetSearchResult r = search_planet_occultations(*p_, search(1, 1, kDay0, kDay0 + 3, false));
+    EXPECT_NE(r.problem, "");
+    EXPECT_EQ(file_text("occelmnt"), "an earlier run\r\n");
+    // A run that ends without an event replaces it.
+    p_ = test_support::scripted_platform(root_.path(), "");
+    test_support::write_test_catalogue(root_.path() / "starcats", {});
+    EXPECT_EQ(search_planet_occultations(*p_, search(1, 1, kDay0, kDay0 + 3, false)).problem, "");
+    EXPECT_EQ(file_text("occelmnt"), "");
+}
+
 TEST_F(PlanetSearchTest, AMissingCoefficientFileIsNamedBeforeOccelmntIsTouched) {
     one_off_at(at(5, kDay0 + 0.5));
     std::ofstream(root_.path() / "asteroid" / "occelmnt", std::ios::binary) << "an earlier run\r\n";

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+
+#include <sys/resource.h>
 
 #include "platform/files.hpp"
 #include "platform/printer.hpp"
@@ -63,6 +66,74 @@ TEST_F(FilesTest, TextFilesWriteCrLfAndReadAnyLineEnd) {
     std::vector<std::string> lines;
     for (std::string line; in.read_line(line);) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+// A disk that fills during a write: the limit on the size of files this process writes
+// (setrlimit), lowered for the test and put back after it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
+        rlimit low = before_;
+        low.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit before_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+TEST_F(FilesTest, ATextThatDoesNotFitIsCutBackSoTheNextOneStartsOnItsOwnLine) {
+    const std::string record = std::string(600, 'x') + "\r\n";
+    files.set_trap([](int) { return TrapAnswer::skip; });
+    for (bool deferred : {false, true}) {
+        std::ofstream(root.path() / "asteroid" / "occ", std::ios::binary) << "earlier\r\n";
+        TextOutput out;
+        if (deferred) ASSERT_EQ(files.open_output_deferred("\\zelmar\\asteroid\\occ", out), 0);
+        else ASSERT_EQ(files.open_output("\\zelmar\\asteroid\\occ", out, true), 0);
+        const size_t start = deferred ? 0 : 9;
+        ASSERT_EQ(out.print(record), 0);
+        {
+            const FileSizeLimit full(start + record.size() + 100);  // the next record fits only in part
+            EXPECT_NE(out.print(record), 0);
+            EXPECT_EQ(std::filesystem::file_size(root.path() / "asteroid" / "occ"), start + record.size()) << deferred;
+        }
+        ASSERT_EQ(out.print("next\r\n"), 0);
+        out.close();
+        EXPECT_EQ(read_file(root.path() / "asteroid" / "occ"), (deferred ? "" : "earlier\r\n") + record + "next\r\n");
+    }
+}
+
+TEST_F(FilesTest, ADeferredFileIsMadeByItsFirstTextOrWhenAsked) {
+    const auto path = root.path() / "asteroid" / "occ";
+    const struct { const char* what; bool print, create; const char* after; } cases[] = {
+        {"nothing written", false, false, "earlier\r\n"},
+        {"an empty text", true, false, "earlier\r\n"},
+        {"created when done", false, true, ""},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary) << "earlier\r\n";
+        TextOutput out;
+        ASSERT_EQ(files.open_output_deferred("\\zelmar\\asteroid\\occ", out), 0);
+        EXPECT_TRUE(out.is_pending());
+        if (c.print) out.print("");
+        if (c.create) out.create_pending();
+        out.close();
+        EXPECT_EQ(read_file(path), c.after) << c.what;
+    }
+    TextOutput out;
+    std::filesystem::remove(path);
+    ASSERT_EQ(files.open_output_deferred("\\zelmar\\asteroid\\occ", out), 0);
+    out.close();
+    EXPECT_FALSE(std::filesystem::exists(path));  // none made where none was
+    files.set_trap([](int) { return TrapAnswer::skip; });
+    EXPECT_EQ(files.open_output_deferred("\\zelmar\\nodir\\occ", out), err::kPathNotFound);
 }
 
 TEST_F(FilesTest, ErrorCodesGoToTheTrapWhichSkipsOrRetries) {
