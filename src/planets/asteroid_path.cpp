@@ -1,0 +1,140 @@
+#include "planets/asteroid_path.hpp"
+
+#include <algorithm>
+
+#include "planets/path_exports.hpp"
+#include "ui/formats.hpp"
+#include "ui/number_text.hpp"
+
+namespace zelmar::planets {
+
+namespace {
+
+// The screen pages when the cursor has gone past this row.
+constexpr int kPageRow = 35;
+
+std::string trimmed_right(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return trimmed_right(text);
+}
+
+// Waits for a key that gives one character (extended keys are passed over).
+void wait_for_plain_key(platform::Platform& p) {
+    while (p.wait_key().size() != 1) {
+    }
+}
+
+void page_prompt(platform::Console& con) {
+    con.set_colour(12);
+    con.print("Press any key to continue");
+}
+
+}  // namespace
+
+std::string path_file_base(std::string_view object_text) {
+    std::string base = "path" + trimmed(object_text.substr(0, std::min<size_t>(5, object_text.size())));
+    if (base.size() > 8) base.resize(8);
+    base = trimmed_right(base);
+    std::replace(base.begin(), base.end(), ' ', '_');
+    return base;
+}
+
+std::string path_file_name(std::string_view object_text, std::string_view extension) {
+    return "\\zelmar\\asteroid\\" + path_file_base(object_text) + std::string(extension);
+}
+
+std::string path_title(const review::EventView& e) {
+    return "Occultation of " + trimmed_right(e.star_name) + " by " + trimmed_right(e.object_text) + " on" + e.date_text;
+}
+
+PathLineParts path_line_parts(const PathPoint& pt) {
+    PathLineParts parts;
+    parts.longitude = "   " + ui::format_sexagesimal(pt.longitude, 2);
+    parts.latitude = "   " + ui::format_sexagesimal(pt.latitude, 2);
+    parts.ut = "   " + ui::format_sexagesimal(pt.ut, 0);
+    parts.altitudes = ui::format_using("  ###   ###", {pt.star_altitude, pt.sun_altitude});
+    return parts;
+}
+
+std::string no_solution_line(const PathPoint& pt) {
+    return "   " + ui::format_sexagesimal(pt.longitude, 2) + "   " + std::string(no_solution_text(pt.no_solution));
+}
+
+PathListing path_listing(const review::EventView& event, const EventPath& path) {
+    PathListing listing;
+    listing.title = path_title(event);
+    for (const PathPoint& pt : path.centre.points) {
+        if (pt.no_solution != NoSolution::none) listing.lines.push_back(no_solution_line(pt));
+        else if (pt.listed()) listing.lines.push_back(path_line_parts(pt).text());
+    }
+    return listing;
+}
+
+void list_asteroid_path(platform::Platform& p, const review::EventView& event, review::ReviewValues& values) {
+    platform::Console& con = p.console;
+    const PathElements elements = path_elements(event);
+    const EventPath path = event_path(elements, event.object_diameter_km, values.path_shift_sigma_x,
+                                      values.path_shift_sigma_y);
+    const std::string title = path_title(event);
+
+    platform::TextOutput file;
+    const bool have_file = p.files.open_output(path_file_name(event.object_text, ".dat"), file, true) == 0;
+
+    con.clear();
+    con.set_colour(11);
+    con.print_line(title);
+    con.set_colour(12);
+    con.print_line(kPathHeader);
+    con.set_colour(10);
+    con.print_line();
+    if (values.auto_print) {
+        p.printer.print_line(title);
+        p.printer.print_line(kPathHeader);
+    }
+    con.set_window(3, 43);
+    if (have_file) {
+        file.print_line(title);
+        file.print_line(kPathHeader);
+    }
+
+    for (const PathPoint& pt : path.centre.points) {
+        std::string line;
+        if (pt.no_solution != NoSolution::none) {
+            line = no_solution_line(pt);
+            con.set_colour(12);
+            con.print_line(line);
+        } else if (pt.listed()) {
+            const PathLineParts parts = path_line_parts(pt);
+            line = parts.text();
+            con.set_colour(11);
+            con.print(parts.longitude);
+            con.set_colour(10);
+            con.print(parts.latitude);
+            con.set_colour(15);
+            con.print(parts.ut);
+            con.set_colour(14);
+            con.print_line(parts.altitudes);
+        }
+        if (!line.empty()) {
+            if (values.auto_print) p.printer.print_line(line);
+            if (have_file) file.print_line(line);
+        }
+        if (con.cursor_row() > kPageRow) {
+            page_prompt(con);
+            wait_for_plain_key(p);
+            con.clear_window();
+        }
+    }
+    file.close();
+    write_path_exports_beside(p.files, event, path);
+    page_prompt(con);
+    wait_for_plain_key(p);
+    con.reset_window();
+}
+
+}  // namespace zelmar::planets

@@ -1,0 +1,206 @@
+#include "planets/planet_contacts.hpp"
+
+#include "planets/asteroid_path.hpp"
+#include "planets/path_exports.hpp"
+#include "platform/cp437.hpp"
+#include "ui/formats.hpp"
+#include "ui/number_text.hpp"
+
+namespace zelmar::planets {
+
+namespace {
+
+// The outline formulas keep their own factor, the position angle the Sun terms'.
+constexpr double kOutlineDegPerRad = 57.29578;
+constexpr float kAngleDegPerRad = 57.296f;
+constexpr float kTimeTolerance = 0.0001f;
+constexpr int kPageRow = 35;
+
+std::string trimmed_right(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
+// Cut or padded with blanks to `width`.
+std::string fitted(std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+Contact find_contact(const ContactGeometry& g, float longitude_rad, ObserverTerms o, int k) {
+    Contact c;
+    c.k = k;
+    const float f = g.apparent_flattening;
+    float t = 0;
+    int clamps = 0;
+    AxisOffset last;
+    for (int pass = 1;; ++pass) {
+        const float t_prev = t;
+        last = axis_offset(g.elements, longitude_rad, o, t);
+        if (!std::isfinite(last.a) || !std::isfinite(last.b) || !std::isfinite(last.n2)) {
+            c.no_solution = NoSolution::not_finite;
+            break;
+        }
+        if (!(last.n2 > 0)) {
+            c.no_solution = NoSolution::no_motion;
+            break;
+        }
+        const float n = std::sqrt(last.n2);
+        // Position angle of the limb point on the line of sight, seen from the planet's centre.
+        float theta = std::atan(last.a / last.b) * kAngleDegPerRad;
+        if (last.b > 0) theta += 180;
+        float psi = theta - g.pole_position_angle - 90;
+        while (psi > 180) psi -= 360;
+        while (psi < -180) psi += 360;
+        psi = std::fabs(psi);
+        if (psi > 90) psi = 180 - psi;
+        const auto cos2psi = static_cast<float>(std::cos(2 * psi / kOutlineDegPerRad));
+        const float rho = g.outline.radius * ((1 - f / 2) + cos2psi * f / 2);
+        float miss = (last.a * last.db - last.b * last.da) / n;
+        if (std::fabs(miss) > rho) {
+            miss = rho;
+            if (++clamps > kMaxClamps) {
+                c.abandoned = true;
+                c.miss = miss;
+                c.limb_radius = rho;
+                break;
+            }
+        }
+        t = static_cast<float>(k) * std::sqrt(rho * rho - miss * miss) / n - (last.a * last.da + last.b * last.db) / last.n2 +
+            t_prev;
+        c.miss = miss;
+        c.limb_radius = rho;
+        if (!std::isfinite(t)) {
+            c.no_solution = NoSolution::not_finite;
+            break;
+        }
+        if (!(std::fabs(t_prev - t) > kTimeTolerance)) break;
+        if (pass == kMaxContactPasses) {
+            c.no_solution = NoSolution::time_bound;
+            break;
+        }
+    }
+    c.t = t;
+    c.ut = t + g.elements.t0_hours;
+    if (c.ut < 0) c.ut += 24;
+    c.star_sine = star_altitude_sine(g.elements, last, o);
+    c.sun_sine = sun_altitude_sine(g.elements, last, o);
+    if (c.listed()) {
+        c.star_altitude = asin_degrees(c.star_sine);
+        c.sun_altitude = asin_degrees(c.sun_sine);
+    }
+    return c;
+}
+
+}  // namespace
+
+PlanetOutline planet_outline(std::string_view name) {
+    static constexpr struct {
+        std::string_view name;
+        PlanetOutline outline;
+    } kOutlines[] = {
+        {"Mercury", {0.3824f, 0}},           {"Venus", {0.948866f, 0}},        {"Mars", {0.5326f, 0}},
+        {"Jupiter", {11.1942f, 0.064809f}}, {"Saturn", {9.4071f, 0.10762f}}, {"Uranus", {3.9823f, 0.03f}},
+        {"Neptune", {3.8099f, 0.0259f}},
+    };
+    for (const auto& entry : kOutlines)
+        if (entry.name == name) return entry.outline;
+    return {};
+}
+
+ContactGeometry contact_geometry(const review::EventView& event) {
+    ContactGeometry g;
+    g.elements = path_elements(event);
+    g.outline = planet_outline(trimmed_right(event.object_text));
+    const float fp = g.outline.flattening;
+    const auto b = static_cast<float>(event.record.planet_angles.earth_latitude_b);
+    g.apparent_flattening = fp / 2 + static_cast<float>(std::cos(2 * b / kOutlineDegPerRad)) * fp / 2;
+    g.pole_position_angle = static_cast<float>(event.record.planet_angles.pole_position_angle);
+    return g;
+}
+
+std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_longitude, float observer_latitude) {
+    const auto longitude_rad = static_cast<float>(observer_longitude / kPathDegPerRad);
+    const ObserverTerms o = observer_terms(observer_latitude);
+    std::vector<Contact> out;
+    for (int k : {-1, 1}) {
+        out.push_back(find_contact(g, longitude_rad, o, k));
+        if (out.back().abandoned) break;
+    }
+    return out;
+}
+
+ContactLineParts contact_line_parts(const review::EventView& e, const Contact& c) {
+    ContactLineParts parts;
+    parts.date = fitted(e.date_text + "   ", 13);
+    parts.planet = fitted(trimmed_right(e.object_text) + "     ", 8);
+    parts.star = e.star_name + ui::apply_template(" ##.#  ", e.star_mag);
+    parts.ut = ui::format_sexagesimal(c.ut, 0);
+    parts.letter = c.k < 0 ? " D" : " R";
+    parts.altitudes = ui::format_using("  ###   ###", {c.star_altitude, c.sun_altitude});
+    return parts;
+}
+
+const char* const kContactCsvHeader =
+    "date,planet,star,star_mag,site_longitude,site_latitude,contact,ut,ut_hours,star_altitude,sun_altitude";
+
+std::vector<std::string> contact_csv_rows(const review::EventView& e, const std::vector<Contact>& contacts,
+                                          float site_longitude, float site_latitude) {
+    const auto text = [](std::string_view t) {
+        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+        return csv_field(platform::cp437_to_utf8(trimmed_right(t)));
+    };
+    std::vector<std::string> rows;
+    for (const Contact& c : contacts) {
+        if (!c.listed()) continue;
+        rows.push_back(text(e.date_text) + "," + text(e.object_text) + "," + text(e.star_name) + "," +
+                       fixed_text(e.star_mag, 1) + "," + fixed_text(site_longitude, 4) + "," +
+                       fixed_text(site_latitude, 4) + "," + (c.k < 0 ? "D" : "R") + "," + ut_text(c.ut) + "," +
+                       fixed_text(c.ut, 5) + "," + fixed_text(c.star_altitude, 1) + "," + fixed_text(c.sun_altitude, 1));
+    }
+    return rows;
+}
+
+void list_planet_contacts(platform::Platform& p, const review::EventView& event, review::ReviewValues& values,
+                          std::string_view /*key_text*/) {
+    platform::Console& con = p.console;
+    const float longitude = values.observer_longitude();
+    const float latitude = values.observer_latitude();
+    const std::vector<Contact> contacts = planet_contacts(contact_geometry(event), longitude, latitude);
+    bool any = false;
+    for (const Contact& c : contacts) {
+        const ContactLineParts parts = contact_line_parts(event, c);
+        if (c.no_solution != NoSolution::none) {
+            con.set_colour(12);
+            con.print_line(parts.date + parts.planet + parts.star + std::string(no_solution_text(c.no_solution)));
+            any = true;
+            continue;
+        }
+        if (!c.listed()) continue;
+        any = true;
+        con.set_colour(11);
+        con.print(parts.date);
+        con.set_colour(12);
+        con.print(parts.planet);
+        con.set_colour(10);
+        con.print(parts.star);
+        con.set_colour(15);
+        con.print(parts.ut);
+        con.print(parts.letter);
+        con.set_colour(14);
+        con.print_line(parts.altitudes);
+        if (values.auto_print) p.printer.print_line(parts.printer_line());
+    }
+    const std::vector<std::string> rows = contact_csv_rows(event, contacts, longitude, latitude);
+    if (!rows.empty()) append_csv(p.files, path_file_name(event.object_text, ".csv"), kContactCsvHeader, rows);
+    if (any) con.print_line();
+    if (con.cursor_row() > kPageRow) {
+        con.set_colour(12);
+        con.print("Press any key to continue");
+        while (p.wait_key().size() != 1) {
+        }
+        con.clear_window();
+    }
+}
+
+}  // namespace zelmar::planets
