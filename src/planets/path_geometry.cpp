@@ -57,7 +57,9 @@ PathElements path_elements(const review::EventView& v) {
 float asin_degrees(float x) { return std::atan(x / std::sqrt(1 - x * x)) * 57.2958f; }
 
 ObserverTerms observer_terms(float latitude_deg) {
-    const float u = std::atan(kEarthAxisRatio * std::tan(static_cast<float>(latitude_deg / kPathDegPerRad)));
+    // Worked in double, as the constant's precision makes it: a latitude of exactly 90 then
+    // stays on its own side of the pole.
+    const auto u = static_cast<float>(std::atan(kEarthAxisRatio * std::tan(latitude_deg / kPathDegPerRad)));
     return {std::cos(u), kEarthAxisRatio * std::sin(u)};
 }
 

@@ -47,7 +47,8 @@ Contact find_contact(const ContactGeometry& g, float longitude_rad, ObserverTerm
         }
         const float n = std::sqrt(last.n2);
         // Position angle of the limb point on the line of sight, seen from the planet's centre.
-        float theta = std::atan(last.a / last.b) * kAngleDegPerRad;
+        // An observer exactly on the axis has no direction to the limb: any will do to start.
+        float theta = last.a == 0 && last.b == 0 ? 0 : std::atan(last.a / last.b) * kAngleDegPerRad;
         if (last.b > 0) theta += 180;
         float psi = theta - g.pole_position_angle - 90;
         while (psi > 180) psi -= 360;

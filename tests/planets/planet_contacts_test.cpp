@@ -1,0 +1,149 @@
+// Disappearance and reappearance at one place: symmetric about closest approach for an
+// observer on the central line, the oblate limb, the clamp that gives an event up, and the
+// listing's lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "planets/path_exports.hpp"
+#include "planets/planet_contacts.hpp"
+#include "planets/path_test_support.hpp"
+#include "test_support/scripted_platform.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace zelmar::planets {
+namespace {
+
+using test::kDeg;
+
+// An observer at the north pole under a star at the celestial pole does not move on the
+// fundamental plane: the contacts are those of a straight chord, t = -/+ rho / n.
+review::EventView pole_event(const char* planet, float earth_latitude_b, float pole_angle, float x0,
+                             float dx, float dy) {
+    PathElements e;
+    e.t0_hours = 10;
+    e.x0 = x0;
+    e.y0 = 0;
+    e.dx_per_hour = dx;
+    e.dy_per_hour = dy;
+    e.star_dec_rad = static_cast<float>(90 / kDeg);
+    e.star_ra_minus_gst = 40;
+    e.sun_ra_minus_gst = 0;
+    e.sun_dec = -60;
+    review::EventView v = test::event_with(e, planet);
+    v.is_planet = true;
+    v.record.planet_angles.earth_latitude_b = earth_latitude_b;
+    v.record.planet_angles.pole_position_angle = pole_angle;
+    return v;
+}
+
+TEST(PlanetContacts, ObserverOnTheCentralLineSeesContactsSymmetricAboutClosestApproach) {
+    const review::EventView v = pole_event("Mars", 0, 0, 0, 0.6f, 0.8f);  // n = 1 Earth radius an hour
+    const std::vector<Contact> c = planet_contacts(contact_geometry(v), 0, 90);
+    ASSERT_EQ(c.size(), 2u);
+    ASSERT_TRUE(c[0].listed());
+    ASSERT_TRUE(c[1].listed());
+    EXPECT_NEAR(c[0].t, -0.5326, 1e-4);
+    EXPECT_NEAR(c[1].t, 0.5326, 1e-4);
+    EXPECT_NEAR(c[0].ut, 10 - 0.5326, 1e-4);
+
+    // An ordinary place under the axis at T0: the Earth's turning bends the chord a little.
+    PathElements e = test::equator_elements();
+    e.dx_per_hour = 5;
+    const ObserverTerms o = observer_terms(35);
+    const AxisOffset here = axis_offset(PathElements{e.t0_hours, 0, 0, e.dx_per_hour, e.dy_per_hour, e.star_dec_rad,
+                                                     e.star_ra_minus_gst, e.sun_ra_minus_gst, e.sun_dec},
+                                        static_cast<float>(20 / kDeg), o, 0);
+    e.x0 = -here.a;
+    e.y0 = -here.b;
+    review::EventView w = test::event_with(e, "Venus");
+    const std::vector<Contact> d = planet_contacts(contact_geometry(w), 20, 35);
+    ASSERT_EQ(d.size(), 2u);
+    ASSERT_TRUE(d[0].listed() && d[1].listed());
+    const float n = std::sqrt(here.n2);
+    EXPECT_NEAR(d[0].t, -0.948866 / n, 0.01);
+    EXPECT_NEAR(d[1].t, 0.948866 / n, 0.01);
+    EXPECT_NEAR(d[0].t + d[1].t, 0, 0.005);
+}
+
+TEST(PlanetContacts, LimbFollowsThePlanetsOutline) {
+    // The shadow moves north along the pole's direction: the star meets the limb at the pole.
+    const struct {
+        const char* planet;
+        float b;
+        double radius;
+    } cases[] = {
+        {"Saturn", 0, 9.4071 * (1 - 0.10762)},  // seen equator-on
+        {"Saturn", 90, 9.4071},                 // seen pole-on: a circle
+        {"Jupiter", 0, 11.1942 * (1 - 0.064809)},
+        {"Mercury", 0, 0.3824},
+    };
+    for (const auto& c : cases) {
+        const review::EventView v = pole_event(c.planet, c.b, 0, 0, 0.0001f, 2);
+        const std::vector<Contact> k = planet_contacts(contact_geometry(v), 0, 90);
+        ASSERT_EQ(k.size(), 2u) << c.planet;
+        EXPECT_NEAR(k[0].t, -c.radius / 2, 1e-3) << c.planet << " " << c.b;
+        EXPECT_NEAR(k[0].limb_radius, c.radius, 1e-3) << c.planet << " " << c.b;
+    }
+    // The same shadow moving along the equator meets Saturn's limb at its full radius.
+    const std::vector<Contact> k = planet_contacts(contact_geometry(pole_event("Saturn", 0, 0, 0, 2, 0.0001f)), 0, 90);
+    EXPECT_NEAR(k[0].limb_radius, 9.4071, 1e-3);
+}
+
+TEST(PlanetContacts, ObserverOutsideThePathListsNothingAndIsGivenUpWhereTheStepsCircle) {
+    // Passing 5 Earth radii off: each miss distance is clamped to the limb and the steps settle
+    // on the closest approach, which is not a contact.
+    for (const char* planet : {"Mars", "Vulcan"}) {  // a name outside the table has no outline at all
+        const std::vector<Contact> c = planet_contacts(contact_geometry(pole_event(planet, 0, 0, 5, 0.0001f, 1)), 0, 90);
+        ASSERT_EQ(c.size(), 2u) << planet;
+        EXPECT_FALSE(c[0].listed() || c[1].listed()) << planet;
+        EXPECT_NEAR(c[0].t, -0.0005, 1e-4) << planet;  // the closest approach
+    }
+    // A place 84 degrees north turns on a circle of 0.1 Earth radius, 0.4 from a standing
+    // axis (standing still: nothing brings it nearer), outside Mercury's 0.38: the clamped steps overshoot and circle, and after the 16th
+    // clamp the event is given up without looking for the reappearance.
+    const float latitude = static_cast<float>(test::latitude_from_p(0.1));
+    const std::vector<Contact> c =
+        planet_contacts(contact_geometry(pole_event("Mercury", 0, 0, 0.5f, 0, 0)), 0, latitude);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_TRUE(c[0].abandoned);
+    EXPECT_FALSE(c[0].listed());
+}
+
+TEST(PlanetContacts, ListingShowsListedContactsAndAddsThemToTheCsv) {
+    test_support::TempDir root;
+    std::filesystem::create_directories(root.path() / "asteroid");
+    auto p = test_support::scripted_platform(root.path(), "");
+    p->console.set_mode(43);
+    p->console.set_window(3, 43);
+    review::ReviewValues values;
+    values.criteria.observer_longitude = 0;
+    values.criteria.observer_latitude = 90;
+    values.auto_print = true;
+    const review::EventView v = pole_event("Jupiter", 10, 0, 0, 0.6f, 0.8f);
+    list_planet_contacts(*p, v, values, "o");
+    const std::vector<Contact> c = planet_contacts(contact_geometry(v), 0, 90);
+    const std::string d = p->console.row_text(3);
+    EXPECT_EQ(d.substr(0, 13), " 2023 Mar  5 ");
+    EXPECT_EQ(d.substr(13, 8), "Jupiter ");
+    EXPECT_EQ(d.substr(21, 17), "PPM 123456  9.5  ");
+    EXPECT_EQ(d.substr(38, 10), contact_line_parts(v, c[0]).ut + " D");
+    EXPECT_EQ(p->console.row_text(4).substr(38, 10), contact_line_parts(v, c[1]).ut + " R");
+    EXPECT_EQ(p->console.row_text(5), std::string(80, ' '));
+    EXPECT_EQ(p->console.cursor_row(), 6);  // after the empty line
+    EXPECT_EQ(p->console.cell(3, 1).fg, 11);
+    EXPECT_EQ(p->console.cell(3, 14).fg, 12);
+    EXPECT_EQ(p->console.cell(3, 22).fg, 10);
+    EXPECT_EQ(p->console.cell(3, 40).fg, 15);
+
+    std::ifstream csv(root.path() / "asteroid" / "pathjupi.csv", std::ios::binary);
+    std::string header, row;
+    std::getline(csv, header);
+    std::getline(csv, row);
+    EXPECT_EQ(header, std::string(kContactCsvHeader) + "\r");
+    EXPECT_EQ(row.rfind("2023 Mar  5,Jupiter,PPM 123456,9.5,0.0000,90.0000,D," + ut_text(c[0].ut) + ",", 0), 0u) << row;
+}
+
+}  // namespace
+}  // namespace zelmar::planets
