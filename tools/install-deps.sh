@@ -7,6 +7,7 @@ PACKAGES=(
   tmux
   kstars-data stellarium-data marble-data libsdl2-gfx-dev
   swetest swe-basic-data
+  python3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
