@@ -119,19 +119,6 @@ std::string parse_date(const std::string& text, float& year, float& month, float
     return {};
 }
 
-// The extension as F5 keeps it: three characters, padded with blanks. Characters a DOS file
-// name may hold, no blank inside.
-bool parse_extension(const std::string& text, std::string& extension) {
-    if (text.size() > 3) return false;
-    static constexpr std::string_view kAllowed = "_-$~!#%&'()@^`{}";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!(std::isalnum(u) || kAllowed.find(c) != std::string_view::npos)) return false;
-    }
-    extension = text + std::string(3 - text.size(), ' ');
-    return true;
-}
-
 std::string trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
@@ -180,6 +167,19 @@ std::string seconds_text(double seconds) {
 }
 
 }  // namespace
+
+// The extension as F5 keeps it: three characters, padded with blanks. Characters a DOS file
+// name may hold, no blank inside.
+bool parse_extension(const std::string& text, std::string& extension) {
+    if (text.size() > 3) return false;
+    static constexpr std::string_view kAllowed = "_-$~!#%&'()@^`{}";
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!(std::isalnum(u) || kAllowed.find(c) != std::string_view::npos)) return false;
+    }
+    extension = text + std::string(3 - text.size(), ' ');
+    return true;
+}
 
 const char* batch_search_usage() { return kUsage; }
 

@@ -71,6 +71,10 @@ BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSear
 int run_batch_search(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                      std::ostream& out, std::ostream& err);
 
+// The extension of an --ext option as F5 keeps it: three characters, padded with blanks. A
+// DOS file name's characters, no blank inside, at most three; false for any other text.
+bool parse_extension(const std::string& text, std::string& extension);
+
 // The text of "zelmar3 search --help".
 const char* batch_search_usage();
 

@@ -15,6 +15,7 @@
 #include "ephemeris/planet_table_list.hpp"
 #include "ephemeris/planet_table_menu.hpp"
 #include "planets/planet_search.hpp"
+#include "review/review_menu.hpp"
 #include "time/calendar.hpp"
 #include "time/delta_t_prompt.hpp"
 #include "ui/number_text.hpp"
@@ -59,6 +60,9 @@ void step_last_planet(SearchSettings& s) {
 float field_value(Platform& p, int row, int col, int width) {
     return static_cast<float>(ui::read_number(ui::edit_field(p, row, col, width, ui::kWholeField)));
 }
+
+// The outputs of Menu 3.4 that live outside the review.
+review::ReviewActions review_actions() { return {}; }
 
 // Ends the program; the entry starts the suite's main program in its place when there is one.
 [[noreturn]] void leave_to_suite() { throw platform::ProgramExit{0, true}; }
@@ -293,6 +297,13 @@ void main_menu(Platform& p, SearchSettings& s) {
                 }
                 break;
             case '3': s.use_one_off_catalogue = !s.use_one_off_catalogue; break;
+            case '4': {
+                p.set_screen_lines(43);
+                review::review_menu(p, s.occelmnt_extension, [&trap](int code) { return trap(code); },
+                                    review_actions());
+                p.set_screen_lines(50);
+                break;
+            }
             case '5':
                 s.occelmnt_extension = ui::edit_field(p, 11, 59, 3, ui::kTextField);
                 break;

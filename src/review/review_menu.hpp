@@ -24,6 +24,9 @@ struct PathCorrection {
 // The outputs of the menu that live in other parts of the program; app/ wires them in. A key
 // whose output is not wired says so on the screen.
 struct ReviewActions {
+    // F8: the event display of an asteroid event and of a planet event.
+    std::function<void(platform::Platform&, const EventView&, ReviewValues&)> show_asteroid_event;
+    std::function<void(platform::Platform&, const EventView&, ReviewValues&)> show_planet_event;
     // Key "n": the ground path of one asteroid event (X and Y carry the path shift).
     std::function<void(platform::Platform&, const EventView&, ReviewValues&)> list_asteroid_path;
     // Key "o": disappearance and reappearance of one planet event at the observer. key_text is

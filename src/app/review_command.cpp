@@ -1,0 +1,329 @@
+#include "app/review_command.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+
+#include "app/batch_search.hpp"
+#include "platform/platform.hpp"
+#include "platform/zelmar_root.hpp"
+#include "review/defaults_file.hpp"
+#include "review/event_csv.hpp"
+#include "review/kxr.hpp"
+#include "review/selection.hpp"
+#include "review/summary.hpp"
+#include "search/occelmnt.hpp"
+#include "ui/number_text.hpp"
+
+namespace zelmar::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kCriteriaUsage =
+    "  --site LON,LAT     the observer: east longitude (west negative) and latitude,\n"
+    "                     degrees (default: lines 15 and 16 of defaults.dat, else blank)\n"
+    "  --duration S       events lasting at least S seconds (default 5)\n"
+    "  --mag-drop M       a magnitude drop of at least M (default 0.7)\n"
+    "  --distance ARCSEC  the observer within ARCSEC arc seconds of the centre line\n"
+    "                     (default 1.5)\n"
+    "  --name TEXT        the object's text contains TEXT (a name or a number)\n"
+    "  --date TEXT        the event's date contains TEXT (\"2026 mar\", \"2026 mar 7\")\n"
+    "  Each default is the menu's start, from lines 15 to 19 of \\zelmar\\defaults.dat\n"
+    "  where the file has them. An empty value (--distance \"\") blanks a criterion: as a\n"
+    "  blank field of the menu, it is then not applied.\n";
+
+const char* const kUsage =
+    "usage: zelmar3 [--root DIR] review --ext EXT [--site LON,LAT] [--duration S]\n"
+    "                  [--mag-drop M] [--distance ARCSEC] [--name TEXT] [--date TEXT]\n"
+    "                  [--summary] [--kxr] [--csv FILE]\n"
+    "\n"
+    "The review of Menu 3.4 (F4 of Menu 3) without screen or keyboard. The events of\n"
+    "\\zelmar\\asteroid\\occelmnt.EXT are selected for the observer as the menu selects\n"
+    "them with the same criteria.\n"
+    "\n"
+    "  --ext EXT          extension of OCCELMNT, up to 3 characters (--ext \"\": occelmnt)\n"
+    "%s"
+    "  --summary          write \\zelmar\\asteroid\\summary.EXT, the file the summary (F7)\n"
+    "                     writes: at most 300 events, sorted by date and time\n"
+    "  --kxr              append every asteroid event, whatever the criteria, to\n"
+    "                     \\zelmar\\asteroid\\kxrfile.EXT as the KXR conversion (\"g\") does\n"
+    "  --csv FILE         write the events the summary selects, all of them, sorted as the\n"
+    "                     summary, to FILE as CSV with a header row: date, ut, object,\n"
+    "                     star, star_mag, object_mag, mag_drop, duration_s,\n"
+    "                     distance_arcsec, distance_km (from the centre line),\n"
+    "                     star_altitude_deg, sun_altitude_deg, moon_distance_deg,\n"
+    "                     moon_illuminated_percent\n"
+    "\n"
+    "At least one of --summary, --kxr and --csv. Exit status: 0 done; 1 OCCELMNT ends\n"
+    "inside a record (the outputs hold the whole records before it) or an output could\n"
+    "not be written; 2 wrong arguments, or no OCCELMNT with that extension.\n";
+
+// A number as the whole of a text, nothing else.
+bool is_number(const std::string& text) {
+    if (text.empty()) return false;
+    size_t i = 0;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) digits = true;
+        else if (text[i] == '.' && !point) point = true;
+        else return false;
+    }
+    return digits;
+}
+
+// A criterion's text: the value given, or a blank field when it is empty.
+bool criterion_text(const std::string& option, const std::string& value, size_t width, double lo, double hi,
+                    std::optional<std::string>& into, std::string& error) {
+    if (value.empty()) {
+        into = std::string(width, ' ');
+        return true;
+    }
+    if (!is_number(value) || ui::read_number(value) < lo || ui::read_number(value) > hi) {
+        const auto text = [](double v) {
+            const std::string t = ui::decimal_text(v);
+            return t.front() == ' ' ? t.substr(1) : t;
+        };
+        error = option + " needs a number from " + text(lo) + " to " + text(hi) + ", not \"" + value + "\"";
+        return false;
+    }
+    into = value;
+    return true;
+}
+
+std::string filter_of(std::string text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return text;
+}
+
+std::string native_text(const platform::Files& files, std::string_view dos_path) {
+    const auto native = files.native(dos_path);
+    return native ? native->string() : std::string(dos_path);
+}
+
+}  // namespace
+
+const char* criteria_options_usage() { return kCriteriaUsage; }
+
+bool take_criteria_option(const std::vector<std::string>& args, size_t& i, CriteriaOptions& o, std::string& error) {
+    const std::string& arg = args[i];
+    static const char* const kNames[] = {"--site", "--duration", "--mag-drop", "--distance", "--name", "--date"};
+    if (std::find(std::begin(kNames), std::end(kNames), arg) == std::end(kNames)) return false;
+    if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return true;
+    }
+    const std::string& v = args[++i];
+    const auto once = [&](const std::optional<std::string>& slot) {
+        if (slot) error = arg + " is given twice";
+        return !slot;
+    };
+    if (arg == "--site") {
+        if (!once(o.longitude)) return true;
+        const size_t comma = v.find(',');
+        if (v.empty()) {
+            o.longitude = std::string(4, ' ');
+            o.latitude = std::string(3, ' ');
+        } else if (comma == std::string::npos) {
+            error = "--site needs LON,LAT (degrees, east longitude), not \"" + v + "\"";
+        } else if (criterion_text("--site's longitude", v.substr(0, comma), 4, -360, 360, o.longitude, error)) {
+            criterion_text("--site's latitude", v.substr(comma + 1), 3, -90, 90, o.latitude, error);
+        }
+    } else if (arg == "--duration") {
+        if (once(o.duration)) criterion_text(arg, v, 1, 0, 1e6, o.duration, error);
+    } else if (arg == "--mag-drop") {
+        if (once(o.mag_drop)) criterion_text(arg, v, 3, 0, 100, o.mag_drop, error);
+    } else if (arg == "--distance") {
+        if (once(o.distance)) criterion_text(arg, v, 3, 0, 1e6, o.distance, error);
+    } else if (arg == "--name") {
+        if (once(o.name)) o.name = v;
+    } else if (arg == "--date") {
+        if (once(o.date)) o.date = v;
+    }
+    return true;
+}
+
+review::ReviewValues review_values_for(platform::Files& files, const CriteriaOptions& o) {
+    review::ReviewValues v;
+    v.criteria = review::starting_criteria(files);
+    review::ReviewCriteria& c = v.criteria;
+    if (o.longitude) c.longitude_text = *o.longitude;
+    if (o.latitude) c.latitude_text = *o.latitude;
+    if (o.duration) c.duration_text = *o.duration;
+    if (o.mag_drop) c.mag_drop_text = *o.mag_drop;
+    if (o.distance) c.distance_text = *o.distance;
+    if (o.name) c.name_filter = filter_of(*o.name);
+    if (o.date) c.date_filter = filter_of(*o.date);
+    c.take_values();
+    return v;
+}
+
+ParsedReviewCommand parse_review_command(const std::vector<std::string>& args) {
+    ParsedReviewCommand parsed;
+    ReviewCommandOptions& o = parsed.options;
+    std::string& error = parsed.error;
+    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
+        const std::string& arg = args[i];
+        if (take_criteria_option(args, i, o.criteria, error)) continue;
+        const auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--ext") {
+            if (o.extension_given) error = "--ext is given twice";
+            else if (value(v) && !parse_extension(v, o.extension))
+                error = "--ext takes up to 3 letters, digits or _-$~!#%&'()@^`{}, not \"" + v + "\"";
+            o.extension_given = true;
+        } else if (arg == "--root") {
+            if (o.root) error = "--root is given twice";
+            else if (value(v)) {
+                if (v.empty()) error = "--root needs a directory";
+                o.root = v;
+            }
+        } else if (arg == "--summary") {
+            o.summary = true;
+        } else if (arg == "--kxr") {
+            o.kxr = true;
+        } else if (arg == "--csv") {
+            if (o.csv) error = "--csv is given twice";
+            else if (value(v)) {
+                if (v.empty()) error = "--csv needs a file";
+                o.csv = v;
+            }
+        } else {
+            error = "unknown option " + arg;
+        }
+    }
+    if (error.empty() && !o.help) {
+        if (!o.extension_given) error = "--ext is needed (--ext \"\" for occelmnt without an extension)";
+        else if (!o.summary && !o.kxr && !o.csv) error = "nothing to write: give --summary, --kxr or --csv";
+    }
+    return parsed;
+}
+
+int run_review_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                       std::ostream& out, std::ostream& err) {
+    const ParsedReviewCommand parsed = parse_review_command(args);
+    const ReviewCommandOptions& o = parsed.options;
+    if (o.help) {
+        out << review_command_usage();
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        err << "zelmar3 review: " << parsed.error << "\n(zelmar3 review --help says more)\n";
+        return 2;
+    }
+    const fs::path root = platform::resolve_zelmar_root(o.root ? o.root : root_option);
+    if (std::error_code ec; !fs::is_directory(root, ec)) {
+        err << "zelmar3 review: the data tree " << root.string() << " does not exist\n";
+        return 2;
+    }
+    platform::Platform p(root, std::make_unique<platform::HeadlessDisplay>(),
+                         std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
+                         std::make_unique<platform::VirtualClock>());
+    const std::string occelmnt = search::occelmnt_path(o.extension);
+    if (!p.files.exists(occelmnt)) {
+        err << "zelmar3 review: there is no " << occelmnt << " (" << native_text(p.files, occelmnt) << ")\n";
+        return 2;
+    }
+    review::ReviewValues values = review_values_for(p.files, o.criteria);
+    int status = 0;
+    try {
+        // One pass per output, as the menu makes them.
+        const auto run_pass = [&](review::PassKind kind, const auto& take) {
+            platform::TextInput input;
+            review::open_occelmnt_for_reading(p.files, o.extension, input);
+            review::EventPass pass(std::move(input), kind, values);
+            for (;;) {
+                const review::EventPass::Step step = pass.next();
+                if (step == review::EventPass::Step::end) break;
+                if (step == review::EventPass::Step::cut_short) {
+                    err << "zelmar3 review: " << native_text(p.files, occelmnt)
+                        << " ends inside the record that begins at line " << pass.cut_short_line()
+                        << "; the events before it are taken\n";
+                    status = 1;
+                    break;
+                }
+                take(pass.view(), pass.use());
+            }
+        };
+        if (o.summary) {
+            review::SummaryStore store;
+            run_pass(review::PassKind::summary, [&](const review::EventView& e, review::EventUse use) {
+                if (use == review::EventUse::add_summary && review::add_summary_line(store, e))
+                    err << "zelmar3 review: more than " << review::kSummaryCapacity
+                        << " events; the summary leaves out asteroids numbered higher than"
+                        << ui::decimal_text(store.cut_off_number) << "\n";
+            });
+            review::sort_summary(store);
+            const std::string path = review::summary_path(o.extension);
+            if (store.count() == 0) {
+                out << "summary: no events (" << native_text(p.files, path) << " is left as it was)\n";
+            } else if (review::write_summary_file(p.files, o.extension, store, values.criteria) == 0) {
+                out << "summary: " << store.count() << (store.count() == 1 ? " event" : " events") << " in "
+                    << native_text(p.files, path) << "\n";
+            }
+        }
+        if (o.kxr) {
+            platform::TextOutput kxr;
+            review::open_kxr_file(p.files, o.extension, kxr);
+            long converted = 0;
+            run_pass(review::PassKind::kxr, [&](const review::EventView& e, review::EventUse use) {
+                if (use != review::EventUse::convert_kxr) return;
+                std::string text;
+                for (const std::string& line : review::kxr_block(p, e)) text += line + "\r\n";
+                kxr.print(text);
+                ++converted;
+            });
+            kxr.close();
+            out << "kxr: " << converted << (converted == 1 ? " event" : " events") << " added to "
+                << native_text(p.files, review::kxr_path(o.extension)) << "\n";
+        }
+        if (o.csv) {
+            std::vector<std::pair<std::string, std::string>> rows;  // sort key, row
+            run_pass(review::PassKind::summary, [&](const review::EventView& e, review::EventUse use) {
+                if (use == review::EventUse::add_summary)
+                    rows.emplace_back(review::summary_sort_key(e), review::event_csv_row(e));
+            });
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::ofstream file(*o.csv, std::ios::binary | std::ios::trunc);
+            file << review::event_csv_header() << "\r\n";
+            for (const auto& row : rows) file << row.second << "\r\n";
+            file.close();
+            if (!file) {
+                err << "zelmar3 review: cannot write " << *o.csv << "\n";
+                return 1;
+            }
+            out << "csv: " << rows.size() << (rows.size() == 1 ? " event" : " events") << " in " << *o.csv << "\n";
+        }
+    } catch (const platform::FatalError& e) {
+        err << "zelmar3 review: " << e.what() << "\n";
+        return 1;
+    }
+    return status;
+}
+
+std::string review_command_usage() {
+    char text[4096];
+    std::snprintf(text, sizeof text, kUsage, kCriteriaUsage);
+    return text;
+}
+
+}  // namespace zelmar::app

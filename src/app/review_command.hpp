@@ -1,0 +1,64 @@
+#pragma once
+// The review of Menu 3.4 without a screen, for servers and scripts:
+//   zelmar3 [--root DIR] review --ext EXT [--site LON,LAT] [--duration S] [--mag-drop M]
+//           [--distance ARCSEC] [--name TEXT] [--date TEXT] [--summary] [--kxr] [--csv FILE]
+// It selects the events of OCCELMNT with the code of the menu's event pass and writes what
+// the menu's summary (F7) and KXR conversion ("g") write for the same criteria.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.hpp"
+#include "review/review_values.hpp"
+
+namespace zelmar::app {
+
+// The criteria of Menu 3.4 as command-line options. Each is the text the menu's field would
+// hold; an option not given keeps the menu's start (its initial text or defaults.dat), and an
+// empty value blanks the criterion as a blank field does.
+struct CriteriaOptions {
+    std::optional<std::string> longitude, latitude;  // --site LON,LAT
+    std::optional<std::string> duration;             // --duration S
+    std::optional<std::string> mag_drop;             // --mag-drop M
+    std::optional<std::string> distance;             // --distance ARCSEC
+    std::optional<std::string> name;                 // --name TEXT
+    std::optional<std::string> date;                 // --date TEXT
+};
+
+// Takes args[i] when it is a criteria option (and its value, i moving past it): true. error
+// says what is wrong with it when it is one but its value is not right.
+bool take_criteria_option(const std::vector<std::string>& args, size_t& i, CriteriaOptions& options,
+                          std::string& error);
+
+// The review values the menu would have on this tree after the options were typed into it.
+review::ReviewValues review_values_for(platform::Files& files, const CriteriaOptions& options);
+
+// The help lines of the criteria options, for the commands that take them.
+const char* criteria_options_usage();
+
+struct ReviewCommandOptions {
+    std::optional<std::string> root;  // --root given after "review"
+    std::string extension = "   ";
+    bool extension_given = false;
+    CriteriaOptions criteria;
+    bool summary = false;
+    bool kxr = false;
+    std::optional<std::string> csv;
+    bool help = false;
+};
+struct ParsedReviewCommand {
+    ReviewCommandOptions options;
+    std::string error;
+};
+ParsedReviewCommand parse_review_command(const std::vector<std::string>& args);
+
+// The whole command: 0 done; 1 OCCELMNT ends inside a record (the outputs hold the whole
+// records before it) or an output could not be written; 2 wrong arguments or no OCCELMNT.
+int run_review_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                       std::ostream& out, std::ostream& err);
+
+// The text of "zelmar3 review --help".
+std::string review_command_usage();
+
+}  // namespace zelmar::app

@@ -1,0 +1,44 @@
+#include "review/defaults_file.hpp"
+
+#include <array>
+
+namespace zelmar::review {
+
+namespace {
+
+// The lines of the defaults file, or none when it is not there. Reading it is no error: the
+// file belongs to the suite and a tree without it is a tree without defaults.
+std::optional<platform::TextInput> open_defaults(platform::Files& files) {
+    if (!files.exists(kDefaultsFile)) return std::nullopt;
+    platform::TextInput input;
+    if (files.open_input(kDefaultsFile, input) != 0) return std::nullopt;
+    return input;
+}
+
+}  // namespace
+
+std::optional<std::string> read_defaults_line(platform::Files& files, int n) {
+    std::optional<platform::TextInput> input = open_defaults(files);
+    if (!input) return std::nullopt;
+    std::string line;
+    for (int i = 1; i <= n; ++i)
+        if (!input->read_line(line)) return std::nullopt;
+    return line;
+}
+
+ReviewCriteria starting_criteria(platform::Files& files) {
+    ReviewCriteria c;
+    if (std::optional<platform::TextInput> input = open_defaults(files)) {
+        std::string line;
+        bool more = true;
+        for (int i = 1; i <= 14 && more; ++i) more = input->read_line(line);
+        const std::array<std::string*, 5> texts = {&c.longitude_text, &c.latitude_text, &c.duration_text,
+                                                   &c.distance_text, &c.mag_drop_text};
+        for (std::string* text : texts)
+            if (more && (more = input->read_line(line))) *text = line;
+    }
+    c.take_values();
+    return c;
+}
+
+}  // namespace zelmar::review

@@ -1,0 +1,26 @@
+#pragma once
+// The suite's defaults file \zelmar\defaults.dat: lines of text shared by the programs of the
+// suite. Lines 15 to 19 hold the review menu's default criteria, line 20 the default source
+// file of the astrometry entry; lines 1 to 14 belong to other programs.
+#include <optional>
+#include <string>
+
+#include "platform/files.hpp"
+#include "review/review_values.hpp"
+
+namespace zelmar::review {
+
+inline constexpr const char* kDefaultsFile = "\\zelmar\\defaults.dat";
+
+// Line n (1-based) of the defaults file, taken whole; nothing when the file is missing or ends
+// before it.
+std::optional<std::string> read_defaults_line(platform::Files& files, int n);
+
+// The criteria a visit of the review menu starts with: the initial texts, then lines 15 to 19
+// of the defaults file for the longitude, latitude, duration, distance and magnitude drop (in
+// that order: the distance comes before the drop), a line missing at the end of the file
+// leaving its initial text, and the values of the texts taken. A missing file keeps every
+// initial text.
+ReviewCriteria starting_criteria(platform::Files& files);
+
+}  // namespace zelmar::review

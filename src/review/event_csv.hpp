@@ -1,0 +1,17 @@
+#pragma once
+// Selected events as CSV, one row per event, for spreadsheets and web pages.
+#include <string>
+
+#include "review/event_view.hpp"
+
+namespace zelmar::review {
+
+// The header row: date, U.T., object, star, the magnitudes and the drop, the duration, the
+// observer's distance from the centre line, the star's and the Sun's altitude there, and the
+// Moon's distance from the star and its lit fraction.
+std::string event_csv_header();
+
+// The row of an event whose observer geometry has been worked out (RFC 4180 quoting).
+std::string event_csv_row(const EventView& event);
+
+}  // namespace zelmar::review

@@ -1,0 +1,98 @@
+#include "review/kxr.hpp"
+
+#include <cmath>
+#include <string_view>
+
+#include "catalogue/asteroid_ephemeris.hpp"
+#include "elements/asteroid_record.hpp"
+#include "ephemeris/moon.hpp"
+#include "search/occelmnt.hpp"
+#include "time/calendar.hpp"
+#include "ui/formats.hpp"
+#include "ui/number_text.hpp"
+#include "ui/screen.hpp"
+
+namespace zelmar::review {
+
+namespace {
+
+constexpr double kDegPerRad = 57.29577951308238;
+
+std::string_view chars(std::string_view text, size_t first, size_t last) {
+    if (first > text.size()) return {};
+    return text.substr(first - 1, last - first + 1);
+}
+
+// The elements record the ephemeris starts from: the event's line 8 holds the record's bytes
+// from the equinox through the slope parameter, in the columns of the elements file.
+elements::AsteroidRecord event_elements(const EventView& e) {
+    std::string bytes(20, ' ');
+    bytes += elements::fit_field(e.lines[7], 104);
+    bytes += "   \r";
+    return elements::decode_record(bytes);
+}
+
+}  // namespace
+
+std::string kxr_path(const std::string& extension) {
+    std::string ext = extension;
+    while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+    return ext.empty() ? "\\zelmar\\asteroid\\kxrfile" : "\\zelmar\\asteroid\\kxrfile." + ext;
+}
+
+std::array<std::string, 9> kxr_block(platform::Platform& p, const EventView& e) {
+    std::array<std::string, 9> block;
+    const std::string& line8 = e.lines[7];
+    const double h = ui::read_number(chars(line8, 93, 96));
+    const double g = ui::read_number(chars(line8, 101, 104));
+    block[0] = (e.object_text + std::string(17, ' ')).substr(0, 21) +
+               ui::format_using(" ##.## #.## ###           ", {h, g, e.object_diameter_km});
+    block[1] = e.star_name + std::string(5, ' ') + e.star_ra_text + " " + e.star_dec_text +
+               ui::format_using(" ##.## 99.99 PPM  ", {e.star_mag});
+
+    const search::EventDate date = search::parse_event_date(e.date_text);
+    const float whole_hours = std::floor(e.t0_hours);
+    const float minutes = (e.t0_hours - whole_hours) * 60;
+    const float axis_distance = std::sqrt(e.x * e.x + e.y * e.y);
+    const ephemeris::MoonSeparation moon = ephemeris::moon_separation_and_phase(e.event_jd, e.star_ra_rad, e.star_dec_rad);
+    block[2] = ui::format_using("#### ## ## ## ##.##", {date.year, date.month, date.day, whole_hours, minutes}) +
+               ui::format_using(" ##.##", {axis_distance}) +
+               ui::format_using("####.# ##.# ### ### ###", {e.duration_s, e.mag_drop, e.sun_elongation,
+                                                             moon.distance_deg, moon.illuminated_percent});
+
+    const elements::AsteroidRecord base = event_elements(e);
+    const catalogue::ElementRates& rates = e.record.rates;
+    const double jd0 = time::julian_day(static_cast<float>(date.year), static_cast<float>(date.month),
+                                        static_cast<float>(date.day));
+    for (int d = -2; d <= 3; ++d) {
+        const double jd = jd0 + d;
+        const catalogue::ApparentPlace place =
+            catalogue::asteroid_ephemeris(p, base, rates, jd, catalogue::kGeocentreCode, 0);
+        block[static_cast<size_t>(d + 5)] =
+            ui::format_using("#######.#  ", {jd}) + ui::format_sexagesimal(place.ra_hours, 5).substr(1) + " " +
+            ui::format_sexagesimal(place.dec_degrees, 6) +
+            ui::format_using(" ##.####### ##.####### ##.## ##.##",
+                             {place.helio_distance_au, place.distance_au, place.magnitude,
+                              place.phase_angle * kDegPerRad});
+    }
+    return block;
+}
+
+int open_kxr_file(platform::Files& files, const std::string& extension, platform::TextOutput& out) {
+    if (extension.find_first_of("\\/") != std::string::npos)
+        return files.guard("open " + kxr_path(extension), [] { return platform::err::kBadFileName; });
+    return files.open_output(kxr_path(extension), out, true);
+}
+
+int convert_event_to_kxr(platform::Platform& p, const EventView& e, platform::TextOutput& kxr_file) {
+    // In the colour the screen has at that moment.
+    p.console.locate(10, 10);
+    p.console.print("Converting " + e.object_text + e.date_text + std::string(8, ' '));
+    ui::print_at(p.console, 12, 10, "Press ESC to quit", 12, 0);
+    std::string text;
+    for (const std::string& line : kxr_block(p, e)) text += line + "\r\n";
+    if (!kxr_file.is_open()) return 0;
+    return kxr_file.print(text);
+}
+
+}  // namespace zelmar::review

@@ -1,0 +1,26 @@
+#pragma once
+// The KXR prediction list: every asteroid event of OCCELMNT appended to
+// \zelmar\asteroid\kxrfile. + extension as a nine-line block, with a six-day ephemeris of the
+// asteroid worked out from the orbital elements and rates the event carries.
+#include <array>
+#include <string>
+
+#include "platform/platform.hpp"
+#include "review/event_view.hpp"
+
+namespace zelmar::review {
+
+// "\zelmar\asteroid\kxrfile." and the extension without its trailing blanks.
+std::string kxr_path(const std::string& extension);
+
+// The nine lines of the KXR block of an asteroid event, each without its line end.
+std::array<std::string, 9> kxr_block(platform::Platform& p, const EventView& event);
+
+// Shows which event is being converted and appends its block to the open KXR file. Returns 0
+// or the error code the trap skipped.
+int convert_event_to_kxr(platform::Platform& p, const EventView& event, platform::TextOutput& kxr_file);
+
+// Opens the KXR file of the extension to append to it.
+int open_kxr_file(platform::Files& files, const std::string& extension, platform::TextOutput& out);
+
+}  // namespace zelmar::review

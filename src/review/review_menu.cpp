@@ -1,0 +1,350 @@
+#include "review/review_menu.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "catalogue/observatory.hpp"
+#include "review/defaults_file.hpp"
+#include "review/kxr.hpp"
+#include "review/selection.hpp"
+#include "review/summary.hpp"
+#include "ui/number_text.hpp"
+#include "ui/screen.hpp"
+
+namespace zelmar::review {
+
+using platform::Console;
+using platform::Platform;
+using ui::print_at;
+
+namespace {
+
+constexpr char kReviewKeys[] = "123456789pfabcdemgno";
+constexpr char kEscape[] = "\x1b";
+constexpr int kRows = 43;
+
+// Key label in 11 on 0, then the entry's text in its colour.
+void entry(Console& con, int row, int col, std::string_view label, std::string_view text, int fg) {
+    print_at(con, row, col, label, 11, 0);
+    con.set_colour(fg);
+    con.print(text);
+}
+
+// A three-row label in white on red: blanks, the text, blanks, all as wide as the text.
+void banner(Console& con, int row, int col, std::string_view text) {
+    const std::string blanks(text.size(), ' ');
+    print_at(con, row, col, blanks, 15, 4);
+    print_at(con, row + 1, col, text, 15, 4);
+    print_at(con, row + 2, col, blanks, 15, 4);
+}
+
+void draw_frame(Console& con) {
+    const std::string run(78, '\xCD');
+    const std::string blanks(78, ' ');
+    print_at(con, 1, 1, "\xC9" + run + "\xBB", 15);
+    for (int r = 2; r < kRows; ++r) print_at(con, r, 1, "\xBA" + blanks + "\xBA", 15);
+    print_at(con, kRows, 1, "\xC8" + run + "\xBC", 15);
+    print_at(con, 5, 1, "\xCC" + run + "\xB9", 15);
+    print_at(con, 24, 1, "\xC7" + std::string(78, '\xC4') + "\xB6", 15);
+    for (int r = 6; r <= 23; ++r) print_at(con, r, 55, "\xB3", 15);
+    print_at(con, 5, 55, "\xD1", 15);
+    print_at(con, 24, 55, "\xC1", 15);
+    for (int r = 25; r <= 42; ++r) print_at(con, r, 40, "\xB3", 15);
+    print_at(con, 24, 40, "\xC2", 15);
+    print_at(con, kRows, 40, "\xCF", 15);
+    print_at(con, 16, 55, "\xC3" + std::string(24, '\xC4') + "\xB6", 15);
+}
+
+void draw_review_screen(Console& con, const std::string& extension) {
+    con.set_colour(15, 0);
+    con.clear();
+    draw_frame(con);
+    print_at(con, 2, 3, " Menu 3.4 ", 14, 6);
+    print_at(con, 3, 17, "U P D A T E  //  D I S P L A Y    O C C U L T A T I O N S", 11, 0);
+    banner(con, 6, 11, " Criteria for selecting Events ");
+    banner(con, 6, 58, "    File to read    ");
+    print_at(con, 10, 60, " OCCELMNT." + extension + " ", 14, 1);
+    entry(con, 12, 56, "f  ", "Change file extn", 5);
+    print_at(con, 14, 56, "g  ", 3, 0);
+    con.set_colour(8);
+    con.print("Convert to KXR format");
+    banner(con, 17, 58, "  Auto Print dump   ");
+    entry(con, 21, 58, "p  ", "Toggle off/on", 5);
+    entry(con, 10, 5, "f1    ", "Visible at E. Long     ,  Lat       ", 10);
+    entry(con, 12, 5, "f2    ", "Duration of occultation greater than   secs", 10);
+    entry(con, 14, 5, "f3    ", "Magnitude drop at least     mag", 10);
+    entry(con, 16, 5, "f4    ", "Distance to path less than     arc sec", 10);
+    entry(con, 18, 5, "f5    ", "Name, or asteroid number contains", 10);
+    entry(con, 20, 5, "f6    ", "Date contains", 10);
+    print_at(con, 20, 37, "(eg 1997 aug 7)", 8);
+    print_at(con, 22, 5, "NOTE: Selection criteria are not applied if the", 6, 0);
+    print_at(con, 23, 6, "field is blank. For Planets, only f5 & f6 apply.", 6, 0);
+    banner(con, 25, 5, "  Display paths and summaries  ");
+    banner(con, 25, 45, "  Compute updated predictions  ");
+    entry(con, 29, 5, "f7    ", "Summary of occultations ", 10);
+    print_at(con, 30, 11, "Stored in file SUMMARY.", 6);
+    con.print(extension);
+    entry(con, 32, 5, "f8    ", "Plot occultation path and", 10);
+    print_at(con, 33, 11, "finder chart", 10);
+    entry(con, 35, 5, "m     ", "Plot Magnifn.", 10);
+    con.set_colour(11);
+    con.print(" Asteroids");
+    print_at(con, 36, 25, "Planets", 11);
+    entry(con, 38, 5, "n     ", "Compute Path Co-ords for", 10);
+    print_at(con, 39, 11, "for asteroids", 10);
+    entry(con, 41, 5, "o     ", "Compute D & R for Planets", 10);
+    entry(con, 29, 45, "a   ", "Enter astrometry", 10);
+    entry(con, 31, 45, "b   ", "Compute & display corrections", 10);
+    entry(con, 33, 45, "c   ", "Display corrections", 10);
+    entry(con, 35, 45, "d   ", "Path corrected by:", 3);
+    print_at(con, 36, 49, "dX           dY", 10);
+    print_at(con, 37, 49, "+/-          +/-", 10);
+    entry(con, 39, 45, "e   ", "Edit IAU observatory file", 10);
+    entry(con, 41, 45, "f9  ", "Return to Menu 3", 12);
+}
+
+// The first n characters of a text, padded with blanks.
+std::string first_chars(const std::string& text, size_t n) {
+    std::string out = text.substr(0, n);
+    out.resize(n, ' ');
+    return out;
+}
+
+void draw_review_values(Console& con, const ReviewValues& v) {
+    const ReviewCriteria& c = v.criteria;
+    print_at(con, 10, 30, is_blank_field(c.longitude_text, 4) ? "    " : ui::apply_template("+###", c.observer_longitude),
+             14, 6);
+    print_at(con, 10, 41, is_blank_field(c.latitude_text, 3) ? "   " : ui::apply_template("+##", c.observer_latitude),
+             14, 6);
+    print_at(con, 12, 48, c.duration_text, 14, 6);
+    print_at(con, 14, 35, c.mag_drop_text, 14, 6);
+    print_at(con, 16, 38, c.distance_text, 14, 6);
+    print_at(con, 18, 45, first_chars(c.name_filter, 9), 14, 6);
+    print_at(con, 20, 25, first_chars(c.date_filter, 11), 14, 6);
+    print_at(con, 36, 52, ui::apply_template("+#.###", v.path_shift_x), 14, 6);
+    print_at(con, 36, 65, ui::apply_template("+#.###", v.path_shift_y), 14, 6);
+    print_at(con, 37, 53, ui::apply_template(".###", v.path_shift_sigma_x), 14, 6);
+    print_at(con, 37, 66, ui::apply_template(".###", v.path_shift_sigma_y), 14, 6);
+    print_at(con, 21, 76, v.auto_print ? "on " : "off", 14, 0);
+    print_at(con, 35, 35, ui::apply_template("##", v.plot_magnification), 14, 0);
+    print_at(con, 36, 35, ui::apply_template(" #.##", 1 / std::sqrt(static_cast<float>(v.plot_magnification))), 14, 0);
+}
+
+// A filter as typed: leading and trailing blanks removed, in lower case.
+std::string filter_text(const std::string& typed) {
+    const size_t first = typed.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    std::string text = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return text;
+}
+
+// The notice of a key whose output this program does not have yet; it stays on row 4 until
+// the next key.
+void show_not_available(Console& con, std::string_view what) {
+    std::string text = std::string(what) + " not available yet in this version";
+    text.resize(76, ' ');
+    print_at(con, 4, 3, text, 12, 0);
+}
+
+void clear_notice(Console& con) { print_at(con, 4, 2, std::string(78, ' '), 15, 0); }
+
+// One read of the keyboard without waiting: true on Escape.
+bool escape_polled(Platform& p) { return p.poll_key() == kEscape; }
+
+// After an event was shown: with auto-print the screen goes to the printer, one second's pause
+// and a look at the keyboard; without, a wait for a key. True on Escape.
+bool after_shown_event(Platform& p, const ReviewValues& v) {
+    if (v.auto_print) {
+        p.printer.print_screen(p.console);
+        p.pause_seconds(1);
+        return escape_polled(p);
+    }
+    return p.wait_key() == kEscape;
+}
+
+// Whether the output a pass hands its events to is there.
+bool output_available(PassKind kind, const ReviewActions& a) {
+    switch (kind) {
+        case PassKind::plots: return a.show_asteroid_event && a.show_planet_event;
+        case PassKind::path: return static_cast<bool>(a.list_asteroid_path);
+        case PassKind::planet_contacts: return static_cast<bool>(a.list_planet_contacts);
+        case PassKind::summary:
+        case PassKind::kxr: return true;
+    }
+    return false;
+}
+
+void event_pass(Platform& p, PassKind kind, ReviewValues& v, const std::string& extension,
+                const platform::ErrorTrap& trap, const ReviewActions& actions, std::string_view key_text) {
+    Console& con = p.console;
+    p.files.set_trap(trap);
+    platform::TextInput input;
+    platform::TextOutput kxr_file;
+    if (open_occelmnt_for_reading(p.files, extension, input) == 0) {
+        con.clear();
+        if (kind == PassKind::planet_contacts) {
+            con.clear();
+            print_at(con, 1, 1, "    Date     Planet      Star    Mag     UT       Star  Sun", 13);
+            con.set_window(3, kRows);
+        } else {
+            con.locate(10, 10);
+            con.print("Reading OCCELMNT." + extension);
+        }
+        if (kind == PassKind::kxr) open_kxr_file(p.files, extension, kxr_file);
+        SummaryStore store;
+        EventPass pass(std::move(input), kind, v);
+        short spinner = 0;
+        for (;;) {
+            if (kind != PassKind::planet_contacts) ui::spinner_step(con, spinner);
+            const EventPass::Step step = pass.next();
+            if (step == EventPass::Step::end) break;
+            if (step == EventPass::Step::cut_short) {
+                // The file is damaged: say so and let the user see it before the pass ends.
+                print_at(con, 14, 10, "OCCELMNT ends inside the record that begins at line " +
+                                          std::to_string(pass.cut_short_line()) + ".", 12, 0);
+                print_at(con, 15, 10, "The events before it are taken. Press any key", 12, 0);
+                p.wait_key();
+                break;
+            }
+            EventView& e = pass.view();
+            v.quadrant = e.quadrant;
+            bool escape = false;
+            switch (pass.use()) {
+                case EventUse::convert_kxr:
+                    convert_event_to_kxr(p, e, kxr_file);
+                    escape = escape_polled(p);
+                    break;
+                case EventUse::show_planet:
+                    actions.show_planet_event(p, e, v);
+                    escape = after_shown_event(p, v);
+                    break;
+                case EventUse::show_asteroid:
+                    actions.show_asteroid_event(p, e, v);
+                    escape = after_shown_event(p, v);
+                    break;
+                case EventUse::planet_contacts:
+                    actions.list_planet_contacts(p, e, v, key_text);
+                    escape = escape_polled(p);
+                    break;
+                case EventUse::list_path:
+                    actions.list_asteroid_path(p, e, v);
+                    escape = escape_polled(p);
+                    break;
+                case EventUse::path_filtered: escape = escape_polled(p); break;
+                case EventUse::add_summary:
+                    if (add_summary_line(store, e)) warn_summary_full(p, store);
+                    break;
+                case EventUse::none: break;
+            }
+            if (escape || escape_polled(p)) break;
+        }
+        if (kind == PassKind::summary) show_summary(p, store, v, extension);
+        if (kind == PassKind::summary || kind == PassKind::planet_contacts) {
+            con.set_colour(12);
+            con.print("Press any key to continue");
+            con.reset_window();
+            p.wait_key();
+            con.set_colour(15, 0);
+        }
+    }
+    kxr_file.close();
+    p.files.set_trap({});
+    p.set_screen_lines(kRows);
+    con.clear();
+}
+
+}  // namespace
+
+void review_menu(Platform& p, std::string& extension, const platform::ErrorTrap& trap, const ReviewActions& actions) {
+    Console& con = p.console;
+    ReviewValues v;
+    v.criteria = starting_criteria(p.files);
+    p.set_screen_lines(kRows);
+    con.clear();
+    ReviewCriteria& c = v.criteria;
+    char last = 0;
+    bool notice = false;
+    for (;;) {
+        if (last == 0 || std::strchr("78abcdegno", last) != nullptr) draw_review_screen(con, extension);
+        draw_review_values(con, v);
+        const char key = ui::wait_for_choice(p, kReviewKeys);
+        if (notice) clear_notice(con);
+        notice = false;
+        const auto unavailable = [&](std::string_view what) {
+            show_not_available(con, what);
+            notice = true;
+        };
+        const auto run_pass = [&](PassKind kind, std::string_view what) {
+            if (!output_available(kind, actions)) return unavailable(what);
+            event_pass(p, kind, v, extension, trap, actions, std::string_view(&key, 1));
+        };
+        switch (key) {
+            case '1':
+                c.longitude_text = ui::edit_field(p, 10, 30, 4, ui::kWholeField);
+                c.latitude_text = ui::edit_field(p, 10, 41, 3, ui::kWholeField);
+                c.take_values();
+                break;
+            case '2':
+                c.duration_text = ui::edit_field(p, 12, 48, 1, ui::kWholeField);
+                c.take_values();
+                break;
+            case '3':
+                c.mag_drop_text = ui::edit_field(p, 14, 35, 3, ui::kDecimalField);
+                c.take_values();
+                break;
+            case '4':
+                c.distance_text = ui::edit_field(p, 16, 38, 3, ui::kDecimalField);
+                c.take_values();
+                break;
+            case '5': c.name_filter = filter_text(ui::edit_field(p, 18, 45, 9, ui::kTextField)); break;
+            case '6': c.date_filter = filter_text(ui::edit_field(p, 20, 25, 11, ui::kTextField)); break;
+            case '7': run_pass(PassKind::summary, "The summary is"); break;
+            case '8': run_pass(PassKind::plots, "Plots are"); break;
+            case '9': return;
+            case 'p': v.auto_print = !v.auto_print; break;
+            case 'f':
+                extension = ui::edit_field(p, 10, 70, 3, ui::kTextField);
+                print_at(con, 10, 60, " OCCELMNT." + extension + " ", 14, 1);
+                print_at(con, 30, 34, extension, 6, 0);
+                break;
+            case 'a':
+                if (actions.enter_astrometry) actions.enter_astrometry(p);
+                else unavailable("The astrometry entry is");
+                break;
+            case 'b':
+            case 'c':
+                if (actions.correct_path) {
+                    const long number = static_cast<long>(ui::read_number(c.name_filter));
+                    const PathCorrection r = actions.correct_path(p, extension, number, key == 'c');
+                    v.path_shift_x = static_cast<float>(ui::read_number(r.shift_x_text));
+                    v.path_shift_y = static_cast<float>(ui::read_number(r.shift_y_text));
+                    v.path_shift_sigma_x = r.sigma_x;
+                    v.path_shift_sigma_y = r.sigma_y;
+                    c.name_filter = ui::decimal_text(r.asteroid_number).substr(1);
+                } else {
+                    unavailable("The path correction is");
+                }
+                break;
+            case 'd':
+                v.path_shift_x = static_cast<float>(ui::read_number(ui::edit_field(p, 36, 52, 6, ui::kDecimalField)));
+                v.path_shift_sigma_x = static_cast<float>(ui::read_number(ui::edit_field(p, 37, 53, 4, ui::kDecimalField)));
+                v.path_shift_y = static_cast<float>(ui::read_number(ui::edit_field(p, 36, 65, 6, ui::kDecimalField)));
+                v.path_shift_sigma_y = static_cast<float>(ui::read_number(ui::edit_field(p, 37, 66, 4, ui::kDecimalField)));
+                break;
+            case 'e': catalogue::edit_observatories(p); break;
+            case 'm': v.plot_magnification = static_cast<short>(v.plot_magnification < 10 ? v.plot_magnification * 2 : 1); break;
+            case 'g': run_pass(PassKind::kxr, "The KXR conversion is"); break;
+            case 'n': run_pass(PassKind::path, "Path co-ordinates are"); break;
+            case 'o': run_pass(PassKind::planet_contacts, "Planet disappearance and reappearance times are"); break;
+            default: break;
+        }
+        // A key whose output is missing leaves the menu as it stands, with its notice.
+        last = notice ? 'p' : key;
+    }
+}
+
+}  // namespace zelmar::review

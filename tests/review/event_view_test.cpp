@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "review/event_view.hpp"
+#include "review/projection.hpp"
+#include "review/review_fixture.hpp"
+
+namespace zelmar::review {
+namespace {
+
+TEST(ProjectPoint, AgreesWithTheSphereInClosedForm) {
+    // On the equator the geocentric latitude is the geodetic one; at the poles too.
+    const struct { float lon, lat, centre_lon, centre_lat; float x, y, z; } cases[] = {
+        {10, 0, 10, 0, 0, 0, 1},       // the sub-point sees the star in the zenith
+        {100, 0, 10, 0, 1, 0, 0},      // 90 degrees east: on the eastern limb
+        {-80, 0, 10, 0, -1, 0, 0},     // 90 degrees west
+        {190, 0, 10, 0, 0, 0, -1},     // opposite: the star in the nadir
+        {0, 90, 0, 0, 0, 1, 0},        // the north pole on the northern limb
+        {37, 90, 0, 90, 0, 0, 1},      // a star at the pole stands in the zenith of the pole
+        {0, 0, 0, 90, 0, -1, 0},       // and on the horizon of the equator
+    };
+    for (const auto& c : cases) {
+        const ProjectedPoint p = project_point(c.lon, c.lat, c.centre_lon, c.centre_lat, 1);
+        EXPECT_NEAR(p.x, c.x, 2e-6) << c.lon << " " << c.lat;
+        EXPECT_NEAR(p.y, c.y, 2e-6) << c.lon << " " << c.lat;
+        EXPECT_NEAR(p.z, c.z, 2e-6) << c.lon << " " << c.lat;
+    }
+}
+
+TEST(ProjectPoint, TakesTheGeocentricLatitudeOfAMiddleLatitude) {
+    // At 45 degrees the latitude is lowered by 0.1924278 degrees; z is the sine of the star's
+    // altitude for a star on the equator on the place's meridian: cos(44.8075722 degrees).
+    const ProjectedPoint p = project_point(0, 45, 0, 0, 2);
+    EXPECT_NEAR(p.z, 2 * std::cos(44.8075722 / 57.295779), 1e-5);
+    EXPECT_NEAR(p.y, 2 * std::sin(44.8075722 / 57.295779), 1e-5);
+    EXPECT_NEAR(p.x, 0, 1e-6);
+}
+
+TEST(EventView, SunElongationSetsTheFaintestStarWorthShowing) {
+    const struct { float elongation; float limit; } cases[] = {
+        {30, 16}, {19.9f, 9}, {15, 9}, {14.9f, 8}, {13, 8}, {11.9f, 7}, {9.9f, 5}, {0.5f, 5},
+    };
+    for (const auto& c : cases) {
+        // The Sun on the equator c.elongation degrees east of the star on the equator.
+        const float e = sun_elongation(0, 0, c.elongation, 0);
+        EXPECT_NEAR(e, c.elongation, 2e-3) << c.elongation;
+        EXPECT_EQ(star_mag_limit(c.elongation), c.limit) << c.elongation;
+    }
+    EXPECT_NEAR(sun_elongation(0, 0, 180, 0), 180, 0.01);
+    EXPECT_NEAR(sun_elongation(10, 30, 100, -30), 104.4775, 0.01);  // cos = -1/4
+}
+
+TEST(EventView, MagnitudeDropOfTwoLightsAddedTogether) {
+    const struct { float star, object, drop; } cases[] = {
+        {10, 10, 0.7526f},  // equal lights: 2.5 log10 2
+        {10, 15, 5.0108f},  // a faint asteroid: nearly its whole difference
+        {8, -2.5f, 0.0001f},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(mag_drop(c.star, c.object), c.drop, 2e-4) << c.star << " " << c.object;
+}
+
+TEST(EventView, QuadrantFromTheSideThePathRunsOn) {
+    const struct { float x, y, dx, dy; int quadrant; } cases[] = {
+        {0, 0.5f, 1, 1, 2},    // same signs, q = y - x dy/dx > 0
+        {0, -0.5f, 1, 1, 1},   // same signs, q < 0
+        {0, 0.5f, 1, -1, 0},   // opposite signs, q > 0
+        {0, -0.5f, 1, -1, 3},  // opposite signs, q < 0
+        {1, 0.5f, 1, 0, 0},    // dy 0 has its own sign: opposite to dx
+        {1, 0, -1, -2, 1},     // q = 0 - 1 x 2 = -2
+    };
+    for (const auto& c : cases) EXPECT_EQ(path_quadrant(c.x, c.y, c.dx, c.dy), c.quadrant) << c.x << " " << c.y;
+}
+
+TEST(EventView, LoadsTheRecordWithTheStarsPlaceAndThePathShift) {
+    ReviewValues v;
+    v.path_shift_x = 0.25f;
+    v.path_shift_y = -0.5f;
+    search::EventRecord r = test::asteroid_event();
+    r.dx_per_hour = 0;
+    const EventView e = test::view_of(r, v);
+    EXPECT_EQ(e.star_ra_text, " 5 12 03.456");
+    EXPECT_EQ(e.star_dec_text, "-12 34 56.78");
+    EXPECT_NEAR(e.star_ra_rad, (5 + 12 / 60.0 + 3.4 / 3600) * 15 / 57.29577951308238, 1e-6);
+    EXPECT_NEAR(e.star_dec_rad, -(12 + 34 / 60.0 + 56.7 / 3600) / 57.29577951308238, 1e-6);
+    EXPECT_FLOAT_EQ(e.x, 0.25f);
+    EXPECT_FLOAT_EQ(e.y, 0.1f - 0.5f);
+    EXPECT_FLOAT_EQ(e.dx_per_hour, 0.0001f);  // a rate of exactly 0 would divide by zero
+    // 2026 Mar 29 at 0 h is JD 2461128.5, and the time text's whole hours are 22.
+    EXPECT_DOUBLE_EQ(e.event_jd, 2461128.5 + 22.0 / 24);
+    EXPECT_FALSE(e.is_planet);
+    EXPECT_TRUE(test::view_of(test::planet_event()).is_planet);
+}
+
+TEST(EventView, ObserverDistanceFromTheCentreLine) {
+    // The centre line runs 0.1 Earth radius north of the observer at (0, 0); 0.1 / 1 AU x
+    // 8.794 = 0.88 arc second. A shadow at X = 0.3 reaches its closest point 0.3 h before T0.
+    EventView e = test::view_of([] {
+        auto r = test::asteroid_event();
+        r.x0 = 0.3;
+        return r;
+    }());
+    observer_geometry(e, 0, 0);
+    EXPECT_NEAR(e.observer_zeta, 1, 1e-6);
+    EXPECT_NEAR(e.sun_zeta, -1, 1e-6);
+    EXPECT_NEAR(e.path_distance_er, -0.1, 1e-6);
+    EXPECT_EQ(e.path_distance_text, "  0.9 ");
+    EXPECT_NEAR(e.closest_approach_shift, -0.3 * 15, 1e-5);
+    // 30 degrees west along the equator the star stands 60 degrees high.
+    observer_geometry(e, -30, 0);
+    EXPECT_NEAR(e.observer_zeta, 0.8660254, 1e-6);
+    EXPECT_NEAR(e.observer_xi, -0.5, 1e-6);
+}
+
+}  // namespace
+}  // namespace zelmar::review
