@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/files.hpp"
+#include "search/occelmnt.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -90,7 +91,7 @@ bool add_summary_line(SummaryStore& store, const EventView& event) {
     store.keys.push_back(summary_sort_key(event));
     if (store.count() < kSummaryCapacity) return false;
     store.cut = true;
-    store.cut_off_number = static_cast<float>(ui::read_number(chars(event.object_text, 1, 5)));
+    store.cut_off_number = static_cast<float>(search::event_asteroid_number(event.object_text));
     return true;
 }
 
