@@ -175,3 +175,61 @@ TEST(ReviewOnTheRealSky, SummaryForMadridAgainstIndependentDistances) {
 
 }  // namespace
 }  // namespace zelmar::review
+
+namespace zelmar::review {
+namespace {
+
+// The six-day ephemeris of the KXR blocks of (1) to (4) for 2026, from the elements and rates
+// each event carries, against DE431's astrometric geocentric places at the same instants.
+TEST(ReviewOnTheRealSky, KxrEphemerisOfTheFirstFourAsteroidsAgainstDE431) {
+    std::string why_not;
+    const fs::path tree = test_support::real_tree(why_not);
+    if (tree.empty()) GTEST_SKIP() << why_not;
+    if (const std::string why = test_support::SwissReference::missing(); !why.empty()) GTEST_SKIP() << why;
+    const test_support::RealTreeView view(tree);
+    platform::Files files(view.root());
+    const app::ParsedBatchSearch parsed = app::parse_batch_search(
+        {"--from", "2026-01-01", "--to", "2026-12-31", "--asteroids", "1-4", "--ext", "k"});
+    ASSERT_EQ(parsed.error, "");
+    const app::BatchPlan plan = app::plan_batch_search(files, parsed.options);
+    ASSERT_EQ(plan.error, "");
+    const test_support::TempDir scratch;
+    search::run_search_jobs(files, plan.run, 4, scratch.path());
+    std::ostringstream out, err;
+    ASSERT_EQ(app::run_review_command(view.root().string(), {"--ext", "k", "--kxr"}, out, err), 0) << err.str();
+
+    platform::TextInput kxr;
+    ASSERT_EQ(files.open_input("\\zelmar\\asteroid\\kxrfile.k", kxr), 0);
+    std::vector<std::string> lines;
+    for (std::string line; kxr.read_line(line);) lines.push_back(line);
+    ASSERT_GT(lines.size(), 0u);
+    ASSERT_EQ(lines.size() % 9, 0u);
+    const char kBody[] = {'F', 'G', 'H', 'I'};
+    double worst = 0;
+    for (size_t b = 0; b < lines.size(); b += 9) {
+        const int number = std::atoi(lines[b].c_str());
+        ASSERT_GE(number, 1);
+        ASSERT_LE(number, 4);
+        for (size_t i = 3; i < 9; ++i) {
+            const std::string& l = lines[b + i];
+            // "#######.#  " JD, then hh mm ss.sss, a blank, sdd mm ss.ss.
+            const double jd = std::stod(l.substr(0, 9));
+            const double ra = std::stod(l.substr(11, 2)) + std::stod(l.substr(14, 2)) / 60 + std::stod(l.substr(17, 6)) / 3600;
+            const double dec_abs = std::stod(l.substr(25, 2)) + std::stod(l.substr(28, 2)) / 60 + std::stod(l.substr(31, 5)) / 3600;
+            const double dec = l[24] == '-' ? -dec_abs : dec_abs;
+            std::ostringstream options;
+            options << std::fixed << std::setprecision(6) << "-p" << kBody[number - 1]
+                    << " -j2000 -noaberr -nodefl -fJad -bj" << jd;
+            const auto rows = test_support::SwissReference::rows(options.str());
+            ASSERT_EQ(rows.size(), 1u);
+            const double d_ra = (ra * 15 - rows[0][1]) * std::cos(dec / kDeg) * 3600, d_dec = (dec - rows[0][2]) * 3600;
+            worst = std::max(worst, std::hypot(d_ra, d_dec));
+        }
+    }
+    std::cout << "[ measured ] " << lines.size() / 9 << " KXR blocks of 1-4 in 2026: ephemeris lines within " << worst
+              << "\" of DE431\n";
+    EXPECT_LT(worst, 2.0);
+}
+
+}  // namespace
+}  // namespace zelmar::review
