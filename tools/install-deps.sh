@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config git
   libncurses-dev libpng-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  tmux
+  tmux zlib1g-dev nlohmann-json3-dev parallel
   kstars-data stellarium-data marble-data libsdl2-gfx-dev
   swetest swe-basic-data
   python3

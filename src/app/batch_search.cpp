@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -568,6 +569,12 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
                 << ident << " " << a.events << (a.events == 1 ? " event" : " events");
             if (a.integration == ephemeris::IntegrationOutcome::skipped)
                 err << ", elements not integrated (equinox, eccentricity or epoch)";
+            if (a.earth_approach) {
+                std::ostringstream au;
+                au << std::fixed << std::setprecision(3) << a.earth_approach->distance_au;
+                err << ", passes " << au.str() << " AU from the Earth on " << date_text(std::floor(a.earth_approach->jd - 0.5) + 0.5)
+                    << ": the 10-day step cannot follow it, its places after that date may be far off";
+            }
             if (!a.problem.empty()) err << ": " << a.problem;
             err << "  (" << seconds_text(elapsed()) << " since the start)\n";
         };

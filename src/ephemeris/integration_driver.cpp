@@ -1,5 +1,6 @@
 #include "ephemeris/integration_driver.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -112,7 +113,10 @@ void report_damaged_record(platform::Platform& p, long index, const std::string&
 
 enum class PassOutcome { done, skipped, table_missing, damaged };
 
-PassOutcome run_pass(platform::Platform& p, const Pass& pass) {
+// Gaussian gravitational constant: the integrator's time unit is 1/k days.
+constexpr double kGaussK = 0.01720209895;
+
+PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<EarthApproach>& closest) {
     platform::Console& con = p.console;
     con.set_colour(7, 0);
     con.clear();
@@ -180,6 +184,9 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass) {
         for (auto [jd, out] : {std::pair{t, &now}, std::pair{t - 10, &before}, std::pair{t + 10, &after}})
             if (const int code = in.planets(jd, *out)) return fail(code);
         const GeocentricPlace place = geocentric_place(centre, now.position[3], before.position[3], after.position[3]);
+        const EarthApproach near = nearest_earth_approach(t, centre.position, kGaussK * centre.velocity,
+                                                          before.position[3], now.position[3], after.position[3]);
+        if (near.distance_au < kCloseApproachAu && (!closest || near.distance_au < closest->distance_au)) closest = near;
         show_osculating_elements(con, t, el, perihelion_date(t, el));
         last = osculating_record(record, el, t);
         if (pass.number == 2) {
@@ -242,20 +249,35 @@ std::string orbit_fault(const elements::AsteroidRecord& r) {
     return {};
 }
 
+EarthApproach nearest_earth_approach(double t, const Vec3& position, const Vec3& velocity_per_day,
+                                     const Vec3& earth_before, const Vec3& earth_now, const Vec3& earth_after) {
+    const Vec3 relative = position - earth_now;
+    const Vec3 motion = velocity_per_day - (1.0 / 20) * (earth_after - earth_before);
+    const double speed2 = dot(motion, motion);
+    double dt = speed2 > 0 ? -dot(relative, motion) / speed2 : 0;
+    dt = std::clamp(dt, -5.0, 5.0);
+    return {t + dt, norm(relative + dt * motion)};
+}
+
 platform::TrapAnswer integration_error_trap(platform::Platform& p, int code) {
     if (code == platform::err::kFileNotFound) return platform::TrapAnswer::skip;
     return ui::ask_to_retry(p, code);
 }
 
-IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10) {
+IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10,
+                                      std::optional<EarthApproach>* approach) {
     const TrapScope trap(p.files, [&p](int code) { return integration_error_trap(p, code); });
     const Pass passes[2] = {
         {1, elements::kElementsFile, record_index, kAsteroidScratchFile, elements::kAsteroidRecordLength, start_jd - 10},
         {2, kAsteroidScratchFile, 1, kAsteroidPositionFile, kAsteroidPositionRecordLength, end_jd_plus_10},
     };
     bool integrated = true;
+    std::optional<EarthApproach> closest;
+    if (approach) *approach = std::nullopt;
     for (const Pass& pass : passes) {
-        switch (run_pass(p, pass)) {
+        const PassOutcome outcome = run_pass(p, pass, closest);
+        if (approach) *approach = closest;
+        switch (outcome) {
             case PassOutcome::done: break;
             case PassOutcome::skipped: integrated = false; break;
             case PassOutcome::table_missing: return IntegrationOutcome::table_missing;

@@ -5,9 +5,11 @@
 //      (asteroid.tmp).
 //   2. From those elements to the end of the period plus 10 days, writing the osculating
 //      elements and the geocentric place every 10 days (asteroid.pos).
+#include <optional>
 #include <string>
 
 #include "elements/asteroid_record.hpp"
+#include "ephemeris/vec3.hpp"
 #include "platform/platform.hpp"
 
 namespace zelmar::ephemeris {
@@ -25,10 +27,28 @@ enum class IntegrationOutcome {
 // semi-major axis) are not faults here.
 std::string orbit_fault(const elements::AsteroidRecord& record);
 
+// An approach to the Earth closer than kCloseApproachAu that the integration stepped past. The
+// fixed 10-day step cannot follow the Earth's pull that near, so the orbit after it (and the
+// places the search reads from it) may be far off.
+inline constexpr double kCloseApproachAu = 0.1;
+struct EarthApproach {
+    double jd = 0;           // of the least distance, dynamical time
+    double distance_au = 0;  // geocentric
+};
+
 // record_index: 1-based record of asteroid.dat (not the asteroid number); start_jd: the start
 // of the search period; end_jd_plus_10: its end plus 10 days (the caller adds them). The
 // module's error trap is armed while it runs and the one before is put back on return.
-IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10);
+// approach, when given, receives the closest approach within kCloseApproachAu of both passes
+// (nothing when there was none).
+IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10,
+                                      std::optional<EarthApproach>* approach = nullptr);
+
+// The least distance from the Earth within 5 days of a step's instant t, from the asteroid's
+// heliocentric position (AU) and velocity (AU a day) and the Earth's positions 10 days before
+// t, at t and 10 days after: the closest point of the straight relative motion.
+EarthApproach nearest_earth_approach(double t, const Vec3& position, const Vec3& velocity_per_day,
+                                     const Vec3& earth_before, const Vec3& earth_now, const Vec3& earth_after);
 
 // The error trap of the integration module: a missing file (53) is passed over, the printer's
 // not-ready (71) and any other error are shown and retried after a key.

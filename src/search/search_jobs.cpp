@@ -109,7 +109,8 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
     try {
         // As F2: the search follows the integration whatever became of it; an asteroid not
         // integrated leaves an empty asteroid.pos and so finds nothing.
-        outcome.integration = ephemeris::integrate_asteroid(platform_, index, run.start_jd, run.end_jd + 10);
+        outcome.integration =
+            ephemeris::integrate_asteroid(platform_, index, run.start_jd, run.end_jd + 10, &outcome.earth_approach);
         if (outcome.integration == ephemeris::IntegrationOutcome::table_missing)
             outcome.problem = "a planetary table its integration needs is missing: not searched";
         if (outcome.integration == ephemeris::IntegrationOutcome::damaged) {

@@ -6,6 +6,7 @@
 // the tree, the zone files through one cache the jobs share. The records each asteroid's search wrote are then added to the tree's OCCELMNT in
 // the order of the range, so the file is the one a single run of F2 writes, byte for byte.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ephemeris/integration_driver.hpp"
@@ -20,6 +21,7 @@ struct AsteroidOutcome {
     std::string ident;   // its number and name fields, 20 bytes
     ephemeris::IntegrationOutcome integration = ephemeris::IntegrationOutcome::integrated;
     long events = 0;
+    std::optional<ephemeris::EarthApproach> earth_approach;  // within 0.1 AU, stepped past
     std::string records;  // the OCCELMNT text its search wrote
     std::string problem;  // why it was not searched to the end; empty when it was
     bool ends_run = false;  // the run stops after it, as F2's does (a zone file that cannot be read)

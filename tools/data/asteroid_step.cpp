@@ -7,7 +7,7 @@
 #include "data/asteroid_record.hpp"
 #include "data/builder.hpp"
 #include "data/kstars_asteroids.hpp"
-#include "data/mpcorb.hpp"
+#include "data/orbit_file.hpp"
 #include "elements/asteroid_number.hpp"
 
 namespace zelmar::data {
@@ -41,12 +41,11 @@ StepReport build_asteroid_file(const BuildContext& ctx) {
     report.lines.push_back(source.string() + ": " + std::to_string(jpl.rows) + " objects, " +
                            std::to_string(jpl.numbered.size()) + " numbered with complete elements");
 
-    MpcorbOrbits mpc;
+    OrbitFile mpc;
     if (const auto it = ctx.inputs.find("mpcorb"); it != ctx.inputs.end()) {
-        std::ifstream in(it->second, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read " + it->second.string());
-        mpc = read_mpcorb(in);
-        report.lines.push_back(it->second.string() + ": " + std::to_string(mpc.lines) + " lines, " +
+        mpc = read_orbit_file(it->second);
+        report.lines.push_back(it->second.string() + " (" + mpc.kind + "): " + std::to_string(mpc.entries) +
+                               (mpc.kind.rfind("JSON", 0) == 0 ? " objects, " : " lines, ") +
                                std::to_string(mpc.numbered.size()) + " numbered asteroids");
     }
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "data/json_reader.hpp"
+#include <nlohmann/json.hpp>
 
 namespace zelmar::data {
 
@@ -16,16 +16,22 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// A quoted number of the export ("2.766", ".0786", "59800"); nothing for null or junk.
-std::optional<double> number_of(const JsonValue& v) {
-    if (v.kind != JsonValue::Kind::string && v.kind != JsonValue::Kind::number) return std::nullopt;
-    const std::string& t = v.text;
+using nlohmann::json;
+
+}  // namespace
+
+std::optional<double> json_number(const json& v) {
+    if (v.is_number()) return v.get<double>();
+    if (!v.is_string()) return std::nullopt;
+    const std::string& t = v.get_ref<const std::string&>();
     if (t.empty()) return std::nullopt;
     char* end = nullptr;
     const double x = std::strtod(t.c_str(), &end);
     if (end != t.c_str() + t.size()) return std::nullopt;
     return x;
 }
+
+namespace {
 
 constexpr double kMjdToJd = 2400000.5;
 
@@ -52,38 +58,45 @@ std::optional<std::pair<long, std::string>> split_full_name(std::string_view ful
 }
 
 KstarsAsteroids read_kstars_asteroids(std::string_view json_text) {
-    const JsonValue doc = parse_json(json_text);
-    const JsonValue* fields = doc.find("fields");
-    const JsonValue* data = doc.find("data");
-    if (!fields || fields->kind != JsonValue::Kind::array || !data || data->kind != JsonValue::Kind::array)
+    json doc;
+    try {
+        doc = json::parse(json_text);
+    } catch (const json::exception& e) {
+        throw std::runtime_error(std::string("asteroids.dat: not JSON (") + e.what() + ")");
+    }
+    const json* fields = doc.is_object() && doc.contains("fields") ? &doc["fields"] : nullptr;
+    const json* data = doc.is_object() && doc.contains("data") ? &doc["data"] : nullptr;
+    if (!fields || !fields->is_array() || !data || !data->is_array())
         throw std::runtime_error("asteroids.dat: no \"fields\" and \"data\" arrays");
     std::map<std::string, size_t> column;
-    for (size_t k = 0; k < fields->items.size(); ++k) column[fields->items[k].text] = k;
+    for (size_t k = 0; k < fields->size(); ++k)
+        if ((*fields)[k].is_string()) column[(*fields)[k].get<std::string>()] = k;
     for (const char* needed : {"full_name", "H", "G", "diameter", "epoch_mjd", "e", "a", "q", "i", "om", "w", "ma"})
         if (!column.count(needed)) throw std::runtime_error(std::string("asteroids.dat: no field ") + needed);
 
     KstarsAsteroids out;
-    for (const JsonValue& row : data->items) {
+    for (const json& row : *data) {
         ++out.rows;
-        if (row.kind != JsonValue::Kind::array || row.items.size() < fields->items.size()) {
+        if (!row.is_array() || row.size() < fields->size()) {
             ++out.incomplete;
             continue;
         }
-        auto cell = [&](const char* name) -> const JsonValue& { return row.items[column[name]]; };
-        const auto id = split_full_name(cell("full_name").text);
+        auto cell = [&](const char* name) -> const json& { return row[column[name]]; };
+        const json& full_name = cell("full_name");
+        const auto id = full_name.is_string() ? split_full_name(full_name.get_ref<const std::string&>()) : std::nullopt;
         if (!id) {
             ++out.unnumbered;
             continue;
         }
-        const auto h = number_of(cell("H"));
-        const auto mjd = number_of(cell("epoch_mjd"));
-        const auto e = number_of(cell("e"));
-        const auto a = number_of(cell("a"));
-        const auto q = number_of(cell("q"));
-        const auto i = number_of(cell("i"));
-        const auto om = number_of(cell("om"));
-        const auto w = number_of(cell("w"));
-        const auto ma = number_of(cell("ma"));
+        const auto h = json_number(cell("H"));
+        const auto mjd = json_number(cell("epoch_mjd"));
+        const auto e = json_number(cell("e"));
+        const auto a = json_number(cell("a"));
+        const auto q = json_number(cell("q"));
+        const auto i = json_number(cell("i"));
+        const auto om = json_number(cell("om"));
+        const auto w = json_number(cell("w"));
+        const auto ma = json_number(cell("ma"));
         if (!h || !mjd || !e || !a || !q || !i || !om || !w || !ma) {
             ++out.incomplete;
             continue;
@@ -99,8 +112,8 @@ KstarsAsteroids read_kstars_asteroids(std::string_view json_text) {
         el.semimajor_axis_au = *a;
         el.perihelion_distance_au = *q;
         el.mag_h = *h;
-        el.slope_g = number_of(cell("G"));
-        el.diameter_km = number_of(cell("diameter"));
+        el.slope_g = json_number(cell("G"));
+        el.diameter_km = json_number(cell("diameter"));
         set_epoch_jd(el, *mjd + kMjdToJd);
         out.numbered.push_back(std::move(el));
     }

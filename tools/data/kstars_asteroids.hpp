@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "data/asteroid_record.hpp"
 
 namespace zelmar::data {
@@ -25,7 +27,11 @@ struct KstarsAsteroids {
 // asteroid ("  5011 (6743 P-L)") is named by its designation. Nothing for an unnumbered one.
 std::optional<std::pair<long, std::string>> split_full_name(std::string_view full_name);
 
-// Throws JsonError or std::runtime_error when the text is not such a file.
+// A number of an export, written as a JSON number or quoted ("2.766", ".0786"); nothing for
+// null, other values or a text that is not wholly a number.
+std::optional<double> json_number(const nlohmann::json& value);
+
+// Throws std::runtime_error when the text is not such a file.
 KstarsAsteroids read_kstars_asteroids(std::string_view json_text);
 
 }  // namespace zelmar::data

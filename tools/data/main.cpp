@@ -27,11 +27,16 @@ const char* const kHelp =
     "  --only STEPS     run only the named steps (see --list)\n"
     "  --list           list the steps and exit\n"
     "  --if-absent      do nothing when a complete tree is already there\n"
-    "  --mpcorb FILE    also read asteroid orbits from a Minor Planet Center MPCORB.DAT\n"
+    "  --mpcorb FILE    also read asteroid orbits from the Minor Planet Center: MPCORB.DAT,\n"
+    "                   NumObs.txt or the JSON export mpcorb_extended.json, each also .gz;\n"
+    "                   their orbits replace the default ones for every number they hold\n"
     "  --obscodes FILE  also read the Minor Planet Center's list of observatory codes\n"
     "  --tables BLOCKS  the planetary tables to compute, blocks 100 to 300 (default\n"
     "                   244,245,246: JD 2440000.5 to 2469990.5, 1968 to 2050)\n"
-    "  --shipped DIR    where the shipped tables are (default: the program's data/)\n";
+    "  --shipped DIR    where the shipped tables are (default: the program's data/)\n"
+    "\n"
+    "Current orbits for an existing tree, nothing else rebuilt:\n"
+    "  zelmar3-data --root DIR --only asteroids --force --mpcorb MPCORB.DAT.gz\n";
 
 }  // namespace
 
