@@ -13,15 +13,16 @@ namespace {
 
 constexpr double kDegPerRad = 57.29577951308238;
 
-// Characters first..last (1-based) of a text, shorter when the text is.
-std::string_view chars(std::string_view text, size_t first, size_t last) {
+float value_of(std::string_view text) { return static_cast<float>(ui::read_number(text)); }
+
+std::string_view chars(std::string_view text, size_t first, size_t last) { return line_columns(text, first, last); }
+
+}  // namespace
+
+std::string_view line_columns(std::string_view text, size_t first, size_t last) {
     if (first > text.size()) return {};
     return text.substr(first - 1, last - first + 1);
 }
-
-float value_of(std::string_view text) { return static_cast<float>(ui::read_number(text)); }
-
-}  // namespace
 
 float sun_elongation(float star_ra_minus_gst, float star_dec_deg, float sun_ra_minus_gst, float sun_dec) {
     // This test keeps its own factor, 57.295.

@@ -4,6 +4,7 @@
 // derived from them. The fundamental-plane elements X and Y carry the path shift.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "review/review_values.hpp"
 #include "search/occelmnt.hpp"
@@ -58,6 +59,9 @@ struct EventView {
     float closest_approach_shift = 0;  // degrees of Earth rotation from T0 to the observer's closest approach
     std::string path_distance_text;    // |distance| in arc seconds, 6 characters
 };
+
+// Characters first..last (1-based) of a line of the record, shorter when the line is.
+std::string_view line_columns(std::string_view text, size_t first, size_t last);
 
 // Loads an event from its lines and the record parsed from them, adds the path shift and
 // works out the values derived without the observer.

@@ -6,6 +6,7 @@
 #include "catalogue/asteroid_ephemeris.hpp"
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/moon.hpp"
+#include "review/review_files.hpp"
 #include "search/occelmnt.hpp"
 #include "time/calendar.hpp"
 #include "ui/formats.hpp"
@@ -18,10 +19,7 @@ namespace {
 
 constexpr double kDegPerRad = 57.29577951308238;
 
-std::string_view chars(std::string_view text, size_t first, size_t last) {
-    if (first > text.size()) return {};
-    return text.substr(first - 1, last - first + 1);
-}
+std::string_view chars(std::string_view text, size_t first, size_t last) { return line_columns(text, first, last); }
 
 // The elements record the ephemeris starts from: the event's line 8 holds the record's bytes
 // from the equinox through the slope parameter, in the columns of the elements file.
@@ -34,11 +32,7 @@ elements::AsteroidRecord event_elements(const EventView& e) {
 
 }  // namespace
 
-std::string kxr_path(const std::string& extension) {
-    std::string ext = extension;
-    while (!ext.empty() && ext.back() == ' ') ext.pop_back();
-    return ext.empty() ? "\\zelmar\\asteroid\\kxrfile" : "\\zelmar\\asteroid\\kxrfile." + ext;
-}
+std::string kxr_path(const std::string& extension) { return asteroid_file_path("kxrfile", extension); }
 
 std::array<std::string, 9> kxr_block(platform::Platform& p, const EventView& e) {
     std::array<std::string, 9> block;
@@ -79,9 +73,7 @@ std::array<std::string, 9> kxr_block(platform::Platform& p, const EventView& e) 
 }
 
 int open_kxr_file(platform::Files& files, const std::string& extension, platform::TextOutput& out) {
-    if (extension.find_first_of("\\/") != std::string::npos)
-        return files.guard("open " + kxr_path(extension), [] { return platform::err::kBadFileName; });
-    return files.open_output(kxr_path(extension), out, true);
+    return open_review_output(files, "kxrfile", extension, out, true);
 }
 
 int convert_event_to_kxr(platform::Platform& p, const EventView& e, platform::TextOutput& kxr_file) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "review/review_files.hpp"
+
 namespace zelmar::review {
 
 namespace {
@@ -81,10 +83,7 @@ EventPass::Step EventPass::next() {
 }
 
 int open_occelmnt_for_reading(platform::Files& files, const std::string& extension, platform::TextInput& input) {
-    // The extension is typed by the user; it may not lead the file out of its directory.
-    if (extension.find_first_of("\\/") != std::string::npos)
-        return files.guard("open " + search::occelmnt_path(extension), [] { return platform::err::kBadFileName; });
-    return files.open_input(search::occelmnt_path(extension), input);
+    return open_review_input(files, "occelmnt", extension, input);
 }
 
 }  // namespace zelmar::review

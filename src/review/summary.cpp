@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/files.hpp"
+#include "review/review_files.hpp"
 #include "search/occelmnt.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
@@ -16,8 +17,7 @@ namespace {
 
 // Characters first..last (1-based) of a text, shorter when the text is.
 std::string chars(std::string_view text, size_t first, size_t last) {
-    if (first > text.size()) return {};
-    return std::string(text.substr(first - 1, last - first + 1));
+    return std::string(line_columns(text, first, last));
 }
 
 // The last n characters of a text (all of it when shorter).
@@ -138,21 +138,15 @@ std::vector<std::string> summary_header_lines(const SummaryStore& store, const R
     return lines;
 }
 
-std::string summary_path(const std::string& extension) {
-    std::string ext = extension;
-    while (!ext.empty() && ext.back() == ' ') ext.pop_back();
-    return ext.empty() ? "\\zelmar\\asteroid\\summary" : "\\zelmar\\asteroid\\summary." + ext;
-}
+std::string summary_path(const std::string& extension) { return asteroid_file_path("summary", extension); }
 
 int write_summary_file(platform::Files& files, const std::string& extension, const SummaryStore& store,
                        const ReviewCriteria& criteria) {
-    if (extension.find_first_of("\\/") != std::string::npos)
-        return files.guard("open " + summary_path(extension), [] { return platform::err::kBadFileName; });
     std::string text;
     for (const std::string& line : summary_header_lines(store, criteria)) text += line + "\r\n";
     for (const std::string& line : store.lines) text += line + "\r\n";
     platform::TextOutput out;
-    if (const int rc = files.open_output(summary_path(extension), out); rc != 0) return rc;
+    if (const int rc = open_review_output(files, "summary", extension, out, false); rc != 0) return rc;
     const int rc = out.print(text);
     out.close();
     return rc;

@@ -77,6 +77,19 @@ double topocentric_distance(char body, const search::EventRecord& e, double jd_t
     return best;
 }
 
+// The asteroid search of 2026 for the asteroids numbered in the range, into occelmnt.ext; the
+// plan's error says what kept it from running.
+app::BatchPlan search_2026(platform::Files& files, const std::string& asteroids, const std::string& ext) {
+    const app::ParsedBatchSearch parsed =
+        app::parse_batch_search({"--from", "2026-01-01", "--to", "2026-12-31", "--asteroids", asteroids, "--ext", ext});
+    if (!parsed.error.empty()) return {{}, 0, parsed.error};
+    app::BatchPlan plan = app::plan_batch_search(files, parsed.options);
+    if (!plan.error.empty()) return plan;
+    const test_support::TempDir scratch;
+    search::run_search_jobs(files, plan.run, 4, scratch.path());
+    return plan;
+}
+
 TEST(ReviewOnTheRealSky, SummaryForMadridAgainstIndependentDistances) {
     std::string why_not;
     const fs::path tree = test_support::real_tree(why_not);
@@ -85,13 +98,9 @@ TEST(ReviewOnTheRealSky, SummaryForMadridAgainstIndependentDistances) {
 
     const test_support::RealTreeView view(tree);
     platform::Files files(view.root());
-    const app::ParsedBatchSearch parsed = app::parse_batch_search(
-        {"--from", "2026-01-01", "--to", "2026-12-31", "--asteroids", "1-100", "--ext", "rev"});
-    ASSERT_EQ(parsed.error, "");
-    const app::BatchPlan plan = app::plan_batch_search(files, parsed.options);
+    const app::BatchPlan plan = search_2026(files, "1-100", "rev");
     ASSERT_EQ(plan.error, "");
     const test_support::TempDir scratch;
-    search::run_search_jobs(files, plan.run, 4, scratch.path());
 
     std::ostringstream out, err;
     const fs::path csv = scratch.path() / "madrid.csv";
@@ -173,12 +182,6 @@ TEST(ReviewOnTheRealSky, SummaryForMadridAgainstIndependentDistances) {
     EXPECT_GE(checked_topocentric + checked_plane, 3);
 }
 
-}  // namespace
-}  // namespace zelmar::review
-
-namespace zelmar::review {
-namespace {
-
 // The six-day ephemeris of the KXR blocks of (1) to (4) for 2026, from the elements and rates
 // each event carries, against DE431's astrometric geocentric places at the same instants.
 TEST(ReviewOnTheRealSky, KxrEphemerisOfTheFirstFourAsteroidsAgainstDE431) {
@@ -188,13 +191,7 @@ TEST(ReviewOnTheRealSky, KxrEphemerisOfTheFirstFourAsteroidsAgainstDE431) {
     if (const std::string why = test_support::SwissReference::missing(); !why.empty()) GTEST_SKIP() << why;
     const test_support::RealTreeView view(tree);
     platform::Files files(view.root());
-    const app::ParsedBatchSearch parsed = app::parse_batch_search(
-        {"--from", "2026-01-01", "--to", "2026-12-31", "--asteroids", "1-4", "--ext", "k"});
-    ASSERT_EQ(parsed.error, "");
-    const app::BatchPlan plan = app::plan_batch_search(files, parsed.options);
-    ASSERT_EQ(plan.error, "");
-    const test_support::TempDir scratch;
-    search::run_search_jobs(files, plan.run, 4, scratch.path());
+    ASSERT_EQ(search_2026(files, "1-4", "k").error, "");
     std::ostringstream out, err;
     ASSERT_EQ(app::run_review_command(view.root().string(), {"--ext", "k", "--kxr"}, out, err), 0) << err.str();
 
