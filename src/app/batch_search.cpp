@@ -330,20 +330,23 @@ namespace {
 // What both searches take from the options and the tree: the period on the 10-day grid and
 // Delta T, with the checks F2 and "p" make before they start.
 struct CommonPlan {
-    double start_jd = 0, end_jd = 0;
+    search::SearchSetup setup;
     float delta_t_s = 0;
     std::string error;
 };
 
 CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
     CommonPlan plan;
-    plan.start_jd = grid_start_jd(o.from_year, o.from_month, o.from_day);
-    plan.end_jd = grid_end_jd(o.to_year, o.to_month, o.to_day);
-    if (!(plan.end_jd > plan.start_jd)) {
+    search::SearchSetup& setup = plan.setup;
+    setup.start_jd = grid_start_jd(o.from_year, o.from_month, o.from_day);
+    setup.end_jd = grid_end_jd(o.to_year, o.to_month, o.to_day);
+    setup.occelmnt_extension = o.extension;
+    setup.use_one_off_catalogue = o.one_off;
+    if (!(setup.end_jd > setup.start_jd)) {
         plan.error = "the period ends before it starts";
         return plan;
     }
-    if (!search_period_allowed(plan.start_jd, plan.end_jd)) {
+    if (!search_period_allowed(setup.start_jd, setup.end_jd)) {
         plan.error = "the period lies outside the years a search accepts (JD 2410000 to 3000000)";
         return plan;
     }
@@ -362,7 +365,7 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
     }
     platform::TextInput deltat;
     files.open_input(kDeltaTFile, deltat);
-    const float year = middle_year(plan.start_jd, plan.end_jd);
+    const float year = middle_year(setup.start_jd, setup.end_jd);
     const time::DeltaTLookup found = time::lookup_delta_t(deltat.contents(), year);
     if (!found.bad_data.empty()) {
         plan.error = "bad data in " + native_text(files, kDeltaTFile) + " " + found.bad_data + ": Delta T for " +
@@ -375,6 +378,7 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
         return plan;
     }
     plan.delta_t_s = found.delta_t_s;
+    setup.delta_t_hours = found.delta_t_s / 3600.0f;
     return plan;
 }
 
@@ -384,17 +388,13 @@ BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o)
     BatchPlan plan;
     search::SearchRun& run = plan.run;
     const CommonPlan common = plan_common(files, o);
-    run.start_jd = common.start_jd;
-    run.end_jd = common.end_jd;
+    static_cast<search::SearchSetup&>(run) = common.setup;
     run.min_diameter_km = o.min_diameter_km;
-    run.occelmnt_extension = o.extension;
-    run.use_one_off_catalogue = o.one_off;
     if (!common.error.empty()) {
         plan.error = common.error;
         return plan;
     }
     plan.delta_t_s = common.delta_t_s;
-    run.delta_t_hours = common.delta_t_s / 3600.0f;
     const auto elements_file = files.stat(elements::kElementsFile);
     if (!elements_file || elements_file->size < static_cast<std::uintmax_t>(elements::kAsteroidRecordLength)) {
         plan.error = "no asteroid elements: " + native_text(files, elements::kElementsFile) +
@@ -444,19 +444,15 @@ BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSear
     BatchPlanetPlan plan;
     planets::PlanetSearch& search = plan.search;
     const CommonPlan common = plan_common(files, o);
-    search.start_jd = common.start_jd;
-    search.end_jd = common.end_jd;
+    static_cast<search::SearchSetup&>(search) = common.setup;
     search.first_planet = o.first_planet;
     search.last_planet = o.last_planet;
-    search.occelmnt_extension = o.extension;
-    search.use_one_off_catalogue = o.one_off;
     search.wait_on_problem = false;
     if (!common.error.empty()) {
         plan.error = common.error;
         return plan;
     }
     plan.delta_t_s = common.delta_t_s;
-    search.delta_t_hours = common.delta_t_s / 3600.0f;
     std::vector<int> needed = {3};  // the Earth's series serve every planet
     for (int planet = o.first_planet; planet <= o.last_planet; ++planet)
         if (planet != 3) needed.push_back(planet);

@@ -215,6 +215,16 @@ void set_search_period(Platform& p, SearchSettings& s) {
     s.end_text = time::calendar_date(end_jd).text;
 }
 
+search::SearchSetup search_setup(const SearchSettings& s) {
+    search::SearchSetup setup;
+    setup.start_jd = s.start_jd;
+    setup.end_jd = s.end_jd;
+    setup.occelmnt_extension = s.occelmnt_extension;
+    setup.delta_t_hours = s.delta_t_hours;
+    setup.use_one_off_catalogue = s.use_one_off_catalogue;
+    return setup;
+}
+
 bool prepare_search_run(Platform& p, SearchSettings& s) {
     if (!(search_period_allowed(s.start_jd, s.end_jd) && s.ppm_present)) return false;
     s.delta_t_hours = time::delta_t_for_year(p, middle_year(s.start_jd, s.end_jd)) / 3600.0f;
@@ -272,27 +282,19 @@ void main_menu(Platform& p, SearchSettings& s) {
             case '2':
                 if (prepare_search_run(p, s)) {
                     search::SearchRun run;
+                    static_cast<search::SearchSetup&>(run) = search_setup(s);
                     run.first_index = s.first_index;
                     run.last_index = s.last_index;
-                    run.start_jd = s.start_jd;
-                    run.end_jd = s.end_jd;
                     run.min_diameter_km = s.min_diameter_km;
-                    run.occelmnt_extension = s.occelmnt_extension;
-                    run.delta_t_hours = s.delta_t_hours;
-                    run.use_one_off_catalogue = s.use_one_off_catalogue;
                     s.last_key = search::run_asteroid_search(p, run).last_key;
                 }
                 break;
             case 'p':
                 if (prepare_search_run(p, s)) {
                     planets::PlanetSearch search;
-                    search.start_jd = s.start_jd;
-                    search.end_jd = s.end_jd;
+                    static_cast<search::SearchSetup&>(search) = search_setup(s);
                     search.first_planet = s.first_planet;
                     search.last_planet = s.last_planet;
-                    search.occelmnt_extension = s.occelmnt_extension;
-                    search.use_one_off_catalogue = s.use_one_off_catalogue;
-                    search.delta_t_hours = s.delta_t_hours;
                     s.last_key = planets::search_planet_occultations(p, search).last_key;
                 }
                 break;

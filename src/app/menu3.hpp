@@ -3,6 +3,7 @@
 // loop, the search period, the first steps of a search and the exit question.
 #include "app/search_settings.hpp"
 #include "platform/platform.hpp"
+#include "search/search_setup.hpp"
 
 namespace zelmar::app {
 
@@ -16,6 +17,9 @@ void set_search_period(platform::Platform& p, SearchSettings& settings);
 // The common first steps of the asteroid and the planet search: true when a search may start
 // (then delta_t_hours is set for the middle of the period).
 bool prepare_search_run(platform::Platform& p, SearchSettings& settings);
+
+// What both searches take from the settings: the period, the file, Delta T and the catalogue.
+search::SearchSetup search_setup(const SearchSettings& settings);
 
 // The menu's error trap, for the start-up test and the review menu.
 class MenuErrorTrap {

@@ -13,6 +13,7 @@
 #include "search/search_stop.hpp"
 #include "search/shadow.hpp"
 #include "time/calendar.hpp"
+#include "time/universal_time.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -232,8 +233,8 @@ void PlanetSearcher::test_star(const catalogue::StarRecord& star, double ra_offs
 }
 
 void PlanetSearcher::write_event(const Candidate& star, double jd, int h3, float tc, const Bracket& b) {
-    const search::UniversalTime ut = search::universal_time(jd, tc, search_.delta_t_hours);
-    const double theta = search::greenwich_sidereal_degrees(ut.jd0, ut.t0);
+    const time::UniversalTime ut = time::universal_time(jd, tc, search_.delta_t_hours);
+    const double theta = time::greenwich_sidereal_degrees(ut.jd0, ut.t0);
     const PhysicalData phys = planet_physical_data(planet_, b.end.last);
     // The star's right ascension as the record shows it: within 0h to 24h.
     double star_ra = star.ra;

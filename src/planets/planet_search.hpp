@@ -10,17 +10,15 @@
 
 #include "catalogue/zone_files.hpp"
 #include "platform/platform.hpp"
+#include "search/search_setup.hpp"
 
 namespace zelmar::planets {
 
-struct PlanetSearch {
-    double start_jd = 0;  // first and last day; days step by 1 from start_jd while JD <= end_jd
-    double end_jd = 0;
+// The period, the file, Delta T and the catalogue as for the asteroids; days step by 1 from
+// start_jd while JD <= end_jd, and a blank extension creates OCCELMNT afresh.
+struct PlanetSearch : search::SearchSetup {
     int first_planet = 1;  // 1 to 8; 3 (the Earth) is taken as 4
     int last_planet = 8;
-    std::string occelmnt_extension = "   ";  // three blanks: OCCELMNT is created afresh
-    bool use_one_off_catalogue = false;
-    float delta_t_hours = 0;  // TT - UT
     // Asked once a day with the key: true stops the search as Escape does (batch runs).
     std::function<bool()> stop_requested;
     // Told when a planet's period is done, with the events written for it.

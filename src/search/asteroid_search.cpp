@@ -12,6 +12,7 @@
 #include "ephemeris/integration_driver.hpp"
 #include "search/search_stop.hpp"
 #include "time/calendar.hpp"
+#include "time/universal_time.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -59,6 +60,15 @@ struct Source {
 };
 
 }  // namespace
+
+AsteroidSearch asteroid_search_of(const SearchRun& run, bool append_events) {
+    AsteroidSearch search;
+    search.occelmnt_extension = run.occelmnt_extension;
+    search.append_events = append_events;
+    search.delta_t_hours = run.delta_t_hours;
+    search.use_one_off_catalogue = run.use_one_off_catalogue;
+    return search;
+}
 
 Quadratic quadratic_through(double y0, double y1, double y2) {
     const double d1 = y1 - y0;
@@ -121,34 +131,6 @@ std::optional<FinalHour> narrow_to_final_hour(double jd_i, const StarPlace& star
     final_hour.track = track_between(final_hour.start, point(final_hour.place_end));
     final_hour.t_hours = static_cast<float>(m) + final_hour.track.f;
     return final_hour;
-}
-
-UniversalTime universal_time(double jd_i, float t_hours, float delta_t_hours) {
-    UniversalTime ut{jd_i, t_hours - delta_t_hours};
-    if (!std::isfinite(ut.t0)) return ut;
-    // Whole days at once when they are many (a typed Delta T of years): the loops below then
-    // turn at most twice, and a 32-bit hour that 24 no longer changes cannot hold them.
-    if (std::fabs(ut.t0) >= 48) {
-        const double days = std::floor(static_cast<double>(ut.t0) / 24);
-        ut.jd0 += days;
-        ut.t0 = static_cast<float>(static_cast<double>(ut.t0) - 24 * days);
-        if (!(ut.t0 >= 0 && ut.t0 < 24)) ut.t0 = 0;
-    }
-    while (ut.t0 >= 24) {
-        ut.jd0 += 1;
-        ut.t0 -= 24;
-    }
-    while (ut.t0 < 0) {
-        ut.jd0 -= 1;
-        ut.t0 += 24;
-    }
-    return ut;
-}
-
-double greenwich_sidereal_degrees(double jd0, float t0) {
-    double g = ((jd0 - 2415020) * 628.331951 / 36525 + 1.73993589 + t0 * 6.30038867 / 24) * kDegPerRad;
-    g -= 360 * std::floor(g / 360);
-    return g;
 }
 
 namespace {
@@ -342,8 +324,8 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
     const double jd_i = day_.jd_i[static_cast<size_t>(i)];
     const auto& [base, rates] = *step_elements_;
     const catalogue::ApparentPlace at_event = catalogue::asteroid_ephemeris(p_, base, rates, jd_i + fh.t_hours / 24.0, 500, 0);
-    const UniversalTime ut = universal_time(jd_i, fh.t_hours, search_.delta_t_hours);
-    const double g = greenwich_sidereal_degrees(ut.jd0, ut.t0);
+    const time::UniversalTime ut = time::universal_time(jd_i, fh.t_hours, search_.delta_t_hours);
+    const double g = time::greenwich_sidereal_degrees(ut.jd0, ut.t0);
 
     EventRecord e;
     e.date_text = time::calendar_date(ut.jd0).text;
@@ -435,16 +417,12 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
     // run that stops on a failure before any event leaves it as it was.
     bool fresh = false, stopped = false;
     for (long index = run.first_index; index <= run.last_index; ++index) {
-        AsteroidSearch search;
-        search.occelmnt_extension = run.occelmnt_extension;
         if (index == run.first_index && run.occelmnt_extension == "   ") {
             const elements::AsteroidRecord first = elements::read_record(p.files, index);
             fresh = !(elements::field_value(first.diameter_km) < run.min_diameter_km);
         }
-        search.append_events = !(fresh && total.events == 0);
+        AsteroidSearch search = asteroid_search_of(run, !(fresh && total.events == 0));
         search.create_when_done = false;
-        search.delta_t_hours = run.delta_t_hours;
-        search.use_one_off_catalogue = run.use_one_off_catalogue;
         const elements::AsteroidRecord record = elements::read_record(p.files, index);
         if (elements::field_value(record.diameter_km) < run.min_diameter_km) continue;
         ephemeris::integrate_asteroid(p, index, run.start_jd, run.end_jd + 10);

@@ -13,20 +13,16 @@
 #include "catalogue/zone_cache.hpp"
 #include "platform/platform.hpp"
 #include "search/occelmnt.hpp"
+#include "search/search_setup.hpp"
 #include "search/shadow.hpp"
 
 namespace zelmar::search {
 
-// What the search run takes from the search settings.
-struct SearchRun {
+// What the asteroid search run takes besides: the range and the diameter test.
+struct SearchRun : SearchSetup {
     long first_index = 0;  // 1-based records of asteroid.dat bounding the range
     long last_index = 0;
-    double start_jd = 0;   // the period, on the 10-day grid
-    double end_jd = 0;
     float min_diameter_km = 0;
-    std::string occelmnt_extension = "   ";
-    float delta_t_hours = 0;
-    bool use_one_off_catalogue = false;
 };
 
 // One asteroid's search, on the positions the integration left in asteroid.pos.
@@ -39,6 +35,9 @@ struct AsteroidSearch {
     float delta_t_hours = 0;
     bool use_one_off_catalogue = false;
 };
+
+// One asteroid's search of the run.
+AsteroidSearch asteroid_search_of(const SearchRun& run, bool append_events);
 
 struct SearchResult {
     bool escaped = false;  // the user pressed Escape at the start of a day: the run ends
@@ -105,16 +104,5 @@ struct FinalHour {
     bool is_event() const { return std::fabs(track.d) < 1.3f; }
 };
 std::optional<FinalHour> narrow_to_final_hour(double jd_i, const StarPlace& star, const PlaceAt& place);
-
-// Universal time of closest approach: T hours after jd_i in dynamical time, less Delta T,
-// with the date carried into the day it falls on.
-struct UniversalTime {
-    double jd0 = 0;   // 0 h of the U.T. date
-    float t0 = 0;     // hours, 0 <= t0 < 24
-};
-UniversalTime universal_time(double jd_i, float t_hours, float delta_t_hours);
-
-// Greenwich mean sidereal time in degrees, 0 <= value < 360.
-double greenwich_sidereal_degrees(double jd0, float t0);
 
 }  // namespace zelmar::search

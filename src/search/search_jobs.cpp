@@ -101,11 +101,8 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
     outcome.ident = ident;
     std::error_code ec;
     fs::remove(occelmnt_, ec);
-    AsteroidSearch search;
-    search.occelmnt_extension = run.occelmnt_extension;
-    search.append_events = false;  // the job's own file holds this asteroid's records alone
-    search.delta_t_hours = run.delta_t_hours;
-    search.use_one_off_catalogue = run.use_one_off_catalogue;
+    // The job's own file holds this asteroid's records alone.
+    const AsteroidSearch search = asteroid_search_of(run, false);
     try {
         // As F2: the search follows the integration whatever became of it; an asteroid not
         // integrated leaves an empty asteroid.pos and so finds nothing.

@@ -17,6 +17,7 @@
 #include "test_support/temp_dir.hpp"
 #include "test_support/test_catalogue.hpp"
 #include "time/calendar.hpp"
+#include "time/universal_time.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::planets {
@@ -157,7 +158,7 @@ TEST_F(PlanetSearchTest, TheOneOffStarOnJupitersTrackIsOneEventInThePlanetForm) 
     EXPECT_EQ(e.hourly_dra_s, 0);
     EXPECT_EQ(e.hourly_ddec_arcsec, 0);
     // The star's place less the sidereal time of T0.
-    const double theta = search::greenwich_sidereal_degrees(kDay0 + 2, static_cast<float>(e.t0_hours));
+    const double theta = time::greenwich_sidereal_degrees(kDay0 + 2, static_cast<float>(e.t0_hours));
     EXPECT_NEAR(e.star_ra_minus_gst, a.ra_rad * kDeg - theta, 0.02);
     EXPECT_NEAR(e.planet_angles.phase_angle, planet_physical_data(5, a.last).phase_angle, 0.1);
 
