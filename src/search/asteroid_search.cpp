@@ -135,12 +135,52 @@ std::optional<FinalHour> narrow_to_final_hour(double jd_i, const StarPlace& star
 
 namespace {
 
+// The screen's running texts, "Record #####" with the record read and "PPM ######" with the
+// star that passed the window, change with every star. Nobody sees the screen until the
+// search next draws, waits or computes an ephemeris, so a text is written only then: before
+// anything else uses the console, each pending text once, in the order of its last change.
+// The console is then left as writing each at once would have left it.
+class RunningTexts {
+public:
+    explicit RunningTexts(platform::Console& con) : con_(con) {}
+    void record(long r) { change(record_, r); }
+    void star(long number) { change(star_, number); }
+    void show() {
+        if (record_.pending && star_.pending && star_.order < record_.order) show_star();
+        if (record_.pending) {
+            print_at(con_, 3, 67, ui::apply_template("Record #####", static_cast<double>(record_.value)), 10, 0);
+            record_.pending = false;
+        }
+        if (star_.pending) show_star();
+    }
+
+private:
+    struct Text {
+        long value = 0;
+        bool pending = false;
+        long order = 0;
+    };
+    void change(Text& text, long value) {
+        text.value = value;
+        text.pending = true;
+        text.order = ++changes_;
+    }
+    void show_star() {
+        print_at(con_, 1, 40, ui::apply_template("PPM ######", static_cast<double>(star_.value)), 13, 0);
+        star_.pending = false;
+    }
+
+    platform::Console& con_;
+    Text record_, star_;
+    long changes_ = 0;
+};
+
 // Everything the search of one asteroid keeps while it walks the period.
 class AsteroidSearcher {
 public:
     AsteroidSearcher(Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search,
                      platform::RecordFile& positions, platform::TextOutput& out)
-        : p_(p), zones_(zones), search_(search), positions_(positions), out_(out) {}
+        : p_(p), zones_(zones), search_(search), positions_(positions), out_(out), running_(p.console) {}
 
     // Searches the ten days from record k - 2; true when the user pressed Escape.
     bool search_step(long k, const Sample& s0, const Sample& s1, const Sample& s2);
@@ -160,6 +200,7 @@ private:
     const AsteroidSearch& search_;
     platform::RecordFile& positions_;
     platform::TextOutput& out_;
+    RunningTexts running_;
     DayTables day_;
     std::string number_name_;  // the number and name fields of the asteroid (20 bytes)
     double years_ = 0;         // since J2000.0, for proper motion
@@ -234,6 +275,7 @@ bool AsteroidSearcher::search_day(long k, int i) {
         if (ra_hi_ + 0.001 > kTwoPi &&
             !(star.number == last_candidate_number_ && trimmed(number_name_.substr(5)) == last_candidate_object_))
             candidate(star, source, kTwoPi, k, i, name);
+        running_.show();
         return false;
     }
     const std::vector<std::string> zones = zone_sources(dec_lo_ * kDegPerRad, dec_hi_ * kDegPerRad);
@@ -265,15 +307,14 @@ void AsteroidSearcher::scan(const Source& source, long first, long last, double 
     // N0 is read as the scan begins, so a zone whose data file is missing fails here.
     zones_.header(source.zone);
     const std::vector<catalogue::StarRecord> stars = zones_.star_run(source.zone, first, last);
-    platform::Console& con = p_.console;
     for (size_t j = 0; j < stars.size(); ++j) {
-        const long r = first + static_cast<long>(j);
-        print_at(con, 3, 67, ui::apply_template("Record #####", static_cast<double>(r)), 10, 0);
+        running_.record(first + static_cast<long>(j));
         const catalogue::StarRecord& star = stars[j];
         if (star.number == last_candidate_number_ && trimmed(number_name_.substr(5)) == last_candidate_object_)
             continue;
         candidate(star, source, offset, k, i, one_off_name);
     }
+    running_.show();
 }
 
 void AsteroidSearcher::candidate(const catalogue::StarRecord& star, const Source& source, double offset, long k,
@@ -283,10 +324,11 @@ void AsteroidSearcher::candidate(const catalogue::StarRecord& star, const Source
     if (!(ra_lo_ - 0.001 < place.ra && place.ra < ra_hi_ + 0.001 && dec_lo_ - 0.002 < place.dec &&
           place.dec < dec_hi_ + 0.002))
         return;
-    print_at(p_.console, 1, 40, ui::apply_template("PPM ######", static_cast<double>(star.number)), 13, 0);
+    running_.star(star.number);
     place.ra += star.pm_ra * years_ * 15 / 2062648062.47;
     place.dec += star.pm_dec * years_ / 206264806.247;
     if (!passes_interpolated_track(day_, i, place)) return;
+    running_.show();  // the exact ephemeris draws on the console
 
     if (!step_elements_) {
         std::string bytes;
