@@ -16,8 +16,8 @@ constexpr std::string_view kKmlHead =
     "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
     "<Document>\n"
     "<name>Occultation paths</name>\n"
-    "<Style id=\"centre\"><LineStyle><color>ff00ff00</color><width>3</width></LineStyle></Style>\n"
-    "<Style id=\"limit\"><LineStyle><color>ffff0000</color><width>2</width></LineStyle></Style>\n"
+    "<Style id=\"centre\"><LineStyle><color>ff00ff00</color><width>4</width></LineStyle></Style>\n"
+    "<Style id=\"limit\"><LineStyle><color>ffff8000</color><width>3</width></LineStyle></Style>\n"
     "<Style id=\"sigma\"><LineStyle><color>ff0000ff</color><width>1</width></LineStyle></Style>\n";
 constexpr std::string_view kKmlTail = "</Document>\n</kml>\n";
 
@@ -216,7 +216,7 @@ const PathPoint* closest_approach_point(const EventPath& path) {
 
 std::string kml_folder(const review::EventView& e, const EventPath& path) {
     const PathPoint* ca = closest_approach_point(path);
-    std::string k = "<Folder>\n<name>" + xml_escaped(platform::cp437_to_utf8(path_title(e))) + "</name>\n";
+    std::string k = "<Folder>\n<name>" + xml_escaped(text_of(path_title(e))) + "</name>\n";
     k += "<description><![CDATA[" + event_description_html(e, ca) + "]]></description>\n";
     if (ca) {
         k += "<Placemark>\n<name>" + xml_escaped(text_of(e.object_text)) + " " + ut_text(ca->ut) + " U.T.</name>\n";
