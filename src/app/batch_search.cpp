@@ -37,6 +37,7 @@ namespace {
 const char* const kUsage =
     "usage: zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --asteroids A-B\n"
     "                               --ext EXT [--min-diameter KM] [--one-off] [--jobs N]\n"
+    "                               [--shard K/N]\n"
     "       zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --planets A-B\n"
     "                               --ext EXT [--one-off]\n"
     "\n"
@@ -58,6 +59,10 @@ const char* const kUsage =
     "  --min-diameter KM  skip asteroids smaller than KM km, 0 to 500 (default 24)\n"
     "  --one-off          search the one-off star of \\zelmar\\starcats\\special.dat\n"
     "                     instead of the PPM catalogue\n"
+    "  --shard K/N        search only the K-th of N consecutive parts of the asteroids\n"
+    "                     (parts of about equal work) and write their records afresh to\n"
+    "                     the part's own file, occelmnt.EXT-partKofN; zelmar3 merge\n"
+    "                     puts the N parts together into the file one run writes\n"
     "  --jobs N           integrate and search N asteroids side by side (default 1); the\n"
     "                     file written is the same for every N\n"
     "\n"
@@ -187,7 +192,7 @@ const char* batch_search_usage() { return kUsage; }
 ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
     ParsedBatchSearch parsed;
     BatchSearchOptions& o = parsed.options;
-    bool from = false, to = false, asteroids = false, ext = false, diameter = false, jobs = false;
+    bool from = false, to = false, asteroids = false, ext = false, diameter = false, jobs = false, shard = false;
     std::set<std::string> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -280,6 +285,14 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
             }
             o.min_diameter_km = static_cast<float>(km);
             diameter = true;
+        } else if (arg == "--shard") {
+            if (!value(v)) return parsed;
+            o.shard = search::parse_shard(v);
+            if (!o.shard) {
+                parsed.error = "--shard " + v + ": part K of N written K/N, with 1 <= K <= N <= 10000";
+                return parsed;
+            }
+            shard = true;
         } else if (arg == "--jobs") {
             if (!value(v)) return parsed;
             long n = 0;
@@ -298,8 +311,9 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
         parsed.error = "--asteroids and --planets are two searches: run them one after the other";
         return parsed;
     }
-    if (o.planets && (diameter || jobs)) {
-        parsed.error = std::string(diameter ? "--min-diameter" : "--jobs") + " is for the asteroid search, not for --planets";
+    if (o.planets && (diameter || jobs || shard)) {
+        parsed.error = std::string(diameter ? "--min-diameter" : jobs ? "--jobs" : "--shard") +
+                       " is for the asteroid search, not for --planets";
         return parsed;
     }
     const char* missing = !from                      ? "--from"
@@ -550,11 +564,16 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
             return 2;
         }
         const search::SearchRun& run = plan.run;
-        const std::string occelmnt = native_text(files, search::occelmnt_path(run.occelmnt_extension));
+        const search::SearchShard* shard = o.shard ? &*o.shard : nullptr;
+        const std::string occelmnt_dos = shard ? search::occelmnt_part_path(run.occelmnt_extension, *shard)
+                                               : search::occelmnt_path(run.occelmnt_extension);
+        const std::string occelmnt = native_text(files, occelmnt_dos);
         err << "zelmar3 search: " << date_text(run.start_jd) << " to " << date_text(run.end_jd) << " (JD " << std::fixed << std::setprecision(1)
             << run.start_jd << " to " << run.end_jd << "), Delta T " << plan.delta_t_s << " s, records "
             << run.first_index << " to " << run.last_index << " of asteroid.dat, " << o.jobs
-            << (o.jobs == 1 ? " job" : " jobs") << "\n";
+            << (o.jobs == 1 ? " job" : " jobs");
+        if (shard) err << ", part " << shard->part << " of " << shard->parts;
+        err << "\n";
 
         const auto started = std::chrono::steady_clock::now();
         auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
@@ -579,12 +598,19 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         auto stop = [](int) { search::request_search_stop(); };
         const auto old_int = std::signal(SIGINT, stop);
         const auto old_term = std::signal(SIGTERM, stop);
-        const search::JobsSummary summary = search::run_search_jobs(files, run, o.jobs, scratch, report);
+        const search::JobsSummary summary = search::run_search_jobs(files, run, o.jobs, scratch, report, shard);
         std::signal(SIGINT, old_int);
         std::signal(SIGTERM, old_term);
         out << summary.events << (summary.events == 1 ? " event" : " events") << " from " << summary.reported << " of "
             << summary.asteroids << " asteroids written to " << occelmnt << " in " << seconds_text(elapsed()) << "\n";
         if (summary.asteroids == 0) out << "no asteroid of the range has a diameter of " << o.min_diameter_km << " km or more\n";
+        if (summary.ended_early && shard) {
+            // A part that lacks the end of its records must not be merged as if it were whole.
+            if (files.exists(occelmnt_dos)) files.remove(occelmnt_dos);
+            err << "zelmar3 search: the run stopped; the part " << occelmnt << " is removed: run part " << shard->part
+                << " of " << shard->parts << " again\n";
+            return 1;
+        }
         if (summary.ended_early) {
             err << "zelmar3 search: the run stopped; the events found so far are in " << occelmnt << "\n";
             return 1;

@@ -15,6 +15,7 @@
 #include "planets/planet_search.hpp"
 #include "platform/files.hpp"
 #include "search/asteroid_search.hpp"
+#include "search/search_shards.hpp"
 
 namespace zelmar::app {
 
@@ -29,6 +30,7 @@ struct BatchSearchOptions {
     float min_diameter_km = 24;
     bool one_off = false;
     int jobs = 1;
+    std::optional<search::SearchShard> shard;  // --shard K/N: part K of N of the range
     bool help = false;
 };
 

@@ -13,6 +13,7 @@
 
 #include "app/batch_search.hpp"
 #include "app/menu3.hpp"
+#include "app/merge_command.hpp"
 #include "app/review_command.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal.hpp"
@@ -31,6 +32,8 @@ const char* const kUsage =
     "                                        screen: zelmar3 search --help)\n"
     "       zelmar3 [--root DIR] review ... (the review of Menu 3.4 without a screen:\n"
     "                                        zelmar3 review --help)\n"
+    "       zelmar3 [--root DIR] merge ...  (the parts of a search spread over several\n"
+    "                                        runs: zelmar3 merge --help)\n"
     "\n"
     "Menu 3 of the ZELMAR suite: occultations of stars by asteroids and planets.\n"
     "\n"
@@ -95,7 +98,8 @@ int parse_options(int argc, char** argv, Options& opt) {
         bool ok = true;
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage << "\nzelmar3 search --help:\n\n" << batch_search_usage()
-                      << "\nzelmar3 review --help:\n\n" << review_command_usage();
+                      << "\nzelmar3 review --help:\n\n" << review_command_usage()
+                      << "\nzelmar3 merge --help:\n\n" << merge_usage();
             return 0;
         } else if (arg == "--root") ok = value(opt.root);
         else if (arg == "--keys") ok = value(opt.keys);
@@ -141,6 +145,8 @@ int run_program(int argc, char** argv) {
         }
         if (first < argc && std::string_view(argv[first]) == "search")
             return run_batch_search(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+        if (first < argc && std::string_view(argv[first]) == "merge")
+            return run_merge_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "review")
             return run_review_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
     }

@@ -180,11 +180,18 @@ bool search_stop_requested() { return stop_requested != 0; }
 void clear_search_stop() { stop_requested = 0; }
 
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs, const fs::path& scratch_parent,
-                            const OutcomeReport& report) {
+                            const OutcomeReport& report, const SearchShard* shard) {
     clear_search_stop();
     JobsSummary summary;
-    const std::vector<long> records = qualifying_records(files, run);
+    std::vector<long> records = qualifying_records(files, run);
+    if (shard) records = shard_records(files, run, records, *shard);
     summary.asteroids = static_cast<long>(records.size());
+    platform::TextOutput out;
+    if (shard) {
+        // A part is always the file of its records alone, even of none.
+        files.open_output_deferred(occelmnt_part_path(run.occelmnt_extension, *shard), out);
+        if (records.empty()) out.create_pending();
+    }
     if (records.empty()) return summary;
 
     std::vector<std::string> idents;
@@ -196,8 +203,7 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
 
     // F2 creates the file afresh when the first asteroid it searches is the range's first.
     const bool append = !(run.occelmnt_extension == "   " && records.front() == run.first_index);
-    platform::TextOutput out;
-    open_occelmnt_for_writing(files, run.occelmnt_extension, append, out);
+    if (!shard) open_occelmnt_for_writing(files, run.occelmnt_extension, append, out);
 
     const ScratchDirectory scratch(scratch_parent);
     // The run owns the tree while it lasts: the zones are read once for all jobs.

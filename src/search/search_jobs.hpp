@@ -12,6 +12,7 @@
 #include "ephemeris/integration_driver.hpp"
 #include "platform/files.hpp"
 #include "search/asteroid_search.hpp"
+#include "search/search_shards.hpp"
 
 namespace zelmar::search {
 
@@ -43,8 +44,11 @@ using OutcomeReport = std::function<void(const AsteroidOutcome& outcome, long do
 // tree through files and writing its OCCELMNT as F2 does: created afresh when the extension is
 // blank and the range's first record passes the diameter test, else appended to. The jobs'
 // scratch directories are made under scratch_parent and removed at the end.
+// With a shard, only that part of the qualifying records is searched and its records go afresh
+// to the part's own file (occelmnt_part_path), made even when it holds no event.
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs,
-                            const std::filesystem::path& scratch_parent, const OutcomeReport& report = {});
+                            const std::filesystem::path& scratch_parent, const OutcomeReport& report = {},
+                            const SearchShard* shard = nullptr);
 
 // Asks a running run_search_jobs to stop after the asteroids being searched: the records
 // written so far stay, the scratch directories are removed. Safe to call from a signal handler.

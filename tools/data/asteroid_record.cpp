@@ -25,6 +25,20 @@ std::string printable(std::string text) {
 
 }  // namespace
 
+AsteroidElements mpc_elements(long number, double m, double w, double node, double incl, double e, double a, double h) {
+    AsteroidElements el;
+    el.number = number;
+    el.mean_anomaly_deg = m;
+    el.arg_perihelion_deg = w;
+    el.node_deg = node;
+    el.inclination_deg = incl;
+    el.eccentricity = e;
+    el.semimajor_axis_au = a;
+    el.perihelion_distance_au = a * (1 - e);
+    el.mag_h = h;
+    return el;
+}
+
 double diameter_from_h(double h) { return 1329.0 / std::sqrt(kAssumedAlbedo) * std::pow(10.0, -h / 5.0); }
 
 CalendarDate calendar_date_of_jd(double jd) {

@@ -31,6 +31,11 @@ struct AsteroidElements {
     std::optional<double> diameter_km;   // measured diameter, when the catalogue gives one
 };
 
+// The elements the Minor Planet Center publishes for a numbered asteroid (angles in degrees,
+// a in AU), with the perihelion distance a (1 - e); epoch, G and name are the caller's.
+AsteroidElements mpc_elements(long number, double mean_anomaly_deg, double arg_perihelion_deg, double node_deg,
+                              double inclination_deg, double eccentricity, double semimajor_axis_au, double mag_h);
+
 // The diameter of an asteroid of absolute magnitude h and the assumed albedo, km:
 // D = 1329 / sqrt(albedo) * 10^(-h/5).
 double diameter_from_h(double h);

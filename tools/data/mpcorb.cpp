@@ -62,19 +62,10 @@ std::optional<AsteroidElements> parse_mpcorb_line(std::string_view line) {
     const auto e = decimal_field(columns(line, 71, 79));
     const auto a = decimal_field(columns(line, 93, 103));
     if (!number || !epoch || !h || !m || !w || !node || !incl || !e || !a) return std::nullopt;
-    AsteroidElements el;
-    el.number = *number;
+    AsteroidElements el = mpc_elements(*number, *m, *w, *node, *incl, *e, *a, *h);
     el.epoch_year = epoch->year;
     el.epoch_month = epoch->month;
     el.epoch_day = epoch->day;  // MPCORB epochs are at 0 h TT
-    el.mean_anomaly_deg = *m;
-    el.arg_perihelion_deg = *w;
-    el.node_deg = *node;
-    el.inclination_deg = *incl;
-    el.eccentricity = *e;
-    el.semimajor_axis_au = *a;
-    el.perihelion_distance_au = *a * (1 - *e);
-    el.mag_h = *h;
     el.slope_g = decimal_field(columns(line, 15, 19));
     // The readable designation, "(1) Ceres" or "(3708) 1974 FV1": the name follows the number.
     std::string_view readable = columns(line, 167, 194);

@@ -94,16 +94,7 @@ std::optional<AsteroidElements> parse_mpc_json_orbit(const json& o) {
     const auto m = field("M"), w = field("Peri"), node = field("Node"), incl = field("i");
     const auto e = field("e"), a = field("a"), h = field("H");
     if (!epoch || !m || !w || !node || !incl || !e || !a || !h) return std::nullopt;
-    AsteroidElements el;
-    el.number = std::stol(digits);
-    el.mean_anomaly_deg = *m;
-    el.arg_perihelion_deg = *w;
-    el.node_deg = *node;
-    el.inclination_deg = *incl;
-    el.eccentricity = *e;
-    el.semimajor_axis_au = *a;
-    el.perihelion_distance_au = *a * (1 - *e);
-    el.mag_h = *h;
+    AsteroidElements el = mpc_elements(std::stol(digits), *m, *w, *node, *incl, *e, *a, *h);
     el.slope_g = field("G");
     el.name = o.contains("Name") ? text_of(o["Name"]) : std::string();
     if (el.name.empty() && o.contains("Principal_desig")) el.name = text_of(o["Principal_desig"]);

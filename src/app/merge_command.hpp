@@ -1,0 +1,17 @@
+#pragma once
+// zelmar3 [--root DIR] merge --ext EXT PART...: the OCCELMNT parts of a search spread over
+// several runs (search --shard K/N) put together into the file one run writes.
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zelmar::app {
+
+const char* merge_usage();
+
+// Exit status: 0 written, 1 the file could not be written, 2 wrong arguments or parts.
+int run_merge_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                      std::ostream& out, std::ostream& err);
+
+}  // namespace zelmar::app

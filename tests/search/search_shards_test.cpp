@@ -1,0 +1,154 @@
+#include "search/search_shards.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <numeric>
+
+#include "search/occelmnt.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace zelmar::search {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SearchShard, PartsAreWrittenKOverN) {
+    const struct { const char* text; int k, n; } good[] = {{"1/1", 1, 1}, {"3/8", 3, 8}, {"8/8", 8, 8}, {"1/10000", 1, 10000}};
+    for (const auto& c : good) {
+        const auto s = parse_shard(c.text);
+        ASSERT_TRUE(s) << c.text;
+        EXPECT_EQ(s->part, c.k) << c.text;
+        EXPECT_EQ(s->parts, c.n) << c.text;
+    }
+    for (const char* bad : {"", "3", "0/4", "5/4", "1/10001", "-1/4", "1/-4", "a/4", "1/4x", "1//4", " 1/4", "2.5/4"})
+        EXPECT_FALSE(parse_shard(bad)) << bad;
+}
+
+TEST(SearchShard, ThePartFilesNameTheirPlace) {
+    EXPECT_EQ(occelmnt_part_path("abc", {3, 8}), "\\zelmar\\asteroid\\occelmnt.abc-part3of8");
+    EXPECT_EQ(occelmnt_part_path("   ", {1, 2}), "\\zelmar\\asteroid\\occelmnt-part1of2");
+    const auto p = part_of_file_name("occelmnt.abc-part12of16");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->part, 12);
+    EXPECT_EQ(p->parts, 16);
+    for (const char* bad : {"occelmnt.abc", "occelmnt-part3", "occelmnt-part9of8", "occelmnt-partxof8", "occelmnt-part3of8.gz"})
+        EXPECT_FALSE(part_of_file_name(bad)) << bad;
+}
+
+TEST(SearchShard, PartsAreConsecutiveAndBalanceTheWorkNotTheCount) {
+    // Ten records; the first three each cost as much as the seven others together.
+    std::vector<long> records(10);
+    std::iota(records.begin(), records.end(), 11);
+    const std::vector<double> work = {7, 7, 7, 1, 1, 1, 1, 1, 1, 1};
+    const std::vector<std::vector<long>> want = {{11, 12}, {13, 14, 15, 16, 17, 18, 19, 20}};
+    for (int k = 1; k <= 2; ++k) EXPECT_EQ(shard_records(records, work, {k, 2}), want[static_cast<size_t>(k - 1)]) << k;
+
+    // Every record in exactly one part, in order, for any number of parts.
+    for (int n : {1, 2, 3, 7, 10, 13}) {
+        std::vector<long> together;
+        for (int k = 1; k <= n; ++k) {
+            const auto part = shard_records(records, work, {k, n});
+            together.insert(together.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(together, records) << n;
+    }
+    // Equal work: equal counts.
+    const std::vector<double> flat(10, 3.0);
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(shard_records(records, flat, {k, 5}).size(), 2u) << k;
+}
+
+TEST(SearchShard, WorkGrowsWithTheIntegrationFromTheEpoch) {
+    SearchRun run;
+    run.start_jd = 2461406.5;  // 2027 Jan
+    run.end_jd = run.start_jd + 360;
+    elements::AsteroidRecord r;
+    r.equinox = elements::fit_field("2000", 8);
+    r.eccentricity = elements::fit_field("0.1", 10);
+    r.epoch_year = "2022";
+    r.epoch_month = "8 ";
+    r.epoch_day = elements::fit_field("9", 8);
+    const double from_2022 = search_work(r, run);
+    r.epoch_year = "2006";
+    const double from_2006 = search_work(r, run);
+    EXPECT_GT(from_2006, from_2022);
+    EXPECT_NEAR(from_2006 - from_2022, 16 * 365.25 / 10, 2);  // one step of 10 days a day of search
+    EXPECT_GT(from_2022, 360);
+    r.eccentricity = elements::fit_field("0.95", 10);  // not integrated: next to no work
+    EXPECT_LT(search_work(r, run), 1);
+}
+
+// A small OCCELMNT text of `events` asteroid records, each marked by its date line.
+std::string records_text(const std::string& tag, int events) {
+    std::string text;
+    for (int i = 0; i < events; ++i) {
+        EventRecord e;
+        e.date_text = " 2027 Jan " + std::to_string(i + 1) + " " + tag;
+        e.object_text = "D6199 Eris";
+        e.star_name = "PPM 123456";
+        e.elements_text = std::string(104, ' ');
+        for (const auto& line : event_lines(e)) text += line + "\r\n";
+    }
+    return text;
+}
+
+class MergeTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(root.path() / "asteroid"); }
+    std::string part(int k, int n, const std::string& text) {
+        const fs::path p = dir.path() / ("occelmnt.abc-part" + std::to_string(k) + "of" + std::to_string(n));
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(root.path() / "asteroid" / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    test_support::TempDir root, dir;
+    platform::Files files{root.path()};
+};
+
+TEST_F(MergeTest, PartsGoTogetherInTheOrderOfTheirNumbers) {
+    const std::string a = records_text("a", 2), b = records_text("b", 0), c = records_text("c", 3);
+    // Named out of order (as a shell's glob sorts part10 before part2), an empty part among them.
+    const std::vector<std::string> parts = {part(3, 3, c), part(1, 3, a), part(2, 3, b)};
+    MergedParts m = merge_occelmnt_parts(files, "   ", parts);
+    ASSERT_EQ(m.error, "");
+    EXPECT_EQ(m.parts, 3);
+    EXPECT_EQ(m.events, 5);
+    EXPECT_EQ(read("occelmnt"), a + b + c);
+    // A blank extension writes afresh; another adds to the file.
+    m = merge_occelmnt_parts(files, "   ", parts);
+    EXPECT_EQ(read("occelmnt"), a + b + c);
+    std::ofstream(root.path() / "asteroid" / "occelmnt.abc", std::ios::binary) << records_text("old", 1);
+    m = merge_occelmnt_parts(files, "abc", parts);
+    ASSERT_EQ(m.error, "");
+    EXPECT_EQ(read("occelmnt.abc"), records_text("old", 1) + a + b + c);
+}
+
+TEST_F(MergeTest, IncompleteOrMixedPartsWriteNothing) {
+    const std::string whole = records_text("x", 2);
+    const std::string cut = whole.substr(0, whole.size() - 20);             // inside the last line
+    const std::string short_record = whole.substr(0, whole.find("RATE") - 1);  // lines 8 and 9 gone
+    using Parts = std::function<std::vector<std::string>()>;
+    const struct { Parts parts; const char* says; } cases[] = {
+        {[&] { return std::vector{part(1, 3, whole), part(3, 3, whole)}; }, "part 2 of 3 is missing"},
+        {[&] { return std::vector{part(1, 2, whole), part(1, 2, whole), part(2, 2, whole)}; }, "part 1 of 2 is given twice"},
+        {[&] { return std::vector{part(1, 2, whole), part(2, 3, whole)}; }, "a part of 3, the others are parts of 2"},
+        {[&] { return std::vector{part(1, 2, whole), part(2, 2, cut)}; }, "its last record is cut short"},
+        {[&] { return std::vector{part(1, 2, short_record), part(2, 2, whole)}; }, "its last record is cut short"},
+        {[&] { return std::vector{(dir.path() / "occelmnt.abc").string()}; }, "not an OCCELMNT part"},
+        {[&] { return std::vector{(dir.path() / "gone-part1of1").string()}; }, "cannot read"},
+        {[&] { return std::vector<std::string>{}; }, "no parts given"},
+    };
+    std::ofstream(dir.path() / "occelmnt.abc") << whole;
+    for (const auto& c : cases) {
+        const MergedParts m = merge_occelmnt_parts(files, "   ", c.parts());
+        EXPECT_NE(m.error.find(c.says), std::string::npos) << m.error;
+        EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "occelmnt")) << c.says;
+    }
+}
+
+}  // namespace
+}  // namespace zelmar::search
