@@ -14,6 +14,8 @@
 #include "search/asteroid_search.hpp"
 #include "ephemeris/planet_table_list.hpp"
 #include "ephemeris/planet_table_menu.hpp"
+#include "planets/asteroid_path.hpp"
+#include "planets/planet_contacts.hpp"
 #include "planets/planet_search.hpp"
 #include "review/review_menu.hpp"
 #include "time/calendar.hpp"
@@ -62,7 +64,12 @@ float field_value(Platform& p, int row, int col, int width) {
 }
 
 // The outputs of Menu 3.4 that live outside the review.
-review::ReviewActions review_actions() { return {}; }
+review::ReviewActions review_actions() {
+    review::ReviewActions a;
+    a.list_asteroid_path = planets::list_asteroid_path;
+    a.list_planet_contacts = planets::list_planet_contacts;
+    return a;
+}
 
 // Ends the program; the entry starts the suite's main program in its place when there is one.
 [[noreturn]] void leave_to_suite() { throw platform::ProgramExit{0, true}; }

@@ -14,6 +14,7 @@
 #include "app/batch_search.hpp"
 #include "app/menu3.hpp"
 #include "app/merge_command.hpp"
+#include "app/path_command.hpp"
 #include "app/review_command.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal.hpp"
@@ -34,6 +35,8 @@ const char* const kUsage =
     "                                        zelmar3 review --help)\n"
     "       zelmar3 [--root DIR] merge ...  (the parts of a search spread over several\n"
     "                                        runs: zelmar3 merge --help)\n"
+    "       zelmar3 [--root DIR] path ...   (ground paths and planet contact times, with\n"
+    "                                        KML, GeoJSON and CSV: zelmar3 path --help)\n"
     "\n"
     "Menu 3 of the ZELMAR suite: occultations of stars by asteroids and planets.\n"
     "\n"
@@ -149,6 +152,8 @@ int run_program(int argc, char** argv) {
             return run_merge_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "review")
             return run_review_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+        if (first < argc && std::string_view(argv[first]) == "path")
+            return run_path_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
     }
     Options opt;
     if (const int rc = parse_options(argc, argv, opt); rc >= 0) return rc;

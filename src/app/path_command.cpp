@@ -1,0 +1,239 @@
+#include "app/path_command.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <list>
+#include <ostream>
+
+#include "app/batch_search.hpp"
+#include "planets/asteroid_path.hpp"
+#include "planets/path_exports.hpp"
+#include "planets/planet_contacts.hpp"
+#include "platform/cp437.hpp"
+#include "platform/platform.hpp"
+#include "platform/zelmar_root.hpp"
+#include "review/selection.hpp"
+#include "search/occelmnt.hpp"
+
+namespace zelmar::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUsage =
+    "usage: zelmar3 [--root DIR] path --ext EXT [--site LON,LAT] [--duration S]\n"
+    "                  [--mag-drop M] [--distance ARCSEC] [--name TEXT] [--date TEXT]\n"
+    "                  [--kml FILE] [--geojson FILE] [--csv FILE] [--contacts-csv FILE]\n"
+    "\n"
+    "The ground paths (key \"n\" of Menu 3.4) and the planet contact times (key \"o\")\n"
+    "without screen or keyboard. The asteroid events of \\zelmar\\asteroid\\occelmnt.EXT\n"
+    "are those the path pass lists with the same criteria (so --mag-drop 0 takes an event\n"
+    "whose drop is below the default 0.7; the site, duration and distance do not apply to\n"
+    "it); the planet events those the contact pass takes, at the site. The listings go to\n"
+    "standard output as the path file holds them; nothing is written into the tree.\n"
+    "\n"
+    "  --ext EXT          extension of OCCELMNT, up to 3 characters (--ext \"\": occelmnt)\n"
+    "%s"
+    "  --kml FILE         the paths as KML (Google Earth, Marble): a folder per event with\n"
+    "                     the centre line, the two limits of the shadow and a placemark at\n"
+    "                     the closest approach\n"
+    "  --geojson FILE     the same lines as GeoJSON LineString features\n"
+    "  --csv FILE         one row per listed point of a path: date, object, star, ut,\n"
+    "                     ut_hours, longitude, latitude, north_limit_longitude,\n"
+    "                     north_limit_latitude, south_limit_longitude,\n"
+    "                     south_limit_latitude, star_altitude, star_azimuth, sun_altitude\n"
+    "  --contacts-csv FILE  one row per listed contact of a planet event at the site:\n"
+    "                     date, planet, star, star_mag, site_longitude, site_latitude,\n"
+    "                     contact (D or R), ut, ut_hours, star_altitude, sun_altitude\n"
+    "\n"
+    "Longitudes of the exports are east, -180 to 180; the lines show where the star is up\n"
+    "and the Sun down, as the listing does. Planet contacts need the site (--site, or\n"
+    "lines 15 and 16 of defaults.dat). Exit status: 0 done; 1 OCCELMNT ends inside a\n"
+    "record (the outputs hold the events before it) or an output could not be written;\n"
+    "2 wrong arguments, or no OCCELMNT with that extension.\n";
+
+std::string native_text(const platform::Files& files, std::string_view dos_path) {
+    const auto native = files.native(dos_path);
+    return native ? native->string() : std::string(dos_path);
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    return static_cast<bool>(file);
+}
+
+std::string csv_text(const char* header, const std::vector<std::string>& rows) {
+    std::string text = std::string(header) + "\r\n";
+    for (const std::string& row : rows) text += row + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+ParsedPathCommand parse_path_command(const std::vector<std::string>& args) {
+    ParsedPathCommand parsed;
+    PathCommandOptions& o = parsed.options;
+    std::string& error = parsed.error;
+    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
+        const std::string& arg = args[i];
+        if (take_criteria_option(args, i, o.criteria, error)) continue;
+        const auto file_option = [&](std::optional<std::string>& into) {
+            if (into) error = arg + " is given twice";
+            else if (i + 1 >= args.size() || args[i + 1].empty()) error = arg + " needs a file";
+            else into = args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--ext") {
+            if (o.extension_given) error = "--ext is given twice";
+            else if (i + 1 >= args.size()) error = "--ext needs a value";
+            else if (const std::string& v = args[++i]; !parse_extension(v, o.extension))
+                error = "--ext takes up to 3 letters, digits or _-$~!#%&'()@^`{}, not \"" + v + "\"";
+            o.extension_given = true;
+        } else if (arg == "--root") {
+            file_option(o.root);
+        } else if (arg == "--kml") {
+            file_option(o.kml);
+        } else if (arg == "--geojson") {
+            file_option(o.geojson);
+        } else if (arg == "--csv") {
+            file_option(o.csv);
+        } else if (arg == "--contacts-csv") {
+            file_option(o.contacts_csv);
+        } else {
+            error = "unknown option " + arg;
+        }
+    }
+    if (error.empty() && !o.help && !o.extension_given)
+        error = "--ext is needed (--ext \"\" for occelmnt without an extension)";
+    return parsed;
+}
+
+int run_path_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err) {
+    const ParsedPathCommand parsed = parse_path_command(args);
+    const PathCommandOptions& o = parsed.options;
+    if (o.help) {
+        out << path_command_usage();
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        err << "zelmar3 path: " << parsed.error << "\n(zelmar3 path --help says more)\n";
+        return 2;
+    }
+    const fs::path root = platform::resolve_zelmar_root(o.root ? o.root : root_option);
+    if (std::error_code ec; !fs::is_directory(root, ec)) {
+        err << "zelmar3 path: the data tree " << root.string() << " does not exist\n";
+        return 2;
+    }
+    platform::Platform p(root, std::make_unique<platform::HeadlessDisplay>(),
+                         std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
+                         std::make_unique<platform::VirtualClock>());
+    const std::string occelmnt = search::occelmnt_path(o.extension);
+    if (!p.files.exists(occelmnt)) {
+        err << "zelmar3 path: there is no " << occelmnt << " (" << native_text(p.files, occelmnt) << ")\n";
+        return 2;
+    }
+    const review::ReviewValues values = review_values_for(p.files, o.criteria);
+    int status = 0;
+
+    // The events a pass of the menu takes, in the order of the file.
+    const auto selected = [&](review::PassKind kind, review::EventUse wanted) {
+        std::list<review::EventView> events;
+        platform::TextInput input;
+        review::open_occelmnt_for_reading(p.files, o.extension, input);
+        review::EventPass pass(std::move(input), kind, values);
+        for (review::EventPass::Step step; (step = pass.next()) != review::EventPass::Step::end;) {
+            if (step == review::EventPass::Step::cut_short) {
+                err << "zelmar3 path: " << native_text(p.files, occelmnt)
+                    << " ends inside the record that begins at line " << pass.cut_short_line()
+                    << "; the events before it are taken\n";
+                status = 1;
+                break;
+            }
+            if (pass.use() == wanted) events.push_back(pass.view());
+        }
+        return events;
+    };
+
+    try {
+        // Asteroid events: the pass of key "n".
+        const std::list<review::EventView> asteroids = selected(review::PassKind::path, review::EventUse::list_path);
+        std::list<planets::EventPath> paths;
+        std::vector<planets::PathExportItem> items;
+        std::vector<std::string> path_rows;
+        for (const review::EventView& e : asteroids) {
+            paths.push_back(planets::event_path(planets::path_elements(e), e.object_diameter_km,
+                                                values.path_shift_sigma_x, values.path_shift_sigma_y));
+            items.push_back({&e, &paths.back()});
+            const planets::PathListing listing = planets::path_listing(e, paths.back());
+            out << platform::cp437_to_utf8(listing.title) << "\n" << planets::kPathHeader << "\n";
+            for (const std::string& line : listing.lines) out << line << "\n";
+            out << "\n";
+            const std::vector<std::string> rows = planets::path_csv_rows(e, paths.back());
+            path_rows.insert(path_rows.end(), rows.begin(), rows.end());
+        }
+
+        // Planet events: the pass of key "o", at the site.
+        std::vector<std::string> contact_rows;
+        const review::ReviewCriteria& c = values.criteria;
+        const bool have_site =
+            !review::is_blank_field(c.longitude_text, 4) && !review::is_blank_field(c.latitude_text, 3);
+        const std::list<review::EventView> planet_events =
+            selected(review::PassKind::planet_contacts, review::EventUse::planet_contacts);
+        if (!planet_events.empty() && !have_site) {
+            err << "zelmar3 path: " << planet_events.size()
+                << " planet events without contact times: they need the site (--site LON,LAT)\n";
+        } else if (!planet_events.empty()) {
+            out << "    Date     Planet      Star    Mag     UT       Star  Sun\n";
+            for (const review::EventView& e : planet_events) {
+                const std::vector<planets::Contact> contacts = planets::planet_contacts(
+                    planets::contact_geometry(e), values.observer_longitude(), values.observer_latitude());
+                for (const planets::Contact& k : contacts) {
+                    const planets::ContactLineParts parts = planets::contact_line_parts(e, k);
+                    if (k.no_solution != planets::NoSolution::none)
+                        out << platform::cp437_to_utf8(parts.date + parts.planet + parts.star)
+                            << planets::no_solution_text(k.no_solution) << "\n";
+                    else if (k.listed())
+                        out << platform::cp437_to_utf8(parts.text()) << "\n";
+                }
+                const std::vector<std::string> rows =
+                    planets::contact_csv_rows(e, contacts, values.observer_longitude(), values.observer_latitude());
+                contact_rows.insert(contact_rows.end(), rows.begin(), rows.end());
+            }
+        }
+
+        const auto report = [&](const std::optional<std::string>& file, const std::string& text, size_t count,
+                                const char* what) {
+            if (!file) return;
+            if (!write_file(*file, text)) {
+                err << "zelmar3 path: cannot write " << *file << "\n";
+                status = 1;
+                return;
+            }
+            err << count << " " << what << (count == 1 ? "" : "s") << " in " << *file << "\n";
+        };
+        report(o.kml, planets::kml_document(items), items.size(), "asteroid event");
+        report(o.geojson, planets::geojson_document(items), items.size(), "asteroid event");
+        report(o.csv, csv_text(planets::kPathCsvHeader, path_rows), path_rows.size(), "path point");
+        report(o.contacts_csv, csv_text(planets::kContactCsvHeader, contact_rows), contact_rows.size(), "contact");
+        if (!o.contacts_csv && !contact_rows.empty() && o.csv)
+            err << "zelmar3 path: " << contact_rows.size()
+                << " planet contacts are not in the CSV of the paths: --contacts-csv FILE writes them\n";
+    } catch (const platform::FatalError& e) {
+        err << "zelmar3 path: " << e.what() << "\n";
+        return 1;
+    }
+    return status;
+}
+
+std::string path_command_usage() {
+    char text[6144];
+    std::snprintf(text, sizeof text, kUsage, criteria_options_usage());
+    return text;
+}
+
+}  // namespace zelmar::app

@@ -1,0 +1,38 @@
+#pragma once
+// The ground paths and planet contact times of Menu 3.4 ("n" and "o") without a screen:
+//   zelmar3 [--root DIR] path --ext EXT [the criteria of zelmar3 review]
+//           [--kml FILE] [--geojson FILE] [--csv FILE] [--contacts-csv FILE]
+// The events are those the menu's passes take with the same criteria (the selection is the
+// menu's own); the listings go to standard output and the exports to the files named.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/review_command.hpp"
+
+namespace zelmar::app {
+
+struct PathCommandOptions {
+    std::optional<std::string> root;  // --root given after "path"
+    std::string extension = "   ";
+    bool extension_given = false;
+    CriteriaOptions criteria;
+    std::optional<std::string> kml, geojson, csv, contacts_csv;
+    bool help = false;
+};
+struct ParsedPathCommand {
+    PathCommandOptions options;
+    std::string error;
+};
+ParsedPathCommand parse_path_command(const std::vector<std::string>& args);
+
+// The whole command: 0 done; 1 OCCELMNT ends inside a record (the outputs hold the events
+// before it) or an output could not be written; 2 wrong arguments or no OCCELMNT.
+int run_path_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err);
+
+// The text of "zelmar3 path --help".
+std::string path_command_usage();
+
+}  // namespace zelmar::app

@@ -1,0 +1,159 @@
+// Ground paths and planet contacts from Menu 3.4 (keys "n" and "o", wired in by Menu 3) and
+// from "zelmar3 path": the same events with the same criteria, the same lines, and exports
+// that hold them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/menu3.hpp"
+#include "planets/path_exports.hpp"
+#include "planets/planet_contacts.hpp"
+#include "review/review_fixture.hpp"
+#include "test_support/run_binary.hpp"
+#include "test_support/scripted_platform.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace zelmar::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class PathCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(root_.path() / "asteroid");
+        // Made as bright as 8.0, 91 Aegina hiding a star of 10.3 leaves a drop of 0.12
+        // magnitude: a drop criterion of 0 lets it through, the default 0.7 does not. The
+        // duplicate test drops the repeated Aegina record.
+        auto aegina = review::test::asteroid_event();
+        aegina.object_mag = 8.0;
+        std::ofstream(root_.path() / "asteroid" / "occelmnt", std::ios::binary)
+            << review::test::occelmnt_text({aegina, aegina, review::test::planet_event("Venus  ")});
+    }
+    // The menu's starting criteria: lines 15 to 19 of the defaults file.
+    void with_defaults(const std::string& longitude, const std::string& latitude, const std::string& mag_drop) {
+        std::ofstream out(root_.path() / "defaults.dat", std::ios::binary);
+        for (int i = 1; i <= 14; ++i) out << "\r\n";
+        out << longitude << "\r\n" << latitude << "\r\n5\r\n1.5\r\n" << mag_drop << "\r\n";
+    }
+    test_support::BinaryResult path(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--root", root_.path().string(), "path", "--ext", ""});
+        return test_support::run_binary(ZELMAR3_BINARY, args);
+    }
+    std::string file(const fs::path& p) const {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // Runs Menu 3 with the keys until they are used up.
+    std::unique_ptr<platform::Platform> menu(const std::string& keys) {
+        auto p = test_support::scripted_platform(root_.path(), keys);
+        SearchSettings settings;
+        try {
+            main_menu(*p, settings);
+        } catch (const platform::ScriptEnded&) {
+        }
+        return p;
+    }
+    test_support::TempDir root_;
+};
+
+TEST_F(PathCommandTest, CommandListsWhatKeyNOfTheMenuWritesToThePathFile) {
+    with_defaults("    ", "   ", "0");  // the magnitude drop criterion 0
+    menu("{F4}n" + std::string(10, 'x'));
+    const std::vector<std::string> path_file = lines_of(file(root_.path() / "asteroid" / "path91_a.dat"));
+    ASSERT_GT(path_file.size(), 10u);
+    EXPECT_EQ(path_file[0], "Occultation of PPM 171747 by 91 Aegina on 2026 Mar 29 ");
+    // Key "n" wrote its exports beside the path file.
+    EXPECT_TRUE(fs::exists(root_.path() / "asteroid" / "path91_a.kml"));
+    EXPECT_TRUE(fs::exists(root_.path() / "asteroid" / "path91_a.geojson"));
+    EXPECT_EQ(lines_of(file(root_.path() / "asteroid" / "path91_a.csv")).size(), path_file.size() - 1);
+
+    const fs::path csv = root_.path() / "p.csv";
+    const auto run = path({"--csv", csv.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> listed = lines_of(run.output);
+    // The listing as the path file holds it, then a blank line; the report of the file last.
+    ASSERT_GE(listed.size(), path_file.size() + 2);
+    EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + static_cast<long>(path_file.size())), path_file);
+    EXPECT_EQ(listed[path_file.size()], "");
+    EXPECT_EQ(lines_of(file(csv)), lines_of(file(root_.path() / "asteroid" / "path91_a.csv")));
+}
+
+TEST_F(PathCommandTest, DefaultMagnitudeDropLeavesTheFaintDipOutAndMagDropZeroTakesIt) {
+    const fs::path kml = root_.path() / "p.kml";
+    auto run = path({"--kml", kml.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(file(kml).find("<Folder>"), std::string::npos);
+    EXPECT_NE(run.output.find("0 asteroid events in"), std::string::npos) << run.output;
+    run = path({"--kml", kml.string(), "--mag-drop", "0", "--name", "aegina"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string text = file(kml);
+    EXPECT_NE(text.find("<name>Occultation of PPM 171747 by 91 Aegina on 2026 Mar 29</name>"), std::string::npos);
+    EXPECT_EQ(text.find("<Folder>", text.find("<Folder>") + 1), std::string::npos);  // the duplicate is not taken
+    // The name filter leaves the event out.
+    run = path({"--kml", kml.string(), "--mag-drop", "0", "--name", "eros"});
+    EXPECT_EQ(file(kml).find("<Folder>"), std::string::npos);
+}
+
+TEST_F(PathCommandTest, PlanetContactsAtTheSiteAsKeyOListsThem) {
+    const fs::path csv = root_.path() / "c.csv";
+    auto run = path({"--site", "0,0", "--contacts-csv", csv.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto venus = review::test::view_of(review::test::planet_event("Venus  "));
+    const std::vector<planets::Contact> contacts = planets::planet_contacts(planets::contact_geometry(venus), 0, 0);
+    ASSERT_EQ(contacts.size(), 2u);
+    ASSERT_TRUE(contacts[0].listed() && contacts[1].listed());
+    const std::vector<std::string> rows = lines_of(file(csv));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], planets::kContactCsvHeader);
+    EXPECT_EQ(rows[1], planets::contact_csv_rows(venus, contacts, 0, 0)[0]);
+    EXPECT_NE(run.output.find(planets::contact_line_parts(venus, contacts[1]).text()), std::string::npos) << run.output;
+
+    // The menu's key "o" at the same site shows the same lines (F1 types the place).
+    auto p = menu("{F4}{F1}0{ENTER}0{ENTER}o");
+    const std::string d = planets::contact_line_parts(venus, contacts[0]).text();
+    EXPECT_EQ(p->console.row_text(3).substr(0, d.size()), d);
+    const std::string r = planets::contact_line_parts(venus, contacts[1]).text();
+    EXPECT_EQ(p->console.row_text(4).substr(0, r.size()), r);
+
+    // Without a site there are no contacts to give.
+    run = path({"--contacts-csv", csv.string()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("need the site"), std::string::npos) << run.output;
+}
+
+TEST_F(PathCommandTest, WrongArgumentsAreRefused) {
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--csv"}, "--csv needs a file"},
+        {{"--kml", "a", "--kml", "b"}, "--kml is given twice"},
+        {{"--site", "1"}, "--site needs LON,LAT"},
+    };
+    for (const auto& c : cases) {
+        const auto run = path(c.args);
+        EXPECT_EQ(run.status, 2) << c.says;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+    const auto no_ext = test_support::run_binary(ZELMAR3_BINARY, {"--root", root_.path().string(), "path"});
+    EXPECT_EQ(no_ext.status, 2);
+    const auto missing = test_support::run_binary(ZELMAR3_BINARY, {"--root", root_.path().string(), "path", "--ext", "zz"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.output.find("there is no"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zelmar::app
