@@ -115,8 +115,12 @@ enum class PassOutcome { done, skipped, table_missing, damaged };
 
 // Gaussian gravitational constant: the integrator's time unit is 1/k days.
 constexpr double kGaussK = 0.01720209895;
+// Closer than this to a planet at its epoch, an orbit is that planet's own (Pluto's Hill
+// sphere is about 0.04 AU; no asteroid's elements are given at such an approach).
+constexpr double kSamePlanetAu = 0.05;
 
-PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<EarthApproach>& closest) {
+PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<EarthApproach>& closest,
+                     PlanetMasses& masses) {
     platform::Console& con = p.console;
     con.set_colour(7, 0);
     con.clear();
@@ -170,6 +174,16 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
         report_missing_table(p, code, missing_jd);
         return PassOutcome::table_missing;
     };
+    // 134340 Pluto is planet 9 of the tables as well: a body that stands where a perturbing
+    // planet stands at its epoch is that planet, and is not pulled by itself (which would
+    // throw it off its orbit). Decided at the elements' own epoch, where the two agree best,
+    // and kept for the second pass.
+    if (PlanetPositions at_epoch; in.planets(epoch, at_epoch) == 0) {
+        const Vec3 start = kepler_state(in.orbit, epoch).position;
+        for (size_t planet = 1; planet < masses.size(); ++planet)
+            if (norm(start - at_epoch.position[planet]) < kSamePlanetAu) masses[planet] = 0;
+    }
+    in.masses = masses;
     if (const int code = start_integration(in)) return fail(code);
     show_osculating_header(con);
 
@@ -273,9 +287,10 @@ IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, 
     };
     bool integrated = true;
     std::optional<EarthApproach> closest;
+    PlanetMasses masses = kPlanetMasses;
     if (approach) *approach = std::nullopt;
     for (const Pass& pass : passes) {
-        const PassOutcome outcome = run_pass(p, pass, closest);
+        const PassOutcome outcome = run_pass(p, pass, closest, masses);
         if (approach) *approach = closest;
         switch (outcome) {
             case PassOutcome::done: break;

@@ -191,5 +191,55 @@ TEST(DwarfPlanetPlaces, ErisAndMakemakeIn2027AgreeWithAnIndependentIntegration) 
     }
 }
 
+// 134340 Pluto is also planet 9 of the tables: integrated as an asteroid it is not pulled by
+// itself, and lands where the independent integration of the same elements puts it. (The
+// package's elements of Pluto are of 2006 and place it about 9' from DE431's Pluto in 2027;
+// that is the elements', not the integration's.)
+TEST(DwarfPlanetPlaces, PlutoAsAnAsteroidIsNotPulledByItself) {
+    std::string why_not;
+    const fs::path tree = test_support::real_tree(why_not);
+    if (tree.empty()) GTEST_SKIP() << why_not;
+    if (const std::string m = SwissReference::missing(); !m.empty()) GTEST_SKIP() << m;
+    platform::Files tree_files(tree);
+    const long index = elements::find_record_by_number(tree_files, 134340);
+    if (index < 0) GTEST_SKIP() << "the real tree has no asteroid numbered above 99999 (rebuild it)";
+    const elements::AsteroidRecord record = elements::read_record(tree_files, index);
+    const test_support::RealTreeView view(tree);
+    auto p = test_support::scripted_platform(view.root(), "");
+    const double start = jd_of(2027, 1, 6), end = jd_of(2027, 12, 22);
+    ASSERT_EQ(integrate_asteroid(*p, index, start, end + 10), IntegrationOutcome::integrated);
+    std::ifstream in(view.root() / "asteroid" / "asteroid.pos", std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const size_t count = bytes.size() / kAsteroidPositionRecordLength;
+    ASSERT_GT(count, 30u);
+    const double epoch = jd_of(static_cast<int>(elements::field_value(record.epoch_year)),
+                               static_cast<int>(elements::field_value(record.epoch_month)),
+                               elements::field_value(record.epoch_day));
+    const Perturbers perturbers = read_perturbers(epoch, static_cast<int>(end + 40 - epoch));
+    for (size_t k : {size_t{1}, count / 2, count - 2}) {
+        const AsteroidPositionRecord rec =
+            decode_position_record(std::string_view(bytes).substr(k * kAsteroidPositionRecordLength, kAsteroidPositionRecordLength));
+        const double jd = jd_of(static_cast<int>(elements::field_value(rec.elements.epoch_year)),
+                                static_cast<int>(elements::field_value(rec.elements.epoch_month)),
+                                elements::field_value(rec.elements.epoch_day));
+        const Place program{elements::field_value(rec.ra_hours), elements::field_value(rec.dec_degrees),
+                            elements::field_value(rec.distance_au)};
+        const Place own = independent_place(record, perturbers, jd);
+        char date[64];
+        std::snprintf(date, sizeof date, "-bj%.1f", jd);
+        const auto ref = SwissReference::rows(std::string(date) + " -p9 -j2000 -nonut -noaberr -nodefl -fadR");
+        ASSERT_EQ(ref.size(), 1u);
+        const Place de431{ref[0][0] / 15, ref[0][1], ref[0][2]};
+        const double sep = separation_arcsec(program, own);
+        std::cout << std::fixed << std::setprecision(3) << "[ measured ] Pluto JD " << std::setprecision(1) << jd
+                  << ": program against the independent integration " << std::setprecision(3) << sep
+                  << "\"; both elements' places against DE431 " << separation_arcsec(program, de431) << "\"\n";
+        // Pulled by itself, Pluto's integration ended in elements that describe no orbit; at
+        // 35 AU the two integrations part by up to 0.8" near opposition.
+        EXPECT_LT(sep, 1.0) << jd;
+        EXPECT_NEAR(program.distance_au, own.distance_au, 3e-4) << jd;
+    }
+}
+
 }  // namespace
 }  // namespace zelmar::ephemeris
