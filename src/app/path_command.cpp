@@ -53,11 +53,6 @@ const char* const kUsage =
     "record (the outputs hold the events before it) or an output could not be written;\n"
     "2 wrong arguments, or no OCCELMNT with that extension.\n";
 
-std::string native_text(const platform::Files& files, std::string_view dos_path) {
-    const auto native = files.native(dos_path);
-    return native ? native->string() : std::string(dos_path);
-}
-
 bool write_file(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
@@ -124,38 +119,21 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
         err << "zelmar3 path: " << parsed.error << "\n(zelmar3 path --help says more)\n";
         return 2;
     }
-    const fs::path root = platform::resolve_zelmar_root(o.root ? o.root : root_option);
-    if (std::error_code ec; !fs::is_directory(root, ec)) {
-        err << "zelmar3 path: the data tree " << root.string() << " does not exist\n";
-        return 2;
-    }
-    platform::Platform p(root, std::make_unique<platform::HeadlessDisplay>(),
-                         std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
-                         std::make_unique<platform::VirtualClock>());
-    const std::string occelmnt = search::occelmnt_path(o.extension);
-    if (!p.files.exists(occelmnt)) {
-        err << "zelmar3 path: there is no " << occelmnt << " (" << native_text(p.files, occelmnt) << ")\n";
-        return 2;
-    }
+    const std::unique_ptr<platform::Platform> platform =
+        command_platform(o.root ? o.root : root_option, o.extension, "path", err);
+    if (!platform) return 2;
+    platform::Platform& p = *platform;
     const review::ReviewValues values = review_values_for(p.files, o.criteria);
     int status = 0;
 
     // The events a pass of the menu takes, in the order of the file.
     const auto selected = [&](review::PassKind kind, review::EventUse wanted) {
         std::list<review::EventView> events;
-        platform::TextInput input;
-        review::open_occelmnt_for_reading(p.files, o.extension, input);
-        review::EventPass pass(std::move(input), kind, values);
-        for (review::EventPass::Step step; (step = pass.next()) != review::EventPass::Step::end;) {
-            if (step == review::EventPass::Step::cut_short) {
-                err << "zelmar3 path: " << native_text(p.files, occelmnt)
-                    << " ends inside the record that begins at line " << pass.cut_short_line()
-                    << "; the events before it are taken\n";
-                status = 1;
-                break;
-            }
-            if (pass.use() == wanted) events.push_back(pass.view());
-        }
+        const auto take = [&](const review::EventView& e, review::EventUse use) {
+            if (use == wanted) events.push_back(e);
+        };
+        const bool whole = run_command_pass(p, o.extension, kind, values, take, "path", err);
+        if (!whole) status = 1;
         return events;
     };
 

@@ -168,6 +168,47 @@ review::ReviewValues review_values_for(platform::Files& files, const CriteriaOpt
     return v;
 }
 
+std::unique_ptr<platform::Platform> command_platform(const std::optional<std::string>& root_option,
+                                                     const std::string& extension, const char* command,
+                                                     std::ostream& err) {
+    const fs::path root = platform::resolve_zelmar_root(root_option);
+    if (std::error_code ec; !fs::is_directory(root, ec)) {
+        err << "zelmar3 " << command << ": the data tree " << root.string() << " does not exist\n";
+        return nullptr;
+    }
+    auto p = std::make_unique<platform::Platform>(
+        root, std::make_unique<platform::HeadlessDisplay>(),
+        std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
+        std::make_unique<platform::VirtualClock>());
+    const std::string occelmnt = search::occelmnt_path(extension);
+    if (!p->files.exists(occelmnt)) {
+        err << "zelmar3 " << command << ": there is no " << occelmnt << " (" << native_text(p->files, occelmnt)
+            << ")\n";
+        return nullptr;
+    }
+    return p;
+}
+
+bool run_command_pass(platform::Platform& p, const std::string& extension, review::PassKind kind,
+                      const review::ReviewValues& values,
+                      const std::function<void(const review::EventView&, review::EventUse)>& take,
+                      const char* command, std::ostream& err) {
+    platform::TextInput input;
+    review::open_occelmnt_for_reading(p.files, extension, input);
+    review::EventPass pass(std::move(input), kind, values);
+    for (;;) {
+        const review::EventPass::Step step = pass.next();
+        if (step == review::EventPass::Step::end) return true;
+        if (step == review::EventPass::Step::cut_short) {
+            err << "zelmar3 " << command << ": " << native_text(p.files, search::occelmnt_path(extension))
+                << " ends inside the record that begins at line " << pass.cut_short_line()
+                << "; the events before it are taken\n";
+            return false;
+        }
+        take(pass.view(), pass.use());
+    }
+}
+
 ParsedReviewCommand parse_review_command(const std::vector<std::string>& args) {
     ParsedReviewCommand parsed;
     ReviewCommandOptions& o = parsed.options;
@@ -230,39 +271,17 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
         err << "zelmar3 review: " << parsed.error << "\n(zelmar3 review --help says more)\n";
         return 2;
     }
-    const fs::path root = platform::resolve_zelmar_root(o.root ? o.root : root_option);
-    if (std::error_code ec; !fs::is_directory(root, ec)) {
-        err << "zelmar3 review: the data tree " << root.string() << " does not exist\n";
-        return 2;
-    }
-    platform::Platform p(root, std::make_unique<platform::HeadlessDisplay>(),
-                         std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
-                         std::make_unique<platform::VirtualClock>());
-    const std::string occelmnt = search::occelmnt_path(o.extension);
-    if (!p.files.exists(occelmnt)) {
-        err << "zelmar3 review: there is no " << occelmnt << " (" << native_text(p.files, occelmnt) << ")\n";
-        return 2;
-    }
+    const std::unique_ptr<platform::Platform> platform =
+        command_platform(o.root ? o.root : root_option, o.extension, "review", err);
+    if (!platform) return 2;
+    platform::Platform& p = *platform;
     review::ReviewValues values = review_values_for(p.files, o.criteria);
     int status = 0;
     try {
         // One pass per output, as the menu makes them.
-        const auto run_pass = [&](review::PassKind kind, const auto& take) {
-            platform::TextInput input;
-            review::open_occelmnt_for_reading(p.files, o.extension, input);
-            review::EventPass pass(std::move(input), kind, values);
-            for (;;) {
-                const review::EventPass::Step step = pass.next();
-                if (step == review::EventPass::Step::end) break;
-                if (step == review::EventPass::Step::cut_short) {
-                    err << "zelmar3 review: " << native_text(p.files, occelmnt)
-                        << " ends inside the record that begins at line " << pass.cut_short_line()
-                        << "; the events before it are taken\n";
-                    status = 1;
-                    break;
-                }
-                take(pass.view(), pass.use());
-            }
+        const auto run_pass = [&](review::PassKind kind,
+                                  const std::function<void(const review::EventView&, review::EventUse)>& take) {
+            if (!run_command_pass(p, o.extension, kind, values, take, "review", err)) status = 1;
         };
         if (o.summary) {
             review::SummaryStore store;

@@ -4,13 +4,16 @@
 //           [--distance ARCSEC] [--name TEXT] [--date TEXT] [--summary] [--kxr] [--csv FILE]
 // It selects the events of OCCELMNT with the code of the menu's event pass and writes what
 // the menu's summary (F7) and KXR conversion ("g") write for the same criteria.
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/platform.hpp"
 #include "review/review_values.hpp"
+#include "review/selection.hpp"
 
 namespace zelmar::app {
 
@@ -36,6 +39,21 @@ review::ReviewValues review_values_for(platform::Files& files, const CriteriaOpt
 
 // The help lines of the criteria options, for the commands that take them.
 const char* criteria_options_usage();
+
+// The tree of a command without a screen: a headless platform on the root (the command's own
+// --root, else the program's), with OCCELMNT of the extension in it. Null when either is
+// missing, the reason written to err as "zelmar3 COMMAND: ...".
+std::unique_ptr<platform::Platform> command_platform(const std::optional<std::string>& root,
+                                                     const std::string& extension, const char* command,
+                                                     std::ostream& err);
+
+// One event pass of the menu over OCCELMNT: each event is handed to take with what the pass
+// does with it. False when the file ends inside a record (said on err; the events before it
+// have been taken).
+bool run_command_pass(platform::Platform& p, const std::string& extension, review::PassKind kind,
+                      const review::ReviewValues& values,
+                      const std::function<void(const review::EventView&, review::EventUse)>& take,
+                      const char* command, std::ostream& err);
 
 struct ReviewCommandOptions {
     std::optional<std::string> root;  // --root given after "review"

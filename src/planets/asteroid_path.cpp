@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "planets/listing_screen.hpp"
 #include "planets/path_exports.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
@@ -9,9 +10,6 @@
 namespace zelmar::planets {
 
 namespace {
-
-// The screen pages when the cursor has gone past this row.
-constexpr int kPageRow = 35;
 
 std::string trimmed_right(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -21,17 +19,6 @@ std::string trimmed_right(std::string_view text) {
 std::string trimmed(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     return trimmed_right(text);
-}
-
-// Waits for a key that gives one character (extended keys are passed over).
-void wait_for_plain_key(platform::Platform& p) {
-    while (p.wait_key().size() != 1) {
-    }
-}
-
-void page_prompt(platform::Console& con) {
-    con.set_colour(12);
-    con.print("Press any key to continue");
 }
 
 }  // namespace
@@ -111,29 +98,17 @@ void list_asteroid_path(platform::Platform& p, const review::EventView& event, r
         } else if (pt.listed()) {
             const PathLineParts parts = path_line_parts(pt);
             line = parts.text();
-            con.set_colour(11);
-            con.print(parts.longitude);
-            con.set_colour(10);
-            con.print(parts.latitude);
-            con.set_colour(15);
-            con.print(parts.ut);
-            con.set_colour(14);
-            con.print_line(parts.altitudes);
+            print_coloured_line(con, {{11, parts.longitude}, {10, parts.latitude}, {15, parts.ut}, {14, parts.altitudes}});
         }
         if (!line.empty()) {
             if (values.auto_print) p.printer.print_line(line);
             if (have_file) file.print_line(line);
         }
-        if (con.cursor_row() > kPageRow) {
-            page_prompt(con);
-            wait_for_plain_key(p);
-            con.clear_window();
-        }
+        page_when_full(p);
     }
     file.close();
     write_path_exports_beside(p.files, event, path);
-    page_prompt(con);
-    wait_for_plain_key(p);
+    prompt_and_wait(p);
     con.reset_window();
 }
 

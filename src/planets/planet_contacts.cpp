@@ -1,6 +1,7 @@
 #include "planets/planet_contacts.hpp"
 
 #include "planets/asteroid_path.hpp"
+#include "planets/listing_screen.hpp"
 #include "planets/path_exports.hpp"
 #include "platform/cp437.hpp"
 #include "ui/formats.hpp"
@@ -14,7 +15,6 @@ namespace {
 constexpr double kOutlineDegPerRad = 57.29578;
 constexpr float kAngleDegPerRad = 57.296f;
 constexpr float kTimeTolerance = 0.0001f;
-constexpr int kPageRow = 35;
 
 std::string trimmed_right(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -179,29 +179,14 @@ void list_planet_contacts(platform::Platform& p, const review::EventView& event,
         }
         if (!c.listed()) continue;
         any = true;
-        con.set_colour(11);
-        con.print(parts.date);
-        con.set_colour(12);
-        con.print(parts.planet);
-        con.set_colour(10);
-        con.print(parts.star);
-        con.set_colour(15);
-        con.print(parts.ut);
-        con.print(parts.letter);
-        con.set_colour(14);
-        con.print_line(parts.altitudes);
+        print_coloured_line(con, {{11, parts.date}, {12, parts.planet}, {10, parts.star}, {15, parts.ut},
+                                  {15, parts.letter}, {14, parts.altitudes}});
         if (values.auto_print) p.printer.print_line(parts.printer_line());
     }
     const std::vector<std::string> rows = contact_csv_rows(event, contacts, longitude, latitude);
     if (!rows.empty()) append_csv(p.files, path_file_name(event.object_text, ".csv"), kContactCsvHeader, rows);
     if (any) con.print_line();
-    if (con.cursor_row() > kPageRow) {
-        con.set_colour(12);
-        con.print("Press any key to continue");
-        while (p.wait_key().size() != 1) {
-        }
-        con.clear_window();
-    }
+    page_when_full(p);
 }
 
 }  // namespace zelmar::planets
