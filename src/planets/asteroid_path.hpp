@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "planets/path_files.hpp"
 #include "planets/path_geometry.hpp"
 #include "platform/platform.hpp"
 #include "review/event_view.hpp"
@@ -15,17 +16,6 @@
 
 namespace zelmar::planets {
 
-// "path" and the first five characters of the object text with their outer blanks removed, cut
-// to 8 characters ("path433 " for 433 Eros, "path1234" for 12345 ...). Blanks cannot stand in
-// the suite's file names: trailing ones are dropped and inner ones become "_" ("path433",
-// "path1_ce" for 1 Ceres).
-std::string path_file_base(std::string_view object_text);
-// "\zelmar\asteroid\" + base + extension (".dat", ".kml", ".geojson", ".csv").
-std::string path_file_name(std::string_view object_text, std::string_view extension);
-
-// "Occultation of PPM 123456 by 433 Eros on 1997 Aug  7" (the texts' trailing blanks removed;
-// the date text brings its own leading blank).
-std::string path_title(const review::EventView& event);
 constexpr std::string_view kPathHeader = "  E. Longitude    Latitude     U.T.    star  sun";
 
 // The parts of the 48-character line of a listed point: longitude, latitude, U.T. and the two

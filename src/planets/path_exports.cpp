@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "planets/asteroid_path.hpp"
+#include "planets/path_files.hpp"
 #include "platform/cp437.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"

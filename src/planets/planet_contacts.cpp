@@ -1,7 +1,7 @@
 #include "planets/planet_contacts.hpp"
 
-#include "planets/asteroid_path.hpp"
 #include "planets/listing_screen.hpp"
+#include "planets/path_files.hpp"
 #include "planets/path_exports.hpp"
 #include "platform/cp437.hpp"
 #include "ui/formats.hpp"

@@ -1,0 +1,37 @@
+#include "planets/path_files.hpp"
+
+#include <algorithm>
+
+namespace zelmar::planets {
+
+namespace {
+
+std::string trimmed_right(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return trimmed_right(text);
+}
+
+}  // namespace
+
+std::string path_file_base(std::string_view object_text) {
+    std::string base = "path" + trimmed(object_text.substr(0, std::min<size_t>(5, object_text.size())));
+    if (base.size() > 8) base.resize(8);
+    base = trimmed_right(base);
+    std::replace(base.begin(), base.end(), ' ', '_');
+    return base;
+}
+
+std::string path_file_name(std::string_view object_text, std::string_view extension) {
+    return "\\zelmar\\asteroid\\" + path_file_base(object_text) + std::string(extension);
+}
+
+std::string path_title(const review::EventView& e) {
+    return "Occultation of " + trimmed_right(e.star_name) + " by " + trimmed_right(e.object_text) + " on" + e.date_text;
+}
+
+}  // namespace zelmar::planets
