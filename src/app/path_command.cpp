@@ -1,6 +1,8 @@
 #include "app/path_command.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <list>
 #include <ostream>
@@ -24,6 +26,7 @@ namespace {
 const char* const kUsage =
     "usage: zelmar3 [--root DIR] path --ext EXT [--site LON,LAT] [--duration S]\n"
     "                  [--mag-drop M] [--distance ARCSEC] [--name TEXT] [--date TEXT]\n"
+    "                  [--shift DX,DY] [--shift-sigma SX,SY]\n"
     "                  [--kml FILE] [--geojson FILE] [--csv FILE] [--contacts-csv FILE]\n"
     "\n"
     "The ground paths (key \"n\" of Menu 3.4) and the planet contact times (key \"o\")\n"
@@ -35,6 +38,10 @@ const char* const kUsage =
     "\n"
     "  --ext EXT          extension of OCCELMNT, up to 3 characters (--ext \"\": occelmnt)\n"
     "%s"
+    "  --shift DX,DY      the path shift added to X and Y of every event, Earth radii (as\n"
+    "                     key \"d\" of the menu sets it; default 0,0)\n"
+    "  --shift-sigma SX,SY  its uncertainties, Earth radii: the exports then carry the\n"
+    "                     lines one sigma either side of the centre line\n"
     "  --kml FILE         the paths as KML (Google Earth, Marble): a folder per event with\n"
     "                     the centre line, the two limits of the shadow and a placemark at\n"
     "                     the closest approach\n"
@@ -75,6 +82,30 @@ ParsedPathCommand parse_path_command(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& arg = args[i];
         if (take_criteria_option(args, i, o.criteria, error)) continue;
+        // Two numbers "A,B" (Earth radii; not negative for uncertainties).
+        const auto pair_option = [&](bool& given, float& a, float& b, bool not_negative) {
+            if (given) {
+                error = arg + " is given twice";
+                return;
+            }
+            given = true;
+            const std::string v = i + 1 < args.size() ? args[++i] : std::string();
+            const size_t comma = v.find(',');
+            char* end = nullptr;
+            const std::string first = v.substr(0, comma), second = comma == std::string::npos ? "" : v.substr(comma + 1);
+            const double x = std::strtod(first.c_str(), &end);
+            const bool x_ok = !first.empty() && *end == '\0';
+            const double y = std::strtod(second.c_str(), &end);
+            const bool y_ok = !second.empty() && *end == '\0';
+            if (!x_ok || !y_ok || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 10 || std::fabs(y) > 10 ||
+                (not_negative && (x < 0 || y < 0))) {
+                error = arg + " needs two numbers A,B of Earth radii" + (not_negative ? ", not negative" : "") +
+                        " (at most 10), not \"" + v + "\"";
+                return;
+            }
+            a = static_cast<float>(x);
+            b = static_cast<float>(y);
+        };
         const auto file_option = [&](std::optional<std::string>& into) {
             if (into) error = arg + " is given twice";
             else if (i + 1 >= args.size() || args[i + 1].empty()) error = arg + " needs a file";
@@ -98,6 +129,10 @@ ParsedPathCommand parse_path_command(const std::vector<std::string>& args) {
             file_option(o.csv);
         } else if (arg == "--contacts-csv") {
             file_option(o.contacts_csv);
+        } else if (arg == "--shift") {
+            pair_option(o.shift_given, o.shift_x, o.shift_y, false);
+        } else if (arg == "--shift-sigma") {
+            pair_option(o.sigma_given, o.sigma_x, o.sigma_y, true);
         } else {
             error = "unknown option " + arg;
         }
@@ -123,7 +158,11 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
         command_platform(o.root ? o.root : root_option, o.extension, "path", err);
     if (!platform) return 2;
     platform::Platform& p = *platform;
-    const review::ReviewValues values = review_values_for(p.files, o.criteria);
+    review::ReviewValues values = review_values_for(p.files, o.criteria);
+    values.path_shift_x = o.shift_x;
+    values.path_shift_y = o.shift_y;
+    values.path_shift_sigma_x = o.sigma_x;
+    values.path_shift_sigma_y = o.sigma_y;
     int status = 0;
 
     // The events a pass of the menu takes, in the order of the file.

@@ -1,6 +1,7 @@
 #pragma once
 // The ground paths and planet contact times of Menu 3.4 ("n" and "o") without a screen:
 //   zelmar3 [--root DIR] path --ext EXT [the criteria of zelmar3 review]
+//           [--shift DX,DY] [--shift-sigma SX,SY]
 //           [--kml FILE] [--geojson FILE] [--csv FILE] [--contacts-csv FILE]
 // The events are those the menu's passes take with the same criteria (the selection is the
 // menu's own); the listings go to standard output and the exports to the files named.
@@ -19,6 +20,11 @@ struct PathCommandOptions {
     bool extension_given = false;
     CriteriaOptions criteria;
     std::optional<std::string> kml, geojson, csv, contacts_csv;
+    // The path shift added to X and Y of every event, and its uncertainties (Earth radii), as
+    // key "d" of the menu or a path correction sets them.
+    float shift_x = 0, shift_y = 0;
+    float sigma_x = 0, sigma_y = 0;
+    bool shift_given = false, sigma_given = false;
     bool help = false;
 };
 struct ParsedPathCommand {

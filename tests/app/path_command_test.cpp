@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/menu3.hpp"
+#include "planets/asteroid_path.hpp"
 #include "planets/path_exports.hpp"
 #include "planets/planet_contacts.hpp"
 #include "review/review_fixture.hpp"
@@ -133,6 +134,26 @@ TEST_F(PathCommandTest, PlanetContactsAtTheSiteAsKeyOListsThem) {
     EXPECT_NE(run.output.find("need the site"), std::string::npos) << run.output;
 }
 
+TEST_F(PathCommandTest, ShiftMovesThePathAndItsSigmaAddsTheOneSigmaLines) {
+    const fs::path kml = root_.path() / "s.kml";
+    const auto run = path({"--mag-drop", "0", "--shift", "0.02,-0.1", "--shift-sigma", "0,0.03", "--kml", kml.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The listing of the event as the menu loads it with that shift.
+    auto aegina = review::test::asteroid_event();
+    aegina.object_mag = 8.0;
+    review::ReviewValues shifted;
+    shifted.path_shift_x = 0.02f;
+    shifted.path_shift_y = -0.1f;
+    const review::EventView view = review::test::view_of(aegina, shifted);
+    const planets::EventPath path = planets::event_path(planets::path_elements(view), view.object_diameter_km, 0, 0.03f);
+    const planets::PathListing listing = planets::path_listing(view, path);
+    ASSERT_FALSE(listing.lines.empty());
+    EXPECT_NE(run.output.find(listing.lines[0] + "\n" + listing.lines[1] + "\n"), std::string::npos) << run.output;
+    const std::string text = file(kml);
+    EXPECT_NE(text.find("<name>north 1-sigma</name>"), std::string::npos);
+    EXPECT_NE(text.find("<name>south 1-sigma</name>"), std::string::npos);
+}
+
 TEST_F(PathCommandTest, WrongArgumentsAreRefused) {
     const struct {
         std::vector<std::string> args;
@@ -142,6 +163,8 @@ TEST_F(PathCommandTest, WrongArgumentsAreRefused) {
         {{"--csv"}, "--csv needs a file"},
         {{"--kml", "a", "--kml", "b"}, "--kml is given twice"},
         {{"--site", "1"}, "--site needs LON,LAT"},
+        {{"--shift", "1"}, "--shift needs two numbers"},
+        {{"--shift-sigma", "0.1,-0.1"}, "not negative"},
     };
     for (const auto& c : cases) {
         const auto run = path(c.args);
