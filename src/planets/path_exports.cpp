@@ -4,6 +4,7 @@
 
 #include "planets/path_files.hpp"
 #include "platform/cp437.hpp"
+#include "search/occelmnt.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
@@ -71,7 +72,7 @@ std::string event_description_html(const review::EventView& e, const PathPoint* 
     };
     row("Date", text_of(e.date_text));
     row("Closest approach", ut_text(e.t0_hours) + " U.T.");
-    row("Object", text_of(e.object_text) + ", diameter " + fixed_text(e.object_diameter_km, 1) + " km, mag " +
+    row("Object", text_of(search::event_object_shown(e.object_text)) + ", diameter " + fixed_text(e.object_diameter_km, 1) + " km, mag " +
                       fixed_text(e.object_mag, 1) + ", " + fixed_text(e.distance_au, 4) + " AU");
     row("Star", text_of(e.star_name) + ", mag " + fixed_text(e.star_mag, 1) + ", RA " + text_of(e.star_ra_text) +
                     ", Dec " + text_of(e.star_dec_text));
@@ -91,7 +92,7 @@ std::string json_array(const std::vector<const PathPoint*>& run, const auto& val
 }
 
 std::string event_json_properties(const review::EventView& e) {
-    return "\"event\": " + json_string(text_of(e.date_text)) + ", \"object\": " + json_string(text_of(e.object_text)) +
+    return "\"event\": " + json_string(text_of(e.date_text)) + ", \"object\": " + json_string(text_of(search::event_object_shown(e.object_text))) +
            ", \"star\": " + json_string(text_of(e.star_name));
 }
 
@@ -219,7 +220,7 @@ std::string kml_folder(const review::EventView& e, const EventPath& path) {
     std::string k = "<Folder>\n<name>" + xml_escaped(text_of(path_title(e))) + "</name>\n";
     k += "<description><![CDATA[" + event_description_html(e, ca) + "]]></description>\n";
     if (ca) {
-        k += "<Placemark>\n<name>" + xml_escaped(text_of(e.object_text)) + " " + ut_text(ca->ut) + " U.T.</name>\n";
+        k += "<Placemark>\n<name>" + xml_escaped(text_of(search::event_object_shown(e.object_text))) + " " + ut_text(ca->ut) + " U.T.</name>\n";
         k += "<description><![CDATA[" + event_description_html(e, ca) + "]]></description>\n";
         k += "<Point><coordinates>" + coordinate_pair(*ca, ",") + ",0</coordinates></Point>\n</Placemark>\n";
     }
@@ -300,7 +301,7 @@ std::vector<std::string> path_csv_rows(const review::EventView& e, const EventPa
     const auto place = [](const PathPoint& pt) {
         return pt.listed() ? coordinate_pair(pt, ",") : std::string(",");
     };
-    const std::string event = csv_field(text_of(e.date_text)) + "," + csv_field(text_of(e.object_text)) + "," +
+    const std::string event = csv_field(text_of(e.date_text)) + "," + csv_field(text_of(search::event_object_shown(e.object_text))) + "," +
                               csv_field(text_of(e.star_name));
     std::vector<std::string> rows;
     for (size_t i = 0; i < path.centre.points.size(); ++i) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "search/occelmnt.hpp"
+
 namespace zelmar::planets {
 
 namespace {
@@ -31,7 +33,7 @@ std::string path_file_name(std::string_view object_text, std::string_view extens
 }
 
 std::string path_title(const review::EventView& e) {
-    return "Occultation of " + trimmed_right(e.star_name) + " by " + trimmed_right(e.object_text) + " on" + e.date_text;
+    return "Occultation of " + trimmed_right(e.star_name) + " by " + trimmed_right(search::event_object_shown(e.object_text)) + " on" + e.date_text;
 }
 
 }  // namespace zelmar::planets

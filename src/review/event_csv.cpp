@@ -59,7 +59,7 @@ std::string event_csv_row(const EventView& e) {
     const std::string fields[] = {
         date_text,
         ut,
-        quoted(trimmed(e.object_text)),
+        quoted(trimmed(search::event_object_shown(e.object_text))),
         quoted(trimmed(e.star_name)),
         fixed(e.star_mag, 1),
         fixed(e.object_mag, 1),

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "review/review_files.hpp"
+#include "search/occelmnt.hpp"
 
 namespace zelmar::review {
 
@@ -17,7 +18,10 @@ std::string lower(std::string text) {
 }
 
 bool passes_name_and_date(const EventView& e, const ReviewCriteria& c) {
-    return passes_filter(e.object_text, c.name_filter) && passes_filter(e.date_text, c.date_filter);
+    // A number is found as the file holds it ("d6199") and as it is shown ("136199").
+    const bool name = passes_filter(e.object_text, c.name_filter) ||
+                      passes_filter(search::event_object_shown(e.object_text), c.name_filter);
+    return name && passes_filter(e.date_text, c.date_filter);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ std::string summary_line(const EventView& e) {
     line += fitted(chars(e.star_name, 4, 10), 7);
     line += fitted(chars(e.lines[4], 5, 11), 7);
     line += ' ';
-    line += e.object_text;
+    line += search::event_object_shown(e.object_text);  // a packed number in full
     return line;
 }
 

@@ -228,4 +228,12 @@ double event_asteroid_number(std::string_view object_text) {
     return elements::asteroid_number_value(object_text.substr(0, 5));
 }
 
+std::string event_object_shown(std::string_view object_text) {
+    // The number field without trailing blanks, then a blank: a packed one is five characters.
+    if (object_text.size() < 5 || (object_text.size() > 5 && object_text[5] != ' ')) return std::string(object_text);
+    const auto number = elements::unpack_asteroid_number(object_text.substr(0, 5));
+    if (!number || *number <= elements::kLargestPlainAsteroidNumber) return std::string(object_text);
+    return std::to_string(*number) + std::string(object_text.substr(5));
+}
+
 }  // namespace zelmar::search

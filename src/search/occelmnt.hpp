@@ -99,4 +99,8 @@ EventDate parse_event_date(std::string_view date_text);
 // or packed ("D6199 Eris" is 136199); 0 for a planet.
 double event_asteroid_number(std::string_view object_text);
 
+// Line 2 as listings show it: a packed number in full ("136199 Eris" for "D6199 Eris"); any
+// other text as it stands.
+std::string event_object_shown(std::string_view object_text);
+
 }  // namespace zelmar::search

@@ -88,6 +88,19 @@ TEST(Selection, NameAndDateFilters) {
     }
 }
 
+TEST(Selection, APackedNumberIsFoundAsStoredAndAsShown) {
+    ReviewValues v = test::values_at("0   ", "0  ");
+    const search::EventRecord eris = with(asteroid_event(), [](auto& r) { r.object_text = "D6199 Eris"; });
+    const struct { const char* name; EventUse use; } cases[] = {
+        {"136199", EventUse::add_summary}, {"d6199", EventUse::add_summary}, {"eris", EventUse::add_summary},
+        {"136198", EventUse::none},
+    };
+    for (const auto& c : cases) {
+        v.criteria.name_filter = c.name;
+        EXPECT_EQ(route(PassKind::summary, eris, v), c.use) << c.name;
+    }
+}
+
 TEST(Selection, DuplicatesAreSkippedExceptByTheKxrThePlanetPlotsAndThePlanetListing) {
     const search::EventRecord a = asteroid_event(), p = planet_event();
     const auto twice = [](PassKind kind, const search::EventRecord& r) {

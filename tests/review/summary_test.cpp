@@ -25,6 +25,13 @@ TEST(SummaryLine, ColumnsOfAnAsteroidAndAPlanetEvent) {
               " 2026 Mar 29  22 23.3  89  754 10.3  0.0  0.9  171747  12104 Venus  ");
 }
 
+TEST(SummaryLine, APackedNumberIsShownInFull) {
+    search::EventRecord eris = test::asteroid_event();
+    eris.object_text = "D6199 Eris";
+    const std::string line = summary_line(selected(eris));
+    EXPECT_EQ(line.substr(line.size() - 12), " 136199 Eris");
+}
+
 TEST(SummaryLine, MagnitudeDropIsCutToOneDecimal) {
     const struct { float drop; const char* text; } cases[] = {
         {0.45f, " 0.4"}, {12.34f, "12.3"}, {0.999f, " 1.0"}, {2.0f, " 2.0"}, {0.0f, " 0.0"}, {9.96f, " 9.9"},

@@ -166,6 +166,11 @@ TEST(Occelmnt, TheAsteroidNumberOfLineTwoPlainOrPacked) {
         {"~zzzz Far", 15396335}, {"Jupiter", 0}, {"Mars   ", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(event_asteroid_number(c.object_text), c.number) << c.object_text;
+    const struct { const char* object_text; const char* shown; } shown[] = {
+        {"D6199 Eris", "136199 Eris"}, {"~zzzz", "15396335"}, {"433 Eros", "433 Eros"}, {"99999 Last", "99999 Last"},
+        {"Jupiter", "Jupiter"}, {"Mars   ", "Mars   "}, {"Ceres", "Ceres"}, {"", ""},
+    };
+    for (const auto& c : shown) EXPECT_EQ(event_object_shown(c.object_text), c.shown) << c.object_text;
 }
 
 TEST(Occelmnt, DatePartsFromLineOne) {
