@@ -3,59 +3,52 @@
 // system, a table is written only by the table builder), yet the old program re-read them
 // on every call. FileCache keeps what was decoded from a file in memory and hands it out
 // again as long as the file's size and time stamp are those it was read with, so results
-// stay exactly those of re-reading.
-#include <cctype>
+// stay exactly those of re-reading. Each tree (Files) keeps its own, through Files::kept: the
+// stamp is asked for at every call, except within a hold of the tree, where it is asked
+// for once and the kept value then comes without a system call.
 #include <filesystem>
+#include <map>
 #include <memory>
-#include <mutex>
-#include <string>
-#include <unordered_map>
 
 #include "platform/files.hpp"
 
 namespace zelmar::ephemeris {
 
-template <class T>
+template <class Key, class T>
 class FileCache {
 public:
-    // What was stored for key with this stamp, or null.
-    std::shared_ptr<const T> find(const std::string& key, const platform::DirEntry& stamp) {
-        const std::lock_guard lock(mutex_);
+    // The value for key when its stamp was found good in this stamp epoch of the tree, or null.
+    std::shared_ptr<const T> trusted(const Key& key, unsigned long epoch) const {
+        const auto it = entries_.find(key);
+        return it != entries_.end() && it->second.epoch == epoch ? it->second.value : nullptr;
+    }
+
+    // The value for key when it was read with this stamp (then trusted for the epoch), or null.
+    std::shared_ptr<const T> find(const Key& key, const platform::DirEntry& stamp, unsigned long epoch) {
         const auto it = entries_.find(key);
         if (it == entries_.end() || it->second.size != stamp.size || it->second.modified != stamp.modified)
             return nullptr;
+        it->second.epoch = epoch;
         return it->second.value;
     }
 
-    std::shared_ptr<const T> store(const std::string& key, const platform::DirEntry& stamp, T value) {
+    std::shared_ptr<const T> store(const Key& key, const platform::DirEntry& stamp, unsigned long epoch, T value) {
         auto shared = std::make_shared<const T>(std::move(value));
-        const std::lock_guard lock(mutex_);
-        entries_[key] = Entry{stamp.size, stamp.modified, shared};
+        entries_[key] = Entry{stamp.size, stamp.modified, epoch, shared};
         return shared;
     }
 
     // Called by a writer of the file: the next reader decodes it afresh.
-    void forget(const std::string& key) {
-        const std::lock_guard lock(mutex_);
-        entries_.erase(key);
-    }
+    void forget(const Key& key) { entries_.erase(key); }
 
 private:
     struct Entry {
         std::uintmax_t size;
         std::filesystem::file_time_type modified;
+        unsigned long epoch;  // the stamp epoch in which the stamp was last found good
         std::shared_ptr<const T> value;
     };
-    std::mutex mutex_;
-    std::unordered_map<std::string, Entry> entries_;
+    std::map<Key, Entry> entries_;
 };
-
-// The key of a file of the tree: the root and the DOS path in lower case (as DOS, the tree
-// does not tell names apart by case).
-inline std::string cache_key(const platform::Files& files, std::string_view dos_path) {
-    std::string key = files.root().string() + '|';
-    for (char c : dos_path) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    return key;
-}
 
 }  // namespace zelmar::ephemeris

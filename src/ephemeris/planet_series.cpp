@@ -14,10 +14,8 @@ namespace {
 // The value of a one-digit field: a digit reads as itself, anything else as 0.
 int digit_value(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
-FileCache<std::vector<PlanetSeriesTerm>>& series_cache() {
-    static FileCache<std::vector<PlanetSeriesTerm>> cache;
-    return cache;
-}
+// The decoded terms of the tree's series files, by planet.
+using SeriesCache = FileCache<int, std::vector<PlanetSeriesTerm>>;
 
 std::shared_ptr<const std::vector<PlanetSeriesTerm>> no_terms() {
     static const auto none = std::make_shared<const std::vector<PlanetSeriesTerm>>();
@@ -75,7 +73,10 @@ PlanetPosition planet_position_from_ecliptic(const Vec3& e) {
 }
 
 std::shared_ptr<const std::vector<PlanetSeriesTerm>> planet_series_terms(platform::Files& files, int planet) {
+    SeriesCache& cache = files.kept<SeriesCache>();
+    if (auto held = cache.trusted(planet, files.stamp_epoch())) return held;
     const std::string dos = planet_series_file(planet);
+    const unsigned long epoch = files.stamp_epoch();
     std::optional<platform::DirEntry> stamp;
     const int code = files.guard("open " + (dos.empty() ? "planet " + std::to_string(planet) + " series" : dos), [&] {
         if (dos.empty()) return platform::err::kBadFileName;
@@ -83,11 +84,10 @@ std::shared_ptr<const std::vector<PlanetSeriesTerm>> planet_series_terms(platfor
         return stamp ? 0 : platform::err::kFileNotFound;
     });
     if (code != 0) return no_terms();
-    const std::string key = cache_key(files, dos);
-    if (auto cached = series_cache().find(key, *stamp)) return cached;
+    if (auto cached = cache.find(planet, *stamp, epoch)) return cached;
     platform::TextInput input;
     if (files.open_input(dos, input) != 0) return no_terms();
-    return series_cache().store(key, *stamp, decode_planet_series(input.contents()));
+    return cache.store(planet, *stamp, epoch, decode_planet_series(input.contents()));
 }
 
 PlanetPosition compute_planet_position(platform::Platform& p, double jd, int planet, float threshold) {

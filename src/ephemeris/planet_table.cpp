@@ -15,22 +15,22 @@ namespace zelmar::ephemeris {
 namespace {
 
 using DecodedTable = std::vector<PlanetVectors>;
-
-FileCache<DecodedTable>& table_cache() {
-    static FileCache<DecodedTable> cache;
-    return cache;
-}
+// The decoded records of the tree's tables, by block number.
+using TableCache = FileCache<long, DecodedTable>;
 
 // Byte offset of each body in a record; the Earth alone is held in double precision.
 constexpr int kOffset[10] = {0, 0, 12, 24, 48, 60, 72, 84, 96, 108};
 constexpr int kEarth = 3;
 
 // The decoded records of a table, read through the cache; null when the table is missing.
-std::shared_ptr<const DecodedTable> load_table(platform::Files& files, const std::string& dos) {
+std::shared_ptr<const DecodedTable> load_table(platform::Files& files, long block) {
+    TableCache& cache = files.kept<TableCache>();
+    if (auto held = cache.trusted(block, files.stamp_epoch())) return held;
+    const unsigned long epoch = files.stamp_epoch();
+    const std::string dos = planet_table_file(block);
     const auto stamp = files.stat(dos);
     if (!stamp) return nullptr;
-    const std::string key = cache_key(files, dos);
-    if (auto cached = table_cache().find(key, *stamp)) return cached;
+    if (auto cached = cache.find(block, *stamp, epoch)) return cached;
     platform::RecordFile file;
     if (files.open_record_file(dos, kPlanetTableRecordBytes, file) != 0) return nullptr;
     DecodedTable table;
@@ -41,7 +41,7 @@ std::shared_ptr<const DecodedTable> load_table(platform::Files& files, const std
         if (file.read(r, bytes) != 0) return nullptr;
         table.push_back(decode_planet_table_record(bytes));
     }
-    return table_cache().store(key, *stamp, std::move(table));
+    return cache.store(block, *stamp, epoch, std::move(table));
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ long planet_table_record(double jd) {
 }
 
 int read_planet_positions(platform::Files& files, double jd, PlanetPositions& out) {
-    const auto table = load_table(files, planet_table_file(planet_table_block(jd)));
+    const auto table = load_table(files, planet_table_block(jd));
     if (!table) return platform::err::kFileNotFound;
     const long record = planet_table_record(jd);
     if (record < 1 || record > static_cast<long>(table->size())) return platform::err::kInputPastEnd;
@@ -118,7 +118,7 @@ void write_planet_table(platform::Platform& p, long block, const TableBuildWatch
         file.write(h + 1, encode_planet_table_record(positions));
     }
     file.close();
-    table_cache().forget(cache_key(p.files, dos));
+    p.files.kept<TableCache>().forget(block);
 }
 
 }  // namespace zelmar::ephemeris

@@ -12,10 +12,8 @@ namespace {
 
 constexpr const char* kPlutoFile = "\\zelmar\\planets\\pluto.dat";
 
-FileCache<std::vector<PlutoTerm>>& pluto_cache() {
-    static FileCache<std::vector<PlutoTerm>> cache;
-    return cache;
-}
+// The terms of the tree's pluto.dat; the key is always 0.
+using PlutoCache = FileCache<int, std::vector<PlutoTerm>>;
 
 }  // namespace
 
@@ -70,20 +68,23 @@ PlutoPosition pluto_position(const std::vector<PlutoTerm>& terms, double days) {
 }
 
 PlutoPosition compute_pluto_position(platform::Files& files, double days) {
-    std::optional<platform::DirEntry> stamp;
-    std::shared_ptr<const std::vector<PlutoTerm>> terms;
-    files.guard(std::string("read ") + kPlutoFile, [&] {
-        stamp = files.stat(kPlutoFile);
-        if (!stamp) return platform::err::kFileNotFound;
-        const std::string key = cache_key(files, kPlutoFile);
-        terms = pluto_cache().find(key, *stamp);
-        if (!terms) {
-            platform::TextInput input;
-            if (const int code = files.open_input(kPlutoFile, input)) return code;
-            terms = pluto_cache().store(key, *stamp, parse_pluto_terms(input.contents()));
-        }
-        return terms->size() == kPlutoTermCount ? 0 : platform::err::kInputPastEnd;
-    });
+    PlutoCache& cache = files.kept<PlutoCache>();
+    std::shared_ptr<const std::vector<PlutoTerm>> terms = cache.trusted(0, files.stamp_epoch());
+    if (!terms || terms->size() != kPlutoTermCount) {
+        terms = nullptr;
+        files.guard(std::string("read ") + kPlutoFile, [&] {
+            const unsigned long epoch = files.stamp_epoch();
+            const auto stamp = files.stat(kPlutoFile);
+            if (!stamp) return platform::err::kFileNotFound;
+            terms = cache.find(0, *stamp, epoch);
+            if (!terms) {
+                platform::TextInput input;
+                if (const int code = files.open_input(kPlutoFile, input)) return code;
+                terms = cache.store(0, *stamp, epoch, parse_pluto_terms(input.contents()));
+            }
+            return terms->size() == kPlutoTermCount ? 0 : platform::err::kInputPastEnd;
+        });
+    }
     static const std::vector<PlutoTerm> kNone;
     return pluto_position(terms ? *terms : kNone, days);
 }

@@ -352,6 +352,8 @@ PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& s
     platform::TextOutput out;
     // The search owns the tree while it lasts: each zone is read once.
     catalogue::ZoneCache zones(p.files, catalogue::ZoneCache::Use::shared_read_only);
+    // And each series once.
+    const platform::Files::TreeHold hold(p.files);
     PlanetSearcher searcher(p, search, zones, out);
     try {
         search::open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.occelmnt_extension != "   ", out);

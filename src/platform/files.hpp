@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace zelmar::platform {
@@ -188,9 +191,51 @@ public:
     int list_directory(std::string_view dos_directory, std::string_view pattern,
                        std::vector<DirEntry>& entries);
 
+    // What the layers above keep decoded from this tree's files (series terms, tables): one
+    // object of each type for each Files, made on first use and kept while the Files lives.
+    // A Files, and so what it keeps, is used by one thread at a time.
+    template <class T>
+    T& kept() {
+        std::shared_ptr<void>& slot = kept_.items[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+    // A run that owns the tree while it lasts (a search) holds it: what is kept from a file is
+    // then checked against the file's stamp once in the hold and trusted from then on, instead
+    // of at every read, so that reading from memory costs no system call.
+    class TreeHold {
+    public:
+        explicit TreeHold(Files& files) : files_(files) {
+            if (files_.holds_++ == 0) ++files_.stamp_epoch_;
+        }
+        ~TreeHold() { --files_.holds_; }
+        TreeHold(const TreeHold&) = delete;
+        TreeHold& operator=(const TreeHold&) = delete;
+
+    private:
+        Files& files_;
+    };
+    // The epoch in which a kept value's stamp was last found good is trusted until this
+    // changes: it stays the same through a hold and changes at every call outside one.
+    unsigned long stamp_epoch() { return holds_ > 0 ? stamp_epoch_ : ++stamp_epoch_; }
+
 private:
+    // Kept values belong to one Files: a copy starts without any.
+    struct Kept {
+        std::unordered_map<std::type_index, std::shared_ptr<void>> items;
+        Kept() = default;
+        Kept(const Kept&) {}
+        Kept& operator=(const Kept&) { items.clear(); return *this; }
+        Kept(Kept&&) = default;
+        Kept& operator=(Kept&&) = default;
+    };
+
     std::filesystem::path root_;
     ErrorTrap trap_;
+    Kept kept_;
+    int holds_ = 0;
+    unsigned long stamp_epoch_ = 0;
     std::map<std::string, std::filesystem::path, std::less<>> redirects_;  // by redirect_key
 };
 

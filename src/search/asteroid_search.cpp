@@ -454,6 +454,8 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
     // The run owns the tree while it lasts: each zone is read once, without asking the file
     // system again for its stamps on every day.
     catalogue::ZoneCache zones(p.files, catalogue::ZoneCache::Use::shared_read_only);
+    // So are the series and tables of the integration and the ephemeris.
+    const platform::Files::TreeHold hold(p.files);
     // The file is made afresh when the range's first record is searched with a blank
     // extension; the earlier one stays until the run writes an event or ends (Escape too). A
     // run that stops on a failure before any event leaves it as it was.

@@ -59,6 +59,7 @@ public:
         : platform_(root, std::make_unique<platform::HeadlessDisplay>(),
                     std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
                     std::make_unique<platform::VirtualClock>()),
+          hold_(platform_.files),
           zones_(zones),
           occelmnt_(dir / "occelmnt") {
         fs::create_directories(dir);
@@ -73,6 +74,8 @@ private:
     std::string problem_on_screen() const;
 
     platform::Platform platform_;
+    // The run owns the tree: the job's series and tables are checked against their files once.
+    platform::Files::TreeHold hold_;
     catalogue::ZoneCache& zones_;
     fs::path occelmnt_;
 };
