@@ -119,12 +119,14 @@ const std::vector<DayWindow>& year_windows(const fs::path& root) {
 }
 
 // Every star of every day window, read as the search reads it: the zones of the band, the
-// index lines of the window, the zone's header and its stars' places.
+// index lines of the window, the zone's header and its stars' places (all the search decodes
+// of a star before the window test).
 void BM_YearOf1100AsteroidsStarReading(benchmark::State& state) {
     TREE_OR_SKIP(view);
     const std::vector<DayWindow>& windows = year_windows(view->root);
     platform::Files files(view->root);
-    catalogue::ZoneCache zones(files, catalogue::ZoneCache::Use::shared_read_only);
+    catalogue::ZoneCache shared(files, catalogue::ZoneCache::Use::shared_read_only);
+    catalogue::ZoneCache zones(shared);  // a job's view, as the search reads it
     long stars = 0;
     double sum = 0;
     for (auto _ : state) {
@@ -136,8 +138,10 @@ void BM_YearOf1100AsteroidsStarReading(benchmark::State& state) {
                 const long s2 = zones.index_line(zone, lines.hi), s3 = zones.index_line(zone, 361);
                 auto read = [&](long first, long last) {
                     zones.header(zone);
-                    for (const catalogue::StarRecord& s : zones.star_run(zone, std::max(first, 1L), last)) {
-                        sum += s.ra_rad + s.dec_rad;
+                    const catalogue::StarWindow window = zones.star_window(zone, std::max(first, 1L), last);
+                    for (long j = 0; j < window.size(); ++j) {
+                        const catalogue::StarPosition at = catalogue::decode_star_position(window.bytes(j));
+                        sum += at.ra_rad + at.dec_rad;
                         ++stars;
                     }
                 };

@@ -18,8 +18,8 @@ StarBytes star_bytes(std::string_view record) {
     return b;
 }
 
-StarRecord decode_star(const StarBytes& b) {
-    StarRecord s;
+StarPosition decode_star_position(const unsigned char* b) {
+    StarPosition s;
     const double hours = (b[0] & 127) + (b[1] & 127) / 60.0 + (256.0 * b[2] + b[3]) / 3600000.0;
     s.ra_rad = hours * 15 / kDegreesPerRadian;
 
@@ -28,12 +28,22 @@ StarRecord decode_star(const StarBytes& b) {
     double d = std::abs(b[6] - 128) + (b[7] & 127) / 60.0 + ((b[8] - 128) + (b[9] - 128) / 100.0) / 3600.0;
     if (b[6] < 128) d = 1 - d;
     s.dec_rad = d / kDegreesPerRadian;
-
-    s.pm_ra = 100 * b[4] + b[5] - kProperMotionOffset;
-    s.pm_dec = 100 * b[10] + b[11] - kProperMotionOffset;
-    s.magnitude = static_cast<float>(b[12]) / 10.0f - 10.0f;
     s.skip = (b[0] & 128) != 0;
     return s;
 }
+
+StarRecord decode_star(const unsigned char* b) {
+    StarRecord s;
+    const StarPosition place = decode_star_position(b);
+    s.ra_rad = place.ra_rad;
+    s.dec_rad = place.dec_rad;
+    s.pm_ra = 100 * b[4] + b[5] - kProperMotionOffset;
+    s.pm_dec = 100 * b[10] + b[11] - kProperMotionOffset;
+    s.magnitude = static_cast<float>(b[12]) / 10.0f - 10.0f;
+    s.skip = place.skip;
+    return s;
+}
+
+StarRecord decode_star(const StarBytes& b) { return decode_star(b.data()); }
 
 }  // namespace zelmar::catalogue

@@ -26,5 +26,15 @@ StarBytes star_bytes(std::string_view record);
 
 // Decodes B1..B14. The catalogue number is not in the record: it is left 0 for the caller.
 StarRecord decode_star(const StarBytes& b);
+StarRecord decode_star(const unsigned char* b);
+
+// The place and the skip flag alone, exactly as decode_star gives them: what a search tests
+// every record it reads against; the rest is decoded only for the stars that pass.
+struct StarPosition {
+    double ra_rad = 0;
+    double dec_rad = 0;
+    bool skip = false;
+};
+StarPosition decode_star_position(const unsigned char* b);
 
 }  // namespace zelmar::catalogue

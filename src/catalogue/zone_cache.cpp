@@ -1,5 +1,7 @@
 #include "catalogue/zone_cache.hpp"
 
+#include <algorithm>
+
 namespace zelmar::catalogue {
 
 ZoneCache::Stamp ZoneCache::stamp_of(const std::string& dos_path) const {
@@ -13,6 +15,14 @@ ZoneCache::Stamp ZoneCache::stamp_of(const std::string& dos_path) const {
 }
 
 const ZoneIndex& ZoneCache::index(std::string_view zone) {
+    if (parent_) {
+        // The shared cache never replaces an entry: what it handed out stays valid.
+        const auto seen = seen_indexes_.find(zone);
+        if (seen != seen_indexes_.end()) return *seen->second;
+        const ZoneIndex& index = parent_->index(zone);
+        seen_indexes_.emplace(std::string(zone), &index);
+        return index;
+    }
     const auto held = lock();
     const std::string name = std::string(zone) + ".inx";
     auto it = indexes_.find(zone);
@@ -33,6 +43,18 @@ const ZoneIndex& ZoneCache::index(std::string_view zone) {
 long ZoneCache::index_line(std::string_view zone, int line) { return index(zone).line(line); }
 
 const ZoneCache::CachedData* ZoneCache::data(std::string_view zone) {
+    if (parent_) {
+        const auto seen = seen_data_.find(zone);
+        if (seen != seen_data_.end()) return seen->second;
+        const CachedData* d = nullptr;
+        {
+            const auto held = parent_->lock();
+            d = parent_->data(zone);
+        }
+        // A missing file is asked for again each time, so that each time reaches the trap.
+        if (d) seen_data_.emplace(std::string(zone), d);
+        return d;
+    }
     const std::string name = std::string(zone) + ".dat";
     auto it = data_.find(zone);
     if (shared_ && it != data_.end()) return &it->second;
@@ -55,7 +77,7 @@ const ZoneCache::CachedData* ZoneCache::data(std::string_view zone) {
 }
 
 long ZoneCache::header(std::string_view zone) {
-    const auto held = lock();
+    const auto held = parent_ ? std::unique_lock<std::mutex>() : lock();
     const CachedData* d = data(zone);
     return d ? d->n0 : 0;
 }
@@ -63,7 +85,7 @@ long ZoneCache::header(std::string_view zone) {
 std::vector<StarRecord> ZoneCache::star_run(std::string_view zone, long first, long last) {
     const CachedData* d = nullptr;
     {
-        const auto held = lock();
+        const auto held = parent_ ? std::unique_lock<std::mutex>() : lock();
         d = data(zone);
     }
     if (!d) return {};
@@ -72,7 +94,27 @@ std::vector<StarRecord> ZoneCache::star_run(std::string_view zone, long first, l
     return decode_star_run(d->bytes, first, last, d->n0);
 }
 
+StarWindow ZoneCache::star_window(std::string_view zone, long first, long last) {
+    const CachedData* d = nullptr;
+    {
+        const auto held = parent_ ? std::unique_lock<std::mutex>() : lock();
+        d = data(zone);
+    }
+    StarWindow window;
+    if (!d) return window;
+    window.n0 = d->n0;
+    if (first == 0) first = 1;
+    const long records = static_cast<long>(d->bytes.size()) / kStarRecordBytes;
+    last = std::min(last, records);
+    if (first < 1 || last < first) return window;
+    window.first = first;
+    window.data = std::string_view(d->bytes).substr(static_cast<size_t>(first - 1) * kStarRecordBytes,
+                                                    static_cast<size_t>(last - first + 1) * kStarRecordBytes);
+    return window;
+}
+
 long ZoneCache::disk_reads() const {
+    if (parent_) return parent_->disk_reads();
     const auto held = lock();
     return disk_reads_;
 }

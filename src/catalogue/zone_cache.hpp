@@ -9,6 +9,10 @@
 // as they were when it first read them, without asking for their stamps again. That suits a
 // run that owns the tree for its duration, and it saves the two or three file-system queries
 // per zone and day that otherwise cost more than reading the stars.
+//
+// A view of a shared cache (one for each job) remembers what it was handed: a zone it has
+// met once is read again without taking the shared cache's lock, which the jobs would
+// otherwise queue on several times a day.
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -20,10 +24,25 @@
 
 namespace zelmar::catalogue {
 
+// Records first..last of a zone's data as they lie in memory, decoded only on demand; valid
+// until the next call of the owner's cache, for as long as a shared cache lives.
+struct StarWindow {
+    std::string_view data;  // the records' bytes, kStarRecordBytes each
+    long first = 1;         // record number of the first
+    long n0 = 0;            // the zone's first catalogue number
+    long size() const { return static_cast<long>(data.size()) / kStarRecordBytes; }
+    const unsigned char* bytes(long j) const {
+        return reinterpret_cast<const unsigned char*>(data.data()) + j * kStarRecordBytes;
+    }
+    long number(long j) const { return first + j - 2 + n0; }  // catalogue number of record j
+};
+
 class ZoneCache {
 public:
     enum class Use { owner, shared_read_only };
     explicit ZoneCache(platform::Files& files, Use use = Use::owner) : files_(files), shared_(use == Use::shared_read_only) {}
+    // A view of a shared cache, for one thread.
+    explicit ZoneCache(ZoneCache& shared) : files_(shared.files_), shared_(true), parent_(&shared) {}
 
     // Line k (1..361) of the zone's index; as read_zone_index.
     long index_line(std::string_view zone, int line);
@@ -32,6 +51,8 @@ public:
     long header(std::string_view zone);
     // Records first..last, decoded and numbered; as read_star_run.
     std::vector<StarRecord> star_run(std::string_view zone, long first, long last);
+    // The same records undecoded (those past the end of the data left out).
+    StarWindow star_window(std::string_view zone, long first, long last);
 
     // How many times a file was read from disk (for tests and benchmarks).
     long disk_reads() const;
@@ -63,6 +84,10 @@ private:
 
     platform::Files& files_;
     const bool shared_;
+    ZoneCache* const parent_ = nullptr;  // the shared cache of a view
+    // What a view was handed, by zone.
+    std::map<std::string, const ZoneIndex*, std::less<>> seen_indexes_;
+    std::map<std::string, const CachedData*, std::less<>> seen_data_;
     mutable std::mutex mutex_;
     std::map<std::string, CachedIndex, std::less<>> indexes_;
     std::map<std::string, CachedData, std::less<>> data_;

@@ -189,6 +189,10 @@ public:
 
 private:
     bool search_day(long k, int i);
+    // The day's window, widened by 0.001 radian in right ascension and 0.002 in declination.
+    bool in_window(double ra, double dec) const {
+        return ra_lo_ - 0.001 < ra && ra < ra_hi_ + 0.001 && dec_lo_ - 0.002 < dec && dec < dec_hi_ + 0.002;
+    }
     void scan(const Source& source, long first, long last, double offset, long k, int i, const std::string& one_off_name);
     void candidate(const catalogue::StarRecord& star, const Source& source, double offset, long k, int i,
                    const std::string& star_name);
@@ -306,12 +310,16 @@ void AsteroidSearcher::scan(const Source& source, long first, long last, double 
     if (first < 1) first = 1;
     // N0 is read as the scan begins, so a zone whose data file is missing fails here.
     zones_.header(source.zone);
-    const std::vector<catalogue::StarRecord> stars = zones_.star_run(source.zone, first, last);
-    for (size_t j = 0; j < stars.size(); ++j) {
-        running_.record(first + static_cast<long>(j));
-        const catalogue::StarRecord& star = stars[j];
-        if (star.number == last_candidate_number_ && trimmed(number_name_.substr(5)) == last_candidate_object_)
-            continue;
+    const catalogue::StarWindow stars = zones_.star_window(source.zone, first, last);
+    for (long j = 0; j < stars.size(); ++j) {
+        running_.record(stars.first + j);
+        const long number = stars.number(j);
+        if (number == last_candidate_number_ && trimmed(number_name_.substr(5)) == last_candidate_object_) continue;
+        // The place alone for the window test; the whole record for the stars inside it.
+        const catalogue::StarPosition at = catalogue::decode_star_position(stars.bytes(j));
+        if ((source.last && at.skip) || !in_window(at.ra_rad + offset, at.dec_rad)) continue;
+        catalogue::StarRecord star = catalogue::decode_star(stars.bytes(j));
+        star.number = number;
         candidate(star, source, offset, k, i, one_off_name);
     }
     running_.show();
@@ -320,10 +328,7 @@ void AsteroidSearcher::scan(const Source& source, long first, long last, double 
 void AsteroidSearcher::candidate(const catalogue::StarRecord& star, const Source& source, double offset, long k,
                                  int i, const std::string& one_off_name) {
     StarPlace place{star.ra_rad + offset, star.dec_rad};
-    if (source.last && star.skip) return;
-    if (!(ra_lo_ - 0.001 < place.ra && place.ra < ra_hi_ + 0.001 && dec_lo_ - 0.002 < place.dec &&
-          place.dec < dec_hi_ + 0.002))
-        return;
+    if ((source.last && star.skip) || !in_window(place.ra, place.dec)) return;
     running_.star(star.number);
     place.ra += star.pm_ra * years_ * 15 / 2062648062.47;
     place.dec += star.pm_dec * years_ / 206264806.247;

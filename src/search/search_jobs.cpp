@@ -55,12 +55,12 @@ private:
 // come from the cache all jobs share.
 class Job {
 public:
-    Job(const fs::path& root, const fs::path& dir, const std::string& extension, catalogue::ZoneCache& zones)
+    Job(const fs::path& root, const fs::path& dir, const std::string& extension, catalogue::ZoneCache& shared_zones)
         : platform_(root, std::make_unique<platform::HeadlessDisplay>(),
                     std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
                     std::make_unique<platform::VirtualClock>()),
           hold_(platform_.files),
-          zones_(zones),
+          zones_(shared_zones),
           occelmnt_(dir / "occelmnt") {
         fs::create_directories(dir);
         platform_.files.redirect(ephemeris::kAsteroidScratchFile, dir / "asteroid.tmp");
@@ -76,7 +76,8 @@ private:
     platform::Platform platform_;
     // The run owns the tree: the job's series and tables are checked against their files once.
     platform::Files::TreeHold hold_;
-    catalogue::ZoneCache& zones_;
+    // The job's own view of the zones all jobs share.
+    catalogue::ZoneCache zones_;
     fs::path occelmnt_;
 };
 

@@ -74,6 +74,37 @@ TEST_F(SharedZoneCacheTest, ManyThreadsGetWhatTheFilesHoldAndEachFileIsReadOnce)
     EXPECT_EQ(shared.disk_reads(), 6) << "three zones, index and data once each";
 }
 
+// Each job reads through a view of its own: the stars of the shared cache (raw windows as well
+// as decoded runs), without reading any file again.
+TEST_F(SharedZoneCacheTest, ViewsOnManyThreadsGiveTheSharedZonesAndReadNothingMore) {
+    ZoneCache shared(files, ZoneCache::Use::shared_read_only);
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(8, 0);
+    for (size_t t = 0; t < wrong.size(); ++t)
+        threads.emplace_back([&, t] {
+            ZoneCache view(shared);
+            for (int round = 0; round < 200; ++round) {
+                const int z = static_cast<int>((t + static_cast<size_t>(round)) % 3);
+                const int line = 1 + (round * 7) % 361;
+                wrong[t] += view.index_line(zone(z), line) != read_zone_index(files, zone(z), line);
+                wrong[t] += view.header(zone(z)) != read_zone_header(files, zone(z));
+                const long first = 1 + round % 5, last = first + round % 17;  // some past the end
+                const StarWindow window = view.star_window(zone(z), first, last);
+                const auto direct = read_star_run(files, zone(z), first, last);
+                wrong[t] += window.size() != static_cast<long>(direct.size());
+                for (long j = 0; j < std::min(window.size(), static_cast<long>(direct.size())); ++j) {
+                    const StarRecord s = decode_star(window.bytes(j));
+                    const auto& d = direct[static_cast<size_t>(j)];
+                    wrong[t] += window.number(j) != d.number || s.ra_rad != d.ra_rad || s.dec_rad != d.dec_rad ||
+                                s.pm_ra != d.pm_ra || s.magnitude != d.magnitude;
+                }
+            }
+        });
+    for (auto& th : threads) th.join();
+    for (size_t t = 0; t < wrong.size(); ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    EXPECT_EQ(shared.disk_reads(), 6) << "three zones, index and data once each";
+}
+
 TEST_F(SharedZoneCacheTest, TheSharedCacheKeepsTheZonesAsFirstReadTheOwnersSeesChanges) {
     ZoneCache shared(files, ZoneCache::Use::shared_read_only), owner(files);
     EXPECT_EQ(shared.header(zone(1)), 2000);
@@ -88,6 +119,7 @@ TEST_F(SharedZoneCacheTest, TheSharedCacheKeepsTheZonesAsFirstReadTheOwnersSeesC
 }
 
 TEST_F(SharedZoneCacheTest, AMissingZoneFailsEveryTimeInEitherUse) {
+    ZoneCache shared(files, ZoneCache::Use::shared_read_only);
     for (const auto use : {ZoneCache::Use::owner, ZoneCache::Use::shared_read_only}) {
         ZoneCache cache(files, use);
         for (int i = 0; i < 2; ++i) EXPECT_THROW(cache.header("\\zelmar\\starcats\\ppm80"), platform::FatalError);
@@ -101,6 +133,10 @@ TEST_F(SharedZoneCacheTest, AMissingZoneFailsEveryTimeInEitherUse) {
         EXPECT_EQ(skipped, 2);
         files.set_trap({});
     }
+    // And through a view of a shared cache: the view never keeps a zone it could not read.
+    ZoneCache view(shared);
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(view.header("\\zelmar\\starcats\\ppm80"), platform::FatalError);
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(view.star_window("\\zelmar\\starcats\\ppm80", 1, 5), platform::FatalError);
 }
 
 }  // namespace

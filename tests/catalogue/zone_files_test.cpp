@@ -84,6 +84,11 @@ TEST(DecodeStar, ByteCases) {
         EXPECT_EQ(s.pm_dec, c.pm_dec) << c.what;
         EXPECT_FLOAT_EQ(s.magnitude, c.magnitude) << c.what;
         EXPECT_EQ(s.skip, c.skip) << c.what;
+        // The place a search tests every record with is exactly that of the whole record.
+        const StarPosition at = decode_star_position(c.b.data());
+        EXPECT_EQ(at.ra_rad, s.ra_rad) << c.what;
+        EXPECT_EQ(at.dec_rad, s.dec_rad) << c.what;
+        EXPECT_EQ(at.skip, s.skip) << c.what;
     }
     EXPECT_EQ(decode_star(bytes({0, 0, 0, 0, 179, 28, 128, 0, 128, 128, 179, 28, 100, 0})).dec_rad, 0.0)
         << "a zero declination decodes to exactly 0";

@@ -126,5 +126,26 @@ TEST_F(PlanetSeriesTest, KeptTermsGiveWhatAFreshReadGives) {
     }
 }
 
+// Two trees in one process each get their own series, and a run that holds its tree takes
+// the terms it read once, whatever happens to the file meanwhile, until the hold ends.
+TEST_F(PlanetSeriesTest, EachTreeKeepsItsOwnSeriesAndAHoldTrustsWhatItRead) {
+    const test_support::TempDir other_root;
+    write_bytes(other_root.path() / "planets" / "mars.dat", encode_terms({{1, 0, 2.0, 0, 0}}));
+    auto other = test_support::scripted_platform(other_root.path(), "");
+    write_mars({{1, 0, 1.0, 0, 0}});
+    const auto x = [](platform::Platform& on) { return compute_planet_position(on, 2451545.0, 4, 0).equatorial_au[0]; };
+    EXPECT_NEAR(x(*p), 1.0, 1e-6);
+    EXPECT_NEAR(x(*other), 2.0, 1e-6);
+    {
+        const platform::Files::TreeHold hold(p->files);
+        EXPECT_NEAR(x(*p), 1.0, 1e-6);
+        write_mars({{1, 0, 3.0, 0, 0}, {2, 0, 1.0, 0, 0}});  // another size: a stamp would tell
+        EXPECT_NEAR(x(*p), 1.0, 1e-6) << "within the hold the terms read first stay";
+    }
+    EXPECT_NEAR(x(*p), 3.0, 1e-6) << "after it the file is read afresh";
+    std::filesystem::remove(root.path() / "planets" / "mars.dat");
+    EXPECT_THROW(x(*p), platform::FatalError) << "a file gone is missed at once outside a hold";
+}
+
 }  // namespace
 }  // namespace zelmar::ephemeris
