@@ -46,7 +46,13 @@ void Platform::pause_seconds(int seconds) {
     clock_->pause_seconds(seconds);
 }
 
+void Platform::set_graphics_mode() {
+    canvas.clear();
+    graphics_mode_ = true;
+}
+
 void Platform::set_screen_lines(int lines) {
+    graphics_mode_ = false;
     console.set_mode(lines);
     display_->present(console, true);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/canvas.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
@@ -31,6 +32,8 @@ public:
              std::unique_ptr<Clock> clock);
 
     Console console;
+    // The graphics screen, shown in place of the console while the graphics mode is on.
+    Canvas canvas;
     Files files;
     Printer printer;
 
@@ -50,8 +53,11 @@ public:
     // Tones are accepted and not sounded: every tone the program asks for has zero length.
     void tone(double /*frequency_hz*/, double /*duration*/) {}
 
-    // Switches the text screen between 43, 50 and 60 lines.
+    // Switches the text screen between 43, 50 and 60 lines (and leaves the graphics mode).
     void set_screen_lines(int lines);
+    // The 640 x 480 graphics mode with its 60 text rows, cleared.
+    void set_graphics_mode();
+    bool graphics_mode() const { return graphics_mode_; }
     // Shows the console now.
     void refresh() { display_->present(console, true); }
     // Shows the console unless it was shown a moment ago: for long runs that update the screen
@@ -68,6 +74,7 @@ private:
     std::unique_ptr<KeySource> keys_;
     std::unique_ptr<Clock> clock_;
     bool scripted_;
+    bool graphics_mode_ = false;
     std::chrono::steady_clock::time_point last_present_{};
 };
 

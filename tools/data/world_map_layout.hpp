@@ -14,11 +14,11 @@
 
 namespace zelmar::data {
 
-inline constexpr int kCoastlineRecords = 940;   // records drawn in white on every globe
-inline constexpr int kLateStartRecord = 994;    // the plot draws it from its 59th point on
-inline constexpr int kLateStartPoints = 58;
-inline constexpr int kEarlyEndRecord = 1128;    // the plot leaves out its last 5 points
-inline constexpr int kEarlyEndPoints = 5;
+using review::kCoastlineRecords;  // records drawn in white on every globe
+using review::kEarlyEndPoints;
+using review::kEarlyEndRecord;    // the plot leaves out its last 5 points
+using review::kLateStartPoints;
+using review::kLateStartRecord;   // the plot draws it from its 59th point on
 
 // The plot's closed-outline sizes t, degrees: whole globe, and magnified globes.
 inline constexpr double kGlobeOutlineSize = 2.0;

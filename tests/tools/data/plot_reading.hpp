@@ -9,11 +9,7 @@ namespace zelmar::data::test {
 
 inline MapPolyline points_the_plot_reads(const std::vector<WorldIndexRecord>& index,
                                          const std::vector<MapPoint>& points, int record) {
-    const WorldIndexRecord& r = index[static_cast<size_t>(record - 1)];
-    long first = r.first_point;
-    long last = first + r.point_count - 1;
-    if (record == 994) first += 58;
-    if (record == 1128) last -= 5;
+    const auto [first, last] = review::plotted_range(index[static_cast<size_t>(record - 1)], record);
     return MapPolyline(points.begin() + (first - 1), points.begin() + last);
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+// The graphics screen of one event of the plot pass: for an asteroid the globe as seen from
+// the star with the shadow path, the event's data, the finder chart and the box of the path
+// shift's uncertainty; for a planet the planet drawn to scale with its rings or its phase,
+// the band swept during the event and the Earth at its start and end.
+#include <optional>
+#include <string>
+
+#include "platform/platform.hpp"
+#include "review/event_view.hpp"
+#include "review/review_values.hpp"
+
+namespace zelmar::review {
+
+// Draws the asteroid display (the observer geometry of the event worked out). The graphics
+// mode stays on.
+void show_asteroid_event(platform::Platform& p, const EventView& event, const ReviewValues& values);
+// Draws the planet display at the plot magnification of values.
+void show_planet_event(platform::Platform& p, const EventView& event, const ReviewValues& values);
+
+// The drawing constants of a planet, chosen by its name.
+struct PlanetFigure {
+    float figure_scale;       // pixels per Earth radius at magnification 1
+    float equatorial_radius;  // Earth radii
+    float flattening;
+    float band_factor;        // widens the swept band of the small planets
+    int ring_count;           // rings 1..ring_count; ring 0 is the equator
+    float ring_radius[11];    // planet radii; [0] = 1
+    int ring_colour;
+};
+// The figure of an object text (trailing blanks removed) that is exactly a planet's name.
+std::optional<PlanetFigure> planet_figure(const std::string& object_text);
+
+// The four angles of a planet event's line 8, degrees.
+struct PlanetAngles {
+    float sun_position_angle = 0;
+    float phase_angle = 0;
+    float earth_latitude_b = 0;
+    float pole_position_angle = 0;
+};
+PlanetAngles planet_angles(const std::string& line8);
+
+// The figure alone (outline and rings, or the lit phase and terminator) about (cx, cy) at
+// s pixels per Earth radius.
+void draw_planet_figure(platform::Canvas& c, const PlanetFigure& figure, const PlanetAngles& angles, float s,
+                        float cx, float cy);
+
+// The file name of an event's picture: date, time and object ("2026-04-14-0230-4-vesta").
+std::string picture_name(const EventView& event);
+
+}  // namespace zelmar::review
