@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "review/projection.hpp"
+#include "review/world_map.hpp"
+#include "review/world_map_file.hpp"
+#include "test_support/real_tree.hpp"
+#include "test_support/scripted_platform.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace zelmar::review {
+namespace {
+
+constexpr double kDeg = 57.29577951308238;
+
+int count_colour(const platform::Canvas& c, int colour, int x0 = 0, int y0 = 0, int x1 = 639, int y1 = 479) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += c.point(x, y) == colour;
+    return n;
+}
+
+TEST(ProjectPoint, MatchesTheOrthographicProjectionOfTheGeocentricPlace) {
+    const struct { float lon, lat, clon, clat, scale; } cases[] = {
+        {90, 0, 0, 0, 1}, {30, 45, 10, 20, 140}, {-120, -33, 170, -10, 1}, {0, 90, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const double phi = (c.lat - 0.1924278 * std::sin(2 * c.lat / kDeg)) / kDeg;  // geocentric
+        const double dl = (c.lon - c.clon) / kDeg, phi0 = c.clat / kDeg;
+        const ProjectedPoint p = project_point(c.lon, c.lat, c.clon, c.clat, c.scale);
+        EXPECT_NEAR(p.x, c.scale * std::sin(dl) * std::cos(phi), 2e-6 * c.scale);
+        EXPECT_NEAR(p.y, c.scale * (std::sin(phi) * std::cos(phi0) - std::cos(phi) * std::sin(phi0) * std::cos(dl)), 2e-6 * c.scale);
+        EXPECT_NEAR(p.z, c.scale * (std::sin(phi) * std::sin(phi0) + std::cos(phi) * std::cos(phi0) * std::cos(dl)), 2e-6 * c.scale);
+        EXPECT_NEAR(p.x * p.x + p.y * p.y + p.z * p.z, c.scale * c.scale, 1e-5 * c.scale * c.scale);
+    }
+    const ProjectedPoint east = project_point(90, 0, 0, 0, 1);  // a quarter turn east: on the limb
+    EXPECT_NEAR(east.x, 1, 1e-6);
+    EXPECT_NEAR(east.z, 0, 1e-6);
+}
+
+TEST(MinuteLabel, CarriesTheHourAcrossItsEnds) {
+    EXPECT_EQ(minute_label(59), "59");
+    EXPECT_EQ(minute_label(60), "60");
+    EXPECT_EQ(minute_label(61), "+1");
+    EXPECT_EQ(minute_label(-1), "-59");
+    EXPECT_EQ(minute_label(0), "0");
+}
+
+TEST(PathMinuteMarks, LabelEveryFifthMinuteUnmagnifiedAndEveryMinuteMagnified) {
+    // 5 Earth radii an hour: 12 minutes per Earth radius.
+    const auto whole = path_minute_marks(140, 380, 280, 0, -0.5f, 5, 0.0001f, 14.5f);
+    ASSERT_EQ(whole.front().minute, 30 - 36);
+    ASSERT_EQ(whole.back().minute, 30 + 36);
+    int labelled = 0;
+    for (const auto& m : whole) {
+        if (m.labelled) {
+            ++labelled;
+            EXPECT_EQ(m.minute % 5, 0) << m.minute;
+            EXPECT_GT(std::hypot(m.x - 380, m.y - 280), 1.02 * 140) << m.minute;  // outside the globe
+        }
+        EXPECT_NEAR(m.y, 280 + 70, 0.1);
+    }
+    EXPECT_GT(labelled, 4);
+    // T0 is 14h 30m: the mark of minute 30 is the elements' own position.
+    for (const auto& m : whole)
+        if (m.minute == 30) {
+            EXPECT_NEAR(m.x, 380, 0.01);
+        }
+
+    const auto magnified = path_minute_marks(280, 200, 280, 0.1f, 0.1f, 5, 0.0001f, 14.5f);
+    int every = 0;
+    for (const auto& m : magnified) every += m.labelled;
+    int inside_grid = 0;
+    for (const auto& m : magnified) {
+        const long col = std::lrint(m.x / 8 + 0 + 0.5), row = std::lrint(m.y / 8 + 2 + 0.5);
+        inside_grid += col > 1 && col < 77 && row > 5 && row < 58;
+    }
+    EXPECT_EQ(every, inside_grid);  // every minute whose cell lies in the plot
+    EXPECT_GT(every, 20);
+}
+
+TEST(PathMinuteMarks, PlaceLabelsBesideThePathBySlope) {
+    const struct { float dx, dy; int col_off, row_off; } cases[] = {
+        {1, 2, 2, 0}, {1, 1, 1, 1}, {1, 0.3f, 0, 2}, {1, -0.3f, 0, -2}, {1, -1, 1, -1}, {1, -2, 2, 0},
+    };
+    for (const auto& c : cases) {
+        const float scale = 20;  // the speed so that every minute is a candidate and outside
+        for (const auto& m : path_minute_marks(300, 320, 240, 0, 0, c.dx * scale, c.dy * scale, 10.0f)) {
+            if (!m.labelled) continue;
+            EXPECT_EQ(m.column, std::lrint(m.x / 8 + c.col_off + 0.5f)) << c.dx << "," << c.dy;
+            EXPECT_EQ(m.row, std::lrint(m.y / 8 + c.row_off + 0.5f)) << c.dx << "," << c.dy;
+        }
+    }
+}
+
+struct PathCase {
+    short magnification;
+    float diameter_km;
+    bool edges;
+};
+
+TEST(PlotAsteroidPath, SmallAsteroidsGetACentreLineUnlessMagnified) {
+    const PathCase cases[] = {{1, 90, false}, {2, 90, true}, {1, 200, true}, {1, 100, false}};
+    for (const auto& c : cases) {
+        test_support::TempDir dir;  // no map files: a bare globe
+        auto p = test_support::scripted_platform(dir.path(), "");
+        ReviewValues values;
+        values.plot_magnification = c.magnification;
+        values.quadrant = 0;
+        // A path running due east, 0.5 Earth radii south of the centre; observer at 0, 0.
+        plot_asteroid_path(*p, values, 0, 0, 0, -0.5f, 5, 0.0001f, 180, 0, 14.5f, 1.0f, c.diameter_km);
+        const float s = 140.0f * c.magnification;
+        float cx = 320 + 60.0f * (c.magnification > 1 ? 2 : 1), cy = 280;
+        if (s > 200) {  // recentred on the observer, who stands at the sub-star point here
+            const ProjectedPoint o = project_point(0, 0, 0, 0, s);
+            cx -= o.x;
+            cy += o.y;
+        }
+        const int y = static_cast<int>(std::lrint(cy + 0.5 * s));
+        const int half = static_cast<int>(std::lrint(s * c.diameter_km / 6378 / 2));
+        const int x = 20;  // left of the globe, clear of the ticks
+        if (c.edges) {
+            EXPECT_EQ(p->canvas.point(x, y - half), 5) << c.magnification << " " << c.diameter_km;
+            EXPECT_EQ(p->canvas.point(x, y + half), 5) << c.magnification << " " << c.diameter_km;
+            EXPECT_NE(p->canvas.point(x, y), 5) << c.magnification << " " << c.diameter_km;
+        } else {
+            EXPECT_EQ(p->canvas.point(x, y), 5) << c.magnification << " " << c.diameter_km;
+            EXPECT_NE(p->canvas.point(x, y - 2), 5);
+        }
+        // The caption band is clear and the plot framed in green.
+        EXPECT_EQ(count_colour(p->canvas, 0, 0, 0, 639, 63), 640 * 64);
+        EXPECT_EQ(p->canvas.point(0, 64), 2);
+        EXPECT_EQ(p->canvas.point(639, 479), 2);
+        // One arc second either side: 1 AU at 8.794" an Earth radius, a dotted white line.
+        const int a = static_cast<int>(std::lrint(s / 8.794));
+        int dots = 0;
+        for (int xx = 2; xx < 100; ++xx) dots += p->canvas.point(xx, y - a) == 15;
+        EXPECT_GE(dots, 5);
+        EXPECT_LE(dots, 8);
+    }
+}
+
+TEST(DrawWorldMap, TheObserverIsCrossedOnlyOnTheVisibleSide) {
+    test_support::TempDir dir;
+    for (const float lon : {20.0f, 200.0f}) {
+        auto p = test_support::scripted_platform(dir.path(), "");
+        float cx = 320, cy = 240;
+        draw_world_map(*p, 0, 0, 90, 0, 140, cx, cy, lon, 30);
+        const ProjectedPoint o = project_point(lon, 30, 0, 0, 140);
+        if (o.z > 0) {
+            EXPECT_EQ(p->canvas.point(static_cast<int>(std::lrint(cx + o.x - 3)), static_cast<int>(std::lrint(cy - o.y))), 4);
+            EXPECT_GT(count_colour(p->canvas, 4), 8);
+        } else {
+            EXPECT_EQ(count_colour(p->canvas, 4), 0);
+        }
+        // The limb, and the missing map said on the picture.
+        EXPECT_EQ(p->canvas.point(320 + 140, 240), 15);
+        EXPECT_EQ(cx, 320);
+        EXPECT_GT(count_colour(p->canvas, 12, 0, 464, 639, 471), 50);
+    }
+}
+
+TEST(DrawWorldMap, AMagnifiedGlobeMovesToPutTheObserverAtTheCentreGiven) {
+    test_support::TempDir dir;
+    auto p = test_support::scripted_platform(dir.path(), "");
+    float cx = 200, cy = 280;
+    draw_world_map(*p, 10, -5, 90, 0, 280, cx, cy, 33, 17);  // off the graticule
+    const ProjectedPoint o = project_point(33, 17, 10, -5, 280);
+    EXPECT_FLOAT_EQ(cx, 200 - o.x);
+    EXPECT_FLOAT_EQ(cy, 280 + o.y);
+    // The cross is drawn first, so the graticule may cross it; some of it stays red.
+    EXPECT_GT(count_colour(p->canvas, 4, 197, 277, 203, 283), 4);
+    EXPECT_EQ(count_colour(p->canvas, 4), count_colour(p->canvas, 4, 197, 277, 203, 283));
+}
+
+TEST(DrawWorldMap, SunLinesTakeTheirStylesAndTheTerminatorIsWhite) {
+    test_support::TempDir dir;
+    auto p = test_support::scripted_platform(dir.path(), "");
+    float cx = 320, cy = 240;
+    // The Sun over the star's sub-point: its lines are circles about the centre and the
+    // terminator is the limb itself; with the Sun a quarter turn away it crosses the disc.
+    draw_world_map(*p, 0, 0, 90, 0, 140, cx, cy, 0, 0);
+    int white_inside = 0;
+    for (int y = 120; y <= 360; ++y) white_inside += p->canvas.point(320, y) == 15;
+    EXPECT_GE(white_inside, 1);  // the terminator crosses the central meridian
+    EXPECT_GT(count_colour(p->canvas, 2), 500);
+    EXPECT_GT(count_colour(p->canvas, 3), 500);  // the graticule
+}
+
+TEST(DrawShiftUncertainty, SitsInTheCornerTheQuadrantLeavesFree) {
+    const struct { int quadrant; int x0, y0, x2, y2; } cases[] = {
+        {0, 635, 70, 635 - 20, 70 + 10}, {1, 635, 470, 615, 460}, {2, 4, 70, 24, 80}, {3, 4, 470, 24, 460},
+    };
+    for (const auto& c : cases) {
+        test_support::TempDir dir;
+        auto p = test_support::scripted_platform(dir.path(), "");
+        ReviewValues values;
+        values.quadrant = c.quadrant;
+        draw_shift_uncertainty(*p, values, 0.02f, 0.01f);
+        EXPECT_EQ(p->canvas.point(c.x0, c.y0), 2) << c.quadrant;
+        EXPECT_EQ(p->canvas.point(c.x2, c.y2), 2) << c.quadrant;
+        EXPECT_EQ(p->canvas.point((c.x0 + c.x2) / 2, (c.y0 + c.y2) / 2), 15) << c.quadrant;  // the cross
+        // The outline of 21 x 11 pixels, less the four ends of the cross drawn over it.
+        EXPECT_EQ(count_colour(p->canvas, 2), 2 * 21 + 2 * 9 - 4) << c.quadrant;
+    }
+}
+
+TEST(WorldMapFile, ReadsTheRecordsAndCitiesAndPlotsPartsOfTwoRecords) {
+    test_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "qorvin");
+    const std::vector<WorldIndexRecord> index = {{1, 3, -90, 90, 0, 90}, {4, 2, 0, 0, 0, 0}};
+    const std::vector<MapPoint> points = {{-90, 0}, {0, 90}, {90, 0}, {5, 5}, {6, 6}};
+    std::ofstream(dir.path() / "qorvin" / "WORLD.INX", std::ios::binary) << encode_world_index(index);
+    std::ofstream(dir.path() / "qorvin" / "world.dat", std::ios::binary) << encode_world_points(points);
+    std::ofstream(dir.path() / "qorvin" / "cities.big", std::ios::binary)
+        << "-0.1275,51.5072,London\r\n151.2,-33.87 Sydney\r\nnot a city\r\n  2.35 , 48.85 , Paris";
+    auto p = test_support::scripted_platform(dir.path(), "");
+    const WorldMap map = read_world_map(p->files);
+    ASSERT_TRUE(map.present);
+    EXPECT_EQ(map.index, index);
+    EXPECT_EQ(map.point(5), (MapPoint{6, 6}));
+    EXPECT_EQ(map.point(6), (MapPoint{0, 0}));  // past the end: zero bytes
+    const auto cities = read_cities(p->files);
+    ASSERT_EQ(cities.size(), 3u);
+    EXPECT_FLOAT_EQ(cities[1].longitude, 151.2f);
+    EXPECT_FLOAT_EQ(cities[1].latitude, -33.87f);
+    EXPECT_FLOAT_EQ(cities[2].latitude, 48.85f);
+
+    const WorldIndexRecord r{100, 80, 0, 0, 0, 0};
+    EXPECT_EQ(plotted_range(r, 993).first, 100);
+    EXPECT_EQ(plotted_range(r, 994).first, 158);
+    EXPECT_EQ(plotted_range(r, 1128).last, 174);
+    EXPECT_EQ(plotted_range(r, 1127).last, 179);
+
+    std::filesystem::remove(dir.path() / "qorvin" / "world.dat");
+    EXPECT_FALSE(read_world_map(p->files).present);
+}
+
+// The coastlines where they belong: a globe magnified on a coastal city has a coastline
+// through its centre, and one on the open ocean has none near it.
+TEST(DrawWorldMap, RealCoastlinesPassThroughCoastalCitiesAndNotTheOpenOcean) {
+    std::string why_not;
+    const auto tree = test_support::real_tree(why_not);
+    if (tree.empty()) GTEST_SKIP() << why_not;
+    const struct { const char* place; float lon, lat; bool coast; } cases[] = {
+        {"Sydney", 151.21f, -33.86f, true},   {"Lisbon (the Tagus)", -9.14f, 38.71f, true},
+        {"Cape Town", 18.42f, -33.92f, true}, {"the South Pacific", -140, -35, false},
+        {"the central Atlantic", -35, 25, false},
+    };
+    for (const auto& c : cases) {
+        auto p = test_support::scripted_platform(tree, "");
+        float cx = 320, cy = 240;
+        // The star and the Sun straight above the place (no terminator near it), the globe
+        // 1120 pixels to the Earth's radius.
+        draw_world_map(*p, c.lon, c.lat, c.lon, c.lat, 1120, cx, cy, c.lon, c.lat);
+        const int white = count_colour(p->canvas, 15, 300, 220, 340, 260);
+        if (c.coast) {
+            EXPECT_GT(white, 8) << c.place;
+        } else {
+            EXPECT_EQ(white, 0) << c.place;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zelmar::review
