@@ -5,6 +5,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config git
   libncurses-dev libpng-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   tmux zlib1g-dev nlohmann-json3-dev parallel
+  libsdl2-dev libsixel-dev xvfb xdotool libx11-dev
   kstars-data stellarium-data marble-data libsdl2-gfx-dev
   swetest swe-basic-data
   python3

@@ -84,12 +84,22 @@ private:
     std::uint64_t revision_ = 0;
 };
 
+class Canvas;
+
 // Shows a console somewhere. The headless display shows nothing.
 class Display {
 public:
     virtual ~Display() = default;
     // force: show it now even if shown a moment ago (the program is about to wait for a key).
     virtual void present(const Console& console, bool force) = 0;
+    // Shows the graphics screen where the display can draw it, with a caption line (where
+    // the picture was saved); a display that cannot shows the console, which says the same.
+    virtual void present_graphics(const Canvas& /*canvas*/, const std::string& /*caption*/, const Console& console,
+                                  bool force) {
+        present(console, force);
+    }
+    // A person is looking at it (a real terminal), so a desktop window may be opened too.
+    virtual bool interactive() const { return false; }
     // Gives the terminal back (end of program, or before a fatal message).
     virtual void restore() {}
 };

@@ -14,36 +14,82 @@ Platform::Platform(std::filesystem::path root, std::unique_ptr<Display> display,
       clock_(std::move(clock)),
       scripted_(dynamic_cast<ScriptKeys*>(keys_.get()) != nullptr) {}
 
+void Platform::show(bool force) {
+    if (!graphics_mode_) {
+        display_->present(console, force);
+        return;
+    }
+    if (window_) {
+        // The terminal keeps the text screen (with the picture's path) beside the window.
+        window_->show(canvas);
+        display_->present(console, force);
+    } else {
+        display_->present_graphics(canvas, graphics_caption_, console, force);
+    }
+}
+
 void Platform::present_now_and_then() {
     // The terminal is refreshed at most about 20 times a second, so a long run that updates
     // the screen at every step is never held up by drawing.
     const auto now = std::chrono::steady_clock::now();
     if (now - last_present_ >= std::chrono::milliseconds(50)) {
-        display_->present(console, false);
+        show(false);
         last_present_ = now;
     }
 }
 
-std::string Platform::poll_key() {
-    present_now_and_then();
+std::string Platform::poll_any_key() {
+    // While the window shows a picture it has the keys; the terminal's are taken as well.
+    if (window_ && window_->shown())
+        if (std::string key = window_->poll_key(); !key.empty()) return key;
     return keys_->poll();
 }
 
+std::string Platform::poll_key() {
+    present_now_and_then();
+    return poll_any_key();
+}
+
 std::string Platform::wait_key() {
-    display_->present(console, true);
+    show(true);
     last_present_ = std::chrono::steady_clock::now();
     if (on_wait) on_wait(console);
     for (;;) {
         if (keys_->exhausted()) throw ScriptEnded{};
-        std::string key = keys_->poll();
+        std::string key = poll_any_key();
         if (!key.empty()) return key;
         if (!scripted_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
 void Platform::pause_seconds(int seconds) {
-    display_->present(console, true);
+    show(true);
     clock_->pause_seconds(seconds);
+}
+
+std::filesystem::path Platform::show_graphics(std::string_view name) {
+    namespace fs = std::filesystem;
+    const fs::path dir = files.root() / "plots";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    fs::path png = dir / (std::string(name) + ".png");
+    const bool saved = write_png(png, canvas);
+    graphics_caption_ = saved ? "Picture saved as " + png.string() : "The picture could not be saved in " + dir.string();
+    console.locate(12, 10);
+    console.print(graphics_caption_.substr(0, 70));
+    if (!saved) png.clear();
+    if (!window_tried_ && display_->interactive()) {
+        window_tried_ = true;
+        window_ = GraphicsWindow::open_if_desktop();
+    }
+    show(true);
+    last_present_ = std::chrono::steady_clock::now();
+    return png;
+}
+
+int Platform::print_screen() {
+    if (graphics_mode_) return printer.print_picture(canvas);
+    return printer.print_screen(console);
 }
 
 void Platform::set_graphics_mode() {
@@ -53,6 +99,7 @@ void Platform::set_graphics_mode() {
 
 void Platform::set_screen_lines(int lines) {
     graphics_mode_ = false;
+    if (window_) window_->hide();
     console.set_mode(lines);
     display_->present(console, true);
 }

@@ -11,6 +11,7 @@
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
+#include "platform/graphics_window.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/printer.hpp"
 
@@ -58,6 +59,17 @@ public:
     // The 640 x 480 graphics mode with its 60 text rows, cleared.
     void set_graphics_mode();
     bool graphics_mode() const { return graphics_mode_; }
+    // Saves the graphics screen as plots/<name>.png in the tree, says where on the console and
+    // shows the picture: in a desktop window when there is a desktop, else in the terminal
+    // when it draws sixel graphics. Returns the PNG's path (empty when it could not be
+    // written). The program then waits for a key as usual.
+    std::filesystem::path show_graphics(std::string_view name);
+    // Sends the display to the printer: the text screen as lines, a graphics screen as a PNG
+    // in the spool directory. Returns 0 or the code the trap skipped.
+    int print_screen();
+    // Whether a desktop window has been opened (never without DISPLAY or WAYLAND_DISPLAY, and
+    // never under a key script).
+    bool window_open() const { return window_ != nullptr; }
     // Shows the console now.
     void refresh() { display_->present(console, true); }
     // Shows the console unless it was shown a moment ago: for long runs that update the screen
@@ -69,12 +81,17 @@ public:
 
 private:
     void present_now_and_then();
+    void show(bool force);
+    std::string poll_any_key();
 
     std::unique_ptr<Display> display_;
     std::unique_ptr<KeySource> keys_;
     std::unique_ptr<Clock> clock_;
     bool scripted_;
     bool graphics_mode_ = false;
+    bool window_tried_ = false;
+    std::string graphics_caption_;
+    std::unique_ptr<GraphicsWindow> window_;
     std::chrono::steady_clock::time_point last_present_{};
 };
 

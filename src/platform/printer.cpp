@@ -33,4 +33,19 @@ int Printer::print_screen(const Console& console) {
     return append(page);
 }
 
+int Printer::print_picture(const Canvas& canvas) {
+    return files_.guard("printer", [&]() -> int {
+        std::error_code ec;
+        const auto dir = spool_.parent_path();
+        std::filesystem::create_directories(dir, ec);
+        for (int n = 1; n <= 9999; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "screen-%04d.png", n);
+            if (std::filesystem::exists(dir / name, ec)) continue;
+            return write_png(dir / name, canvas) ? 0 : err::kNotReady;
+        }
+        return err::kNotReady;
+    });
+}
+
 }  // namespace zelmar::platform

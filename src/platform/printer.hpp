@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/canvas.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 
@@ -17,6 +18,9 @@ public:
     int print_line(std::string_view text);
     // Sends the text screen to the printer, one line per row with trailing blanks kept.
     int print_screen(const Console& console);
+    // Writes a graphics screen as a PNG beside the spool file: screen-NNNN.png, numbered on
+    // from the pictures already there.
+    int print_picture(const Canvas& canvas);
 
 private:
     int append(std::string_view bytes);

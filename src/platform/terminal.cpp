@@ -4,9 +4,16 @@
 #include <csignal>
 #include <curses.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <string>
 
+#include "platform/canvas.hpp"
 #include "platform/cp437.hpp"
+#include "platform/sixel.hpp"
 
 namespace zelmar::platform {
 
@@ -72,8 +79,53 @@ int TerminalDisplay::colour_pair(int fg, int bg) const {
     return pair < COLOR_PAIRS ? pair : 0;
 }
 
+bool TerminalDisplay::terminal_draws_sixel() {
+    if (sixel_answer_ >= 0) return sixel_answer_ == 1;
+    sixel_answer_ = 0;
+    // Ask the terminal for its device attributes and read the answer straight from the tty
+    // (it ends in "c"); a terminal that does not answer within half a second draws none.
+    if (write(STDOUT_FILENO, "\x1b[c", 3) != 3) return false;
+    std::string answer;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (answer.find('c') == std::string::npos && std::chrono::steady_clock::now() < until) {
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&fd, 1, 50) <= 0) continue;
+        char buf[64];
+        const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) break;
+        answer.append(buf, static_cast<size_t>(n));
+    }
+    sixel_answer_ = device_attributes_name_sixel(answer) ? 1 : 0;
+    return sixel_answer_ == 1;
+}
+
+void TerminalDisplay::present_graphics(const Canvas& canvas, const std::string& caption, const Console& console,
+                                       bool force) {
+    if (!active_) return;
+    if (!terminal_draws_sixel() || LINES < 2) {
+        present(console, force);
+        return;
+    }
+    if (canvas.pixels() == shown_picture_ && !force) return;
+    const std::string sixel = encode_sixel(canvas);
+    if (sixel.empty()) {
+        present(console, force);
+        return;
+    }
+    erase();
+    refresh();
+    std::string out = "\x1b[H" + sixel + "\r\n" + caption.substr(0, static_cast<size_t>(COLS > 1 ? COLS - 1 : 0));
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+    shown_picture_ = canvas.pixels();
+    // The text screen must be drawn afresh when it comes back.
+    shown_revision_ = ~0ULL;
+    clearok(curscr, TRUE);
+}
+
 void TerminalDisplay::present(const Console& console, bool force) {
     if (!active_) return;
+    shown_picture_.clear();
     const bool resized = LINES != shown_lines_ || COLS != shown_cols_ || console.rows() != shown_rows_;
     if (!resized && console.revision() == shown_revision_ && !force) return;
     if (resized) clear();
