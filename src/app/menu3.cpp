@@ -17,6 +17,7 @@
 #include "planets/asteroid_path.hpp"
 #include "planets/planet_contacts.hpp"
 #include "planets/planet_search.hpp"
+#include "review/event_display.hpp"
 #include "review/review_menu.hpp"
 #include "time/calendar.hpp"
 #include "time/delta_t_prompt.hpp"
@@ -68,6 +69,15 @@ review::ReviewActions review_actions() {
     review::ReviewActions a;
     a.list_asteroid_path = planets::list_asteroid_path;
     a.list_planet_contacts = planets::list_planet_contacts;
+    // F8: each event's picture is drawn, saved under its date and object, and shown.
+    a.show_asteroid_event = [](Platform& p, const review::EventView& e, review::ReviewValues& v) {
+        review::show_asteroid_event(p, e, v);
+        p.show_graphics(review::picture_name(e));
+    };
+    a.show_planet_event = [](Platform& p, const review::EventView& e, review::ReviewValues& v) {
+        review::show_planet_event(p, e, v);
+        p.show_graphics(review::picture_name(e));
+    };
     return a;
 }
 

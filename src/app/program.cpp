@@ -50,9 +50,11 @@ const char* const kUsage =
     "                       waits for one, it ends with status 0.\n"
     "  --keys-file FILE     the same, with the keys read from FILE\n"
     "  --screen-out FILE    at the end, write the text screen to FILE (UTF-8, one line\n"
-    "                       of 80 characters per row)\n"
+    "                       of 80 characters per row), or the graphics screen as a PNG\n"
+    "                       when the program ends on one\n"
     "  --screens-out DIR    write the screen to DIR/screen-NNNN.txt each time the\n"
-    "                       program waits for a key\n"
+    "                       program waits for a key (screen-NNNN.png for a graphics\n"
+    "                       screen)\n"
     "  --main-program PATH  the suite's main program, started in place of this one when\n"
     "                       the user leaves Menu 3 (default: $ZELMAR_MAIN_PROGRAM, else\n"
     "                       zelmar.exe in the root when it is an executable)\n";
@@ -199,9 +201,13 @@ int run_program(int argc, char** argv) {
     int screen_number = 0;
     if (opt.screens_out) {
         p.on_wait = [&](const platform::Console& con) {
+            // A graphics screen the program waits on is written as a picture.
             std::ostringstream name;
-            name << "screen-" << std::setw(4) << std::setfill('0') << ++screen_number << ".txt";
-            write_text_file(fs::path(*opt.screens_out) / name.str(), con.screen_utf8());
+            name << "screen-" << std::setw(4) << std::setfill('0') << ++screen_number
+                 << (p.graphics_mode() ? ".png" : ".txt");
+            const fs::path path = fs::path(*opt.screens_out) / name.str();
+            if (p.graphics_mode()) platform::write_png(path, p.canvas);
+            else write_text_file(path, con.screen_utf8());
         };
     }
 
@@ -224,7 +230,8 @@ int run_program(int argc, char** argv) {
         status = 1;
     }
     p.restore_display();
-    if (opt.screen_out && !write_text_file(*opt.screen_out, p.console.screen_utf8())) {
+    if (opt.screen_out && !(p.graphics_mode() ? platform::write_png(*opt.screen_out, p.canvas)
+                                              : write_text_file(*opt.screen_out, p.console.screen_utf8()))) {
         std::cerr << "zelmar3: cannot write " << *opt.screen_out << "\n";
         if (status == 0) status = 1;
     }

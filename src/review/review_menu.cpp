@@ -159,7 +159,7 @@ bool escape_polled(Platform& p) { return p.poll_key() == kEscape; }
 // and a look at the keyboard; without, a wait for a key. True on Escape.
 bool after_shown_event(Platform& p, const ReviewValues& v) {
     if (v.auto_print) {
-        p.printer.print_screen(p.console);
+        p.print_screen();
         p.pause_seconds(1);
         return escape_polled(p);
     }
