@@ -15,6 +15,7 @@
 #include "app/menu3.hpp"
 #include "app/merge_command.hpp"
 #include "app/path_command.hpp"
+#include "app/plot_command.hpp"
 #include "app/review_command.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal.hpp"
@@ -37,6 +38,8 @@ const char* const kUsage =
     "                                        runs: zelmar3 merge --help)\n"
     "       zelmar3 [--root DIR] path ...   (ground paths and planet contact times, with\n"
     "                                        KML, GeoJSON and CSV: zelmar3 path --help)\n"
+    "       zelmar3 [--root DIR] plot ...   (the pictures of its F8 as PNG files:\n"
+    "                                        zelmar3 plot --help)\n"
     "\n"
     "Menu 3 of the ZELMAR suite: occultations of stars by asteroids and planets.\n"
     "\n"
@@ -156,6 +159,8 @@ int run_program(int argc, char** argv) {
             return run_review_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "path")
             return run_path_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+        if (first < argc && std::string_view(argv[first]) == "plot")
+            return run_plot_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
     }
     Options opt;
     if (const int rc = parse_options(argc, argv, opt); rc >= 0) return rc;

@@ -1,0 +1,184 @@
+#include "app/plot_command.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+#include "app/batch_search.hpp"
+#include "app/review_command.hpp"
+#include "platform/platform.hpp"
+#include "platform/zelmar_root.hpp"
+#include "review/event_display.hpp"
+#include "review/selection.hpp"
+#include "search/occelmnt.hpp"
+#include "ui/number_text.hpp"
+
+namespace zelmar::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUsage =
+    "usage: zelmar3 [--root DIR] plot --ext EXT --site LON,LAT [--duration S]\n"
+    "                  [--mag-drop M] [--distance ARCSEC] [--name TEXT] [--date TEXT]\n"
+    "                  [--magnification N] --out DIR\n"
+    "\n"
+    "The pictures of the plot pass of Menu 3.4 (F8) without screen or keyboard: every\n"
+    "event of \\zelmar\\asteroid\\occelmnt.EXT that the pass shows for the observer and\n"
+    "the criteria is drawn as the menu draws it and written to DIR as a PNG of 640 x 480\n"
+    "pixels named by date, time, object and star (2026-01-21-2154-177-irma-ppm-170651.png).\n"
+    "\n"
+    "  --ext EXT          extension of OCCELMNT, up to 3 characters (--ext \"\": occelmnt)\n"
+    "%s"
+    "  --magnification N  the plot magnification of the menu's key \"m\": 1, 2, 4, 8 or 16\n"
+    "                     (default 1); magnified globes are centred on the observer\n"
+    "  --out DIR          the directory for the pictures (made when missing)\n"
+    "\n"
+    "Exit status: 0 done; 1 OCCELMNT ends inside a record (the pictures of the records\n"
+    "before it are written) or a picture could not be written; 2 wrong arguments, or no\n"
+    "OCCELMNT with that extension.\n";
+
+struct PlotOptions {
+    std::optional<std::string> root;
+    std::string extension = "   ";
+    bool extension_given = false;
+    CriteriaOptions criteria;
+    short magnification = 1;
+    bool magnification_given = false;
+    std::optional<std::string> out_dir;
+    bool help = false;
+};
+
+std::string parse_plot_options(const std::vector<std::string>& args, PlotOptions& o) {
+    std::string error;
+    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
+        const std::string& arg = args[i];
+        if (take_criteria_option(args, i, o.criteria, error)) continue;
+        const auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--ext") {
+            if (o.extension_given) error = "--ext is given twice";
+            else if (value(v) && !parse_extension(v, o.extension))
+                error = "--ext takes up to 3 letters, digits or _-$~!#%&'()@^`{}, not \"" + v + "\"";
+            o.extension_given = true;
+        } else if (arg == "--root") {
+            if (o.root) error = "--root is given twice";
+            else if (value(v)) {
+                if (v.empty()) error = "--root needs a directory";
+                o.root = v;
+            }
+        } else if (arg == "--magnification") {
+            if (o.magnification_given) error = "--magnification is given twice";
+            else if (value(v)) {
+                if (v != "1" && v != "2" && v != "4" && v != "8" && v != "16")
+                    error = "--magnification takes 1, 2, 4, 8 or 16, not \"" + v + "\"";
+                else o.magnification = static_cast<short>(std::stoi(v));
+            }
+            o.magnification_given = true;
+        } else if (arg == "--out") {
+            if (o.out_dir) error = "--out is given twice";
+            else if (value(v)) {
+                if (v.empty()) error = "--out needs a directory";
+                o.out_dir = v;
+            }
+        } else {
+            error = "unknown option " + arg;
+        }
+    }
+    if (error.empty() && !o.help) {
+        if (!o.extension_given) error = "--ext is needed (--ext \"\" for occelmnt without an extension)";
+        else if (!o.criteria.longitude) error = "--site LON,LAT is needed: the plots are drawn for an observer";
+        else if (!o.out_dir) error = "--out DIR is needed";
+    }
+    return error;
+}
+
+}  // namespace
+
+std::string plot_command_usage() {
+    char text[4096];
+    std::snprintf(text, sizeof text, kUsage, criteria_options_usage());
+    return text;
+}
+
+int run_plot_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err) {
+    PlotOptions o;
+    const std::string error = parse_plot_options(args, o);
+    if (o.help) {
+        out << plot_command_usage();
+        return 0;
+    }
+    if (!error.empty()) {
+        err << "zelmar3 plot: " << error << "\n(zelmar3 plot --help says more)\n";
+        return 2;
+    }
+    const fs::path root = platform::resolve_zelmar_root(o.root ? o.root : root_option);
+    if (std::error_code ec; !fs::is_directory(root, ec)) {
+        err << "zelmar3 plot: the data tree " << root.string() << " does not exist\n";
+        return 2;
+    }
+    platform::Platform p(root, std::make_unique<platform::HeadlessDisplay>(),
+                         std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
+                         std::make_unique<platform::VirtualClock>());
+    const std::string occelmnt = search::occelmnt_path(o.extension);
+    if (!p.files.exists(occelmnt)) {
+        const auto native = p.files.native(occelmnt);
+        err << "zelmar3 plot: there is no " << occelmnt << " (" << (native ? native->string() : occelmnt) << ")\n";
+        return 2;
+    }
+    const fs::path out_dir = *o.out_dir;
+    if (std::error_code ec; !fs::create_directories(out_dir, ec) && !fs::is_directory(out_dir, ec)) {
+        err << "zelmar3 plot: cannot make the directory " << out_dir.string() << "\n";
+        return 1;
+    }
+    review::ReviewValues values = review_values_for(p.files, o.criteria);
+    values.plot_magnification = o.magnification;
+    int status = 0;
+    long written = 0;
+    try {
+        platform::TextInput input;
+        review::open_occelmnt_for_reading(p.files, o.extension, input);
+        review::EventPass pass(std::move(input), review::PassKind::plots, values);
+        for (;;) {
+            const review::EventPass::Step step = pass.next();
+            if (step == review::EventPass::Step::end) break;
+            if (step == review::EventPass::Step::cut_short) {
+                err << "zelmar3 plot: " << occelmnt << " ends inside the record that begins at line "
+                    << pass.cut_short_line() << "; the events before it are plotted\n";
+                status = 1;
+                break;
+            }
+            const review::EventView& e = pass.view();
+            values.quadrant = e.quadrant;
+            if (pass.use() == review::EventUse::show_asteroid) review::show_asteroid_event(p, e, values);
+            else if (pass.use() == review::EventUse::show_planet) review::show_planet_event(p, e, values);
+            else continue;
+            const fs::path png = out_dir / (review::picture_name(e) + ".png");
+            if (!platform::write_png(png, p.canvas)) {
+                err << "zelmar3 plot: cannot write " << png.string() << "\n";
+                status = 1;
+                continue;
+            }
+            out << png.string() << "\n";
+            ++written;
+        }
+    } catch (const platform::FatalError& e) {
+        err << "zelmar3 plot: " << e.what() << "\n";
+        return 1;
+    }
+    err << "zelmar3 plot: " << written << (written == 1 ? " picture" : " pictures") << " in " << out_dir.string() << "\n";
+    return status;
+}
+
+}  // namespace zelmar::app

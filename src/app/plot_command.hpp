@@ -1,0 +1,18 @@
+#pragma once
+// The pictures of the plot pass (F8 of Menu 3.4) without a screen, for web pages and reports:
+//   zelmar3 [--root DIR] plot --ext EXT --site LON,LAT [criteria] [--magnification N] --out DIR
+// Every event the pass would show for the same criteria is drawn by the same code and written
+// as DIR/<date>-<time>-<object>-<star>.png, the same pixels as the menu's picture.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelmar::app {
+
+int run_plot_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err);
+
+std::string plot_command_usage();
+
+}  // namespace zelmar::app

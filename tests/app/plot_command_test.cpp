@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/canvas.hpp"
+#include "test_support/real_tree.hpp"
+#include "test_support/run_binary.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace zelmar {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two events of a real search (asteroids 1-200 in 2026 Q1, planets 2020-2030): 177 Irma
+// passing 0.2" from Madrid, and Saturn with its rings open 17 degrees.
+const char* const kEvents =
+    " 2026 Jan 21 \r\n177 Irma\r\n21h 54.932m UT\r\nPPM 170651  10.4  + 7 21 14.961+23 55 11.84\r\n"
+    "13.2     69    6.5   1.617    -2.362      3.05\r\n  20.31   23.92   213.75  -19.82\r\n"
+    " 21.9155    0.022    0.237  -5.953    0.560\r\n"
+    "2000    59.982423320261 20      39.7818584346.8887591.381655730.234851542.772354462.121262749.725   0.15\r\n"
+    "RATE+2.1337403-.0000032-.0017700+.0000325+.00002742+.00002117-.00005984\r\n"
+    " 2021 Jun 28 \r\nSaturn \r\n 1h 21.8m UT\r\nPPM 788587  10.3  +20 59 38.199-17 48 48.44\r\n"
+    " 0.4 119997  8309.   9.115     0.000      0.00\r\n  18.09  -17.81  -199.94   23.29\r\n"
+    "  1.3635   -1.447    4.282  -7.723   -2.610\r\nPL   74.7    3.4   17.2    6.8\r\n\r\n";
+
+std::string bytes_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class PlotPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why_not;
+        const fs::path real = test_support::real_tree(why_not);
+        if (real.empty()) GTEST_SKIP() << why_not;
+        view = std::make_unique<test_support::RealTreeView>(real);
+        std::ofstream(view->root() / "asteroid" / "occelmnt.pic", std::ios::binary) << kEvents;
+    }
+    std::unique_ptr<test_support::RealTreeView> view;
+    test_support::TempDir out;
+};
+
+// The menu's F8 and the plot command draw the same pixels, into the same PNG bytes: the
+// pictures the menu saves in plots/, the screens it waits on and the command's files.
+TEST_F(PlotPictures, ThePlotCommandWritesTheBytesOfTheMenusPictures) {
+    for (const char* magnification : {"1", "2"}) {
+        const fs::path screens = out.path() / (std::string("screens-") + magnification);
+        const std::string m_keys = std::string(magnification) == "2" ? "m" : "";
+        const auto menu = test_support::run_binary(
+            ZELMAR3_BINARY, {"--root", view->root().string(), "--keys",
+                             "{F4}fpic{ENTER}{F1}-3{ENTER}40{ENTER}{F4}3.0{ENTER}" + m_keys + "{F8} {WAIT}",
+                             "--screens-out", screens.string(), "--screen-out", (screens / "last.png").string()});
+        ASSERT_EQ(menu.status, 0) << menu.output;
+        const fs::path plotted = out.path() / (std::string("plot-") + magnification);
+        const auto plot = test_support::run_binary(
+            ZELMAR3_BINARY, {"--root", view->root().string(), "plot", "--ext", "pic", "--site", "-3,40", "--distance",
+                             "3.0", "--magnification", magnification, "--out", plotted.string()});
+        ASSERT_EQ(plot.status, 0) << plot.output;
+        EXPECT_NE(plot.output.find("2 pictures"), std::string::npos) << plot.output;
+
+        const std::string irma = "2026-01-21-2154-177-irma-ppm-170651.png";
+        const std::string saturn = "2021-06-28-0121-saturn-ppm-788587.png";
+        for (const auto& name : {irma, saturn}) {
+            ASSERT_TRUE(fs::exists(plotted / name)) << name;
+            EXPECT_EQ(bytes_of(plotted / name), bytes_of(view->root() / "plots" / name)) << name;
+        }
+        // The two graphics screens the menu waited on, in order, and the last one at the end.
+        std::vector<fs::path> pngs;
+        for (const auto& e : fs::directory_iterator(screens))
+            if (e.path().extension() == ".png" && e.path().filename() != "last.png") pngs.push_back(e.path());
+        std::sort(pngs.begin(), pngs.end());
+        ASSERT_EQ(pngs.size(), 2u);
+        EXPECT_EQ(bytes_of(pngs[0]), bytes_of(plotted / irma));
+        EXPECT_EQ(bytes_of(pngs[1]), bytes_of(plotted / saturn));
+        EXPECT_EQ(bytes_of(screens / "last.png"), bytes_of(plotted / saturn));
+        // A real picture: the globe's white limb and the path's magenta edges are there.
+        platform::Canvas picture;
+        ASSERT_TRUE(platform::read_png(plotted / irma, picture));
+        int white = 0, magenta = 0;
+        for (auto px : picture.pixels()) white += px == 15, magenta += px == 5;
+        EXPECT_GT(white, 2000);
+        EXPECT_GT(magenta, 500);
+    }
+}
+
+TEST(PlotCommand, RefusesWhatItCannotDo) {
+    test_support::TempDir root;
+    const struct { std::vector<std::string> args; const char* says; } cases[] = {
+        {{"plot", "--site", "0,0", "--out", "x"}, "--ext is needed"},
+        {{"plot", "--ext", "a", "--out", "x"}, "--site LON,LAT is needed"},
+        {{"plot", "--ext", "a", "--site", "0,0"}, "--out DIR is needed"},
+        {{"plot", "--ext", "a", "--site", "0,0", "--out", "x", "--magnification", "3"}, "1, 2, 4, 8 or 16"},
+        {{"plot", "--ext", "a", "--site", "0,0", "--out", "x"}, "there is no"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--root", root.path().string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = test_support::run_binary(ZELMAR3_BINARY, args);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+    const auto help = test_support::run_binary(ZELMAR3_BINARY, {"plot", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--magnification N"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zelmar
