@@ -33,10 +33,7 @@ std::unique_ptr<GraphicsWindow> GraphicsWindow::open_if_desktop() {
     w->scale_ = std::max(1, std::min((usable.w - 16) / Canvas::kWidth, (usable.h - 64) / Canvas::kHeight));
     w->impl_->window = SDL_CreateWindow("zelmar3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         Canvas::kWidth * w->scale_, Canvas::kHeight * w->scale_, SDL_WINDOW_HIDDEN);
-    if (!w->impl_->window) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
+    if (!w->impl_->window) return nullptr;  // the destructor tidies up
     w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (w->impl_->renderer)
         w->impl_->texture = SDL_CreateTexture(w->impl_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -49,10 +46,9 @@ GraphicsWindow::~GraphicsWindow() {
     if (!impl_) return;
     if (impl_->texture) SDL_DestroyTexture(impl_->texture);
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
-    if (impl_->window) {
-        SDL_DestroyWindow(impl_->window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    // All of SDL, so that it lets go of the desktop's message bus too.
+    SDL_Quit();
 }
 
 unsigned GraphicsWindow::window_id() const { return SDL_GetWindowID(impl_->window); }
