@@ -7,10 +7,8 @@
 #include "app/batch_search.hpp"
 #include "app/review_command.hpp"
 #include "platform/platform.hpp"
-#include "platform/zelmar_root.hpp"
 #include "review/event_display.hpp"
 #include "review/selection.hpp"
-#include "search/occelmnt.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::app {
@@ -123,20 +121,9 @@ int run_plot_command(const std::optional<std::string>& root_option, const std::v
         err << "zelmar3 plot: " << error << "\n(zelmar3 plot --help says more)\n";
         return 2;
     }
-    const fs::path root = platform::resolve_zelmar_root(o.root ? o.root : root_option);
-    if (std::error_code ec; !fs::is_directory(root, ec)) {
-        err << "zelmar3 plot: the data tree " << root.string() << " does not exist\n";
-        return 2;
-    }
-    platform::Platform p(root, std::make_unique<platform::HeadlessDisplay>(),
-                         std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
-                         std::make_unique<platform::VirtualClock>());
-    const std::string occelmnt = search::occelmnt_path(o.extension);
-    if (!p.files.exists(occelmnt)) {
-        const auto native = p.files.native(occelmnt);
-        err << "zelmar3 plot: there is no " << occelmnt << " (" << (native ? native->string() : occelmnt) << ")\n";
-        return 2;
-    }
+    const auto platform = command_platform(o.root ? o.root : root_option, o.extension, "plot", err);
+    if (!platform) return 2;
+    platform::Platform& p = *platform;
     const fs::path out_dir = *o.out_dir;
     if (std::error_code ec; !fs::create_directories(out_dir, ec) && !fs::is_directory(out_dir, ec)) {
         err << "zelmar3 plot: cannot make the directory " << out_dir.string() << "\n";
@@ -147,32 +134,22 @@ int run_plot_command(const std::optional<std::string>& root_option, const std::v
     int status = 0;
     long written = 0;
     try {
-        platform::TextInput input;
-        review::open_occelmnt_for_reading(p.files, o.extension, input);
-        review::EventPass pass(std::move(input), review::PassKind::plots, values);
-        for (;;) {
-            const review::EventPass::Step step = pass.next();
-            if (step == review::EventPass::Step::end) break;
-            if (step == review::EventPass::Step::cut_short) {
-                err << "zelmar3 plot: " << occelmnt << " ends inside the record that begins at line "
-                    << pass.cut_short_line() << "; the events before it are plotted\n";
-                status = 1;
-                break;
-            }
-            const review::EventView& e = pass.view();
-            values.quadrant = e.quadrant;
-            if (pass.use() == review::EventUse::show_asteroid) review::show_asteroid_event(p, e, values);
-            else if (pass.use() == review::EventUse::show_planet) review::show_planet_event(p, e, values);
-            else continue;
+        const auto take = [&](const review::EventView& e, review::EventUse use) {
+            review::ReviewValues shown = values;
+            shown.quadrant = e.quadrant;
+            if (use == review::EventUse::show_asteroid) review::show_asteroid_event(p, e, shown);
+            else if (use == review::EventUse::show_planet) review::show_planet_event(p, e, shown);
+            else return;
             const fs::path png = out_dir / (review::picture_name(e) + ".png");
             if (!platform::write_png(png, p.canvas)) {
                 err << "zelmar3 plot: cannot write " << png.string() << "\n";
                 status = 1;
-                continue;
+                return;
             }
             out << png.string() << "\n";
             ++written;
-        }
+        };
+        if (!run_command_pass(p, o.extension, review::PassKind::plots, values, take, "plot", err)) status = 1;
     } catch (const platform::FatalError& e) {
         err << "zelmar3 plot: " << e.what() << "\n";
         return 1;
