@@ -38,7 +38,7 @@ const char* const kUsage =
     "                                        runs: zelmar3 merge --help)\n"
     "       zelmar3 [--root DIR] path ...   (ground paths and planet contact times, with\n"
     "                                        KML, GeoJSON and CSV: zelmar3 path --help)\n"
-    "       zelmar3 [--root DIR] plot ...   (the pictures of its F8 as PNG files:\n"
+    "       zelmar3 [--root DIR] plot ...   (the pictures of F8 of Menu 3.4 as PNG files:\n"
     "                                        zelmar3 plot --help)\n"
     "\n"
     "Menu 3 of the ZELMAR suite: occultations of stars by asteroids and planets.\n"
