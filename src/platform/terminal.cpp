@@ -106,7 +106,8 @@ void TerminalDisplay::present_graphics(const Canvas& canvas, const std::string& 
         present(console, force);
         return;
     }
-    if (canvas.pixels() == shown_picture_ && !force) return;
+    // The same picture is not sent again while it stands on the terminal.
+    if (canvas.pixels() == shown_picture_) return;
     const std::string sixel = encode_sixel(canvas);
     if (sixel.empty()) {
         present(console, force);

@@ -177,12 +177,8 @@ void show_planet_event(platform::Platform& p, const EventView& e, const ReviewVa
     for (const float offset : {-h, h}) {
         const float t = e.t0_hours + offset;
         const float px = -s * (x + offset * e.dx_per_hour), py = s * (y + offset * e.dy_per_hour);
-        const float g = cy + py + s > 400 ? -1.0f : 1.0f;
-        const long row = std::lrint((cy + py + g * s) / 8 + 1.5f * g);
-        const long col = std::lrint((cx + px) / 8 - 4);
-        // A label whose cell falls outside the text grid is left out.
-        if (row >= 1 && row <= platform::Canvas::kTextRows && col >= 1 && col <= platform::Canvas::kTextColumns)
-            c.text(static_cast<int>(row), static_cast<int>(col), ui::format_sexagesimal(t, 0), 15);
+        if (const auto cell = planet_time_label_cell(cx + px, cy + py, s))
+            c.text(cell->first, cell->second, ui::format_sexagesimal(t, 0), 15);
         float ex = cx + px, ey = cy + py;
         draw_world_map(p, e.star_ra_minus_gst - 15 * offset, e.star_dec_deg, e.sun_ra_minus_gst - 15 * offset, e.sun_dec, s,
                        ex, ey, values.observer_longitude(), values.observer_latitude());
@@ -212,6 +208,16 @@ void show_planet_event(platform::Platform& p, const EventView& e, const ReviewVa
     c.text(3, 59, "Planet", 2);
     c.text(3, 25, ui::apply_template("Max Duration =###.# mins", e.duration_s / 60), 4);
     sun_and_moon_captions(c, e, 4);
+}
+
+std::optional<std::pair<int, int>> planet_time_label_cell(float x, float y, float s) {
+    const float g = y + s > 400 ? -1.0f : 1.0f;
+    const long row = std::lrint((y + g * s) / 8 + 1.5f * g);
+    const long col = std::lrint(x / 8 - 4);
+    // A label whose cell falls outside the text grid is left out.
+    if (row < 1 || row > platform::Canvas::kTextRows || col < 1 || col > platform::Canvas::kTextColumns)
+        return std::nullopt;
+    return std::pair<int, int>{static_cast<int>(row), static_cast<int>(col)};
 }
 
 std::string picture_name(const EventView& e) {

@@ -45,6 +45,11 @@ PlanetAngles planet_angles(const std::string& line8);
 void draw_planet_figure(platform::Canvas& c, const PlanetFigure& figure, const PlanetAngles& angles, float s,
                         float cx, float cy);
 
+// The text cell (row, column) of the time label of the Earth drawn at (x, y) with radius s
+// pixels: below the Earth, or above it when the lower one would fall below pixel row 400;
+// none when the cell is off the 60 x 80 text grid.
+std::optional<std::pair<int, int>> planet_time_label_cell(float x, float y, float s);
+
 // The file name of an event's picture: date, time and object ("2026-04-14-0230-4-vesta").
 std::string picture_name(const EventView& event);
 

@@ -180,6 +180,22 @@ TEST(ShowAsteroidEvent, DrawsTheUncertaintyBoxOnlyWhenThereIsOne) {
         for (int x = 464; x < 536; ++x) ASSERT_EQ(p->canvas.point(x, y), label.point(x, y));
 }
 
+TEST(PlanetTimeLabel, GoesBelowTheEarthUnlessThatFallsBelowRow400) {
+    const struct { float x, y, s; int row, column; } cases[] = {
+        {320, 200, 50, 33, 36},  // below: (200 + 50) / 8 + 1.5 = 32.75
+        {320, 360, 50, 37, 36},  // 410 > 400: above, (360 - 50) / 8 - 1.5 = 37.25
+        {100, 350, 50, 52, 8},   // exactly 400: still below, 51.5 -> 52; column 8.5 -> 8 (halves to even)
+    };
+    for (const auto& c : cases) {
+        const auto cell = planet_time_label_cell(c.x, c.y, c.s);
+        ASSERT_TRUE(cell) << c.y;
+        EXPECT_EQ(cell->first, c.row) << c.y;
+        EXPECT_EQ(cell->second, c.column) << c.y;
+    }
+    EXPECT_FALSE(planet_time_label_cell(10, 200, 50));   // column 1.25 - 4 is off the grid
+    EXPECT_FALSE(planet_time_label_cell(320, -200, 12)); // above the screen
+}
+
 TEST(PictureName, NamesDateTimeObjectAndStar) {
     EventView e = planet_event("433 Eros", 0, 0);
     e.t0_hours = 2.5029f;
