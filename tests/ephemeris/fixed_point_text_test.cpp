@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "ephemeris/fixed_point_text.hpp"
 
 namespace zelmar::ephemeris {
@@ -33,4 +39,26 @@ TEST(FixedPointText, IsCutToItsFieldOnTheRight) {
 }
 
 }  // namespace
+// The text is that of the exact binary value cut after 8 decimals, as the C library prints it
+// to 40 decimals: for values of every size the integration writes and beyond, near whole
+// numbers and near the eighth decimal's steps, of both signs.
+TEST(FixedPointText, IsTheExactValueCutAfterTheEighthDecimal) {
+    auto printed = [](double x) {
+        char text[400];
+        std::snprintf(text, sizeof text, "%.40f", std::fabs(x));
+        std::string t(text);
+        return (x < 0 ? "-" : "") + t.substr(0, t.find('.') + 9);
+    };
+    std::mt19937_64 random(18);
+    std::vector<double> values = {0.0, -0.0, 1e-300, 5e-324, 0.999999999, 0.99999999, 1.0 - 1e-16, 12, 2.5, -0.125,
+                                  9007199254740991.0, 9007199254740992.0, 1e17, 359.99999999999994};
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::ldexp(1.0, static_cast<int>(random() % 140) - 80);
+        double x = magnitude * std::generate_canonical<double, 64>(random);
+        if (i % 3 == 0) x = std::nextafter(std::round(x * 1e8) / 1e8, (i % 2) ? 1e300 : -1e300);
+        values.push_back(i % 2 ? x : -x);
+    }
+    for (double x : values) ASSERT_EQ(fixed_point_text(x), printed(x)) << std::hexfloat << x;
+}
+
 }  // namespace zelmar::ephemeris
