@@ -28,6 +28,20 @@ long whole_number(std::string_view text) {
     return std::abs(v) < 1e15 ? static_cast<long>(v) : 0;
 }
 
+// Which zone primary_zone_name and supplement_zone_name give (-1: none), without making the
+// name: the zone list looks every 0.1 degree and makes a name only where the zone changes.
+int primary_zone_key(double dec_deg) {
+    if (dec_deg > 0) return tens_digit(dec_deg) - '0';
+    if (dec_deg > -10) return dec_deg > -2.2 ? 10 : 11;
+    return 20 + (tens_digit(-dec_deg) - '0');
+}
+
+int supplement_zone_key(double dec_deg) {
+    if (dec_deg > 0 && dec_deg < 10) return 1;
+    if (dec_deg < 0) return 30 + (tens_digit(-dec_deg) - '0');
+    return -1;
+}
+
 }  // namespace
 
 std::string primary_zone_name(double dec_deg) {
@@ -117,10 +131,17 @@ std::vector<std::string> zones_between(double low_deg, double high_deg) {
     auto add = [](std::vector<std::string>& list, std::string zone) {
         if (!zone.empty() && std::find(list.begin(), list.end(), zone) == list.end()) list.push_back(std::move(zone));
     };
+    int primary_key = -2, supplement_key = -2;  // the zones of the last step
     for (double dec = low_deg;; dec += 0.1) {
         const double at = std::min(dec, high_deg);
-        add(primaries, primary_zone_name(at));
-        add(supplements, supplement_zone_name(at));
+        if (const int key = primary_zone_key(at); key != primary_key) {
+            add(primaries, primary_zone_name(at));
+            primary_key = key;
+        }
+        if (const int key = supplement_zone_key(at); key != supplement_key) {
+            add(supplements, supplement_zone_name(at));
+            supplement_key = key;
+        }
         if (at >= high_deg) break;
     }
     primaries.insert(primaries.end(), supplements.begin(), supplements.end());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -44,6 +45,26 @@ TEST(ZoneNames, DeclinationTable) {
             EXPECT_EQ(supplement, "") << c.dec;
         }
     }
+}
+
+// The zones of a band are every zone named at any of its 0.1-degree steps, each once, the
+// main zones first: across every boundary, wide and narrow bands, both signs, past a pole.
+TEST(ZoneNames, ABandListsEveryZoneItsStepsMeetOnce) {
+    for (double low = -91.05; low < 91; low += 0.37)
+        for (double width : {0.0, 0.05, 0.7, 2.3, 11.9, 31.4}) {
+            std::vector<std::string> primaries, supplements;
+            auto add = [](std::vector<std::string>& list, const std::string& zone) {
+                if (!zone.empty() && std::find(list.begin(), list.end(), zone) == list.end()) list.push_back(zone);
+            };
+            for (double dec = low;; dec += 0.1) {
+                const double at = std::min(dec, low + width);
+                add(primaries, primary_zone_name(at));
+                add(supplements, supplement_zone_name(at));
+                if (at >= low + width) break;
+            }
+            primaries.insert(primaries.end(), supplements.begin(), supplements.end());
+            EXPECT_EQ(zones_between(low, low + width), primaries) << low << " + " << width;
+        }
 }
 
 StarBytes bytes(std::initializer_list<int> values) {
