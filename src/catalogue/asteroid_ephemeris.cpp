@@ -36,9 +36,14 @@ ApparentPlace asteroid_ephemeris(platform::Platform& p, const elements::Asteroid
                                  const ElementRates& rates, double jd, int observatory_code, float precision) {
     const ephemeris::PlanetPosition e = ephemeris::compute_planet_position(p, jd, kEarth, precision);
     const EarthPlace earth{e.equatorial_au[0], e.equatorial_au[1], e.equatorial_au[2], e.radius_au};
+    return asteroid_ephemeris(p, ephemeris_elements(base), rates, jd, observatory_code, earth);
+}
+
+ApparentPlace asteroid_ephemeris(platform::Platform& p, const EphemerisElements& base, const ElementRates& rates,
+                                 double jd, int observatory_code, const EarthPlace& earth) {
     std::optional<ObservatoryRecord> observatory;
     if (observatory_code != kGeocentreCode) observatory = read_observatory(p.files, observatory_code);
-    return apparent_place(ephemeris_elements(base), rates, jd, observatory, earth);
+    return apparent_place(base, rates, jd, observatory, earth);
 }
 
 }  // namespace zelmar::catalogue

@@ -22,4 +22,9 @@ ElementRates element_rates(const elements::AsteroidRecord& earlier, const elemen
 ApparentPlace asteroid_ephemeris(platform::Platform& p, const elements::AsteroidRecord& base,
                                  const ElementRates& rates, double jd, int observatory_code, float precision);
 
+// The same from the record's numbers and the Earth's place at jd, for a caller that keeps
+// them (the planetary theory gives the Earth's place, and sets the console's colour to 10).
+ApparentPlace asteroid_ephemeris(platform::Platform& p, const EphemerisElements& base, const ElementRates& rates,
+                                 double jd, int observatory_code, const EarthPlace& earth);
+
 }  // namespace zelmar::catalogue

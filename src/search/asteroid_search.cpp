@@ -10,6 +10,7 @@
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
 #include "ephemeris/integration_driver.hpp"
+#include "ephemeris/planet_series.hpp"
 #include "search/search_stop.hpp"
 #include "time/calendar.hpp"
 #include "time/universal_time.hpp"
@@ -175,6 +176,36 @@ private:
     long changes_ = 0;
 };
 
+// The Earth's place of the planetary theory at the instants the stages ask for. Every star of
+// a day that reaches stage 2 asks for the same two, and the stars of one hour for the same
+// ones again: the last few are kept. Each call sets the console's colour, as the theory does.
+class EarthPlaces {
+public:
+    catalogue::EarthPlace at(Platform& p, double jd, float precision) {
+        for (const Kept& k : kept_)
+            if (k.used && k.jd == jd && k.precision == precision) {
+                p.console.set_colour(10);
+                return k.earth;
+            }
+        const ephemeris::PlanetPosition e = ephemeris::compute_planet_position(p, jd, kEarth, precision);
+        Kept& slot = kept_[next_];
+        next_ = (next_ + 1) % kept_.size();
+        slot = {true, jd, precision, {e.equatorial_au[0], e.equatorial_au[1], e.equatorial_au[2], e.radius_au}};
+        return slot.earth;
+    }
+
+private:
+    static constexpr int kEarth = 3;
+    struct Kept {
+        bool used = false;
+        double jd = 0;
+        float precision = 0;
+        catalogue::EarthPlace earth;
+    };
+    std::array<Kept, 16> kept_{};
+    size_t next_ = 0;
+};
+
 // Everything the search of one asteroid keeps while it walks the period.
 class AsteroidSearcher {
 public:
@@ -219,6 +250,8 @@ private:
     std::vector<std::pair<long, double>> written_;
     // The base elements and rates of the step, read when a star first reaches stage 2.
     std::optional<std::pair<elements::AsteroidRecord, catalogue::ElementRates>> step_elements_;
+    catalogue::EphemerisElements step_numbers_;  // the base elements read as numbers
+    EarthPlaces earth_;
 };
 
 bool AsteroidSearcher::search_step(long k, const Sample& s0, const Sample& s1, const Sample& s2) {
@@ -342,10 +375,11 @@ void AsteroidSearcher::candidate(const catalogue::StarRecord& star, const Source
         positions_.read(k - 2, bytes);
         const auto base = ephemeris::decode_position_record(bytes).elements;
         step_elements_.emplace(base, catalogue::element_rates(base, later));
+        step_numbers_ = catalogue::ephemeris_elements(base);
     }
-    const auto& [base, rates] = *step_elements_;
+    const catalogue::ElementRates& rates = step_elements_->second;
     const PlaceAt at = [&](double jd, float precision) {
-        return catalogue::asteroid_ephemeris(p_, base, rates, jd, 500, precision);
+        return catalogue::asteroid_ephemeris(p_, step_numbers_, rates, jd, 500, earth_.at(p_, jd, precision));
     };
     const double jd_i = day_.jd_i[static_cast<size_t>(i)];
     const std::optional<FinalHour> fh = narrow_to_final_hour(jd_i, place, at);
@@ -370,7 +404,9 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
     (void)k;
     const double jd_i = day_.jd_i[static_cast<size_t>(i)];
     const auto& [base, rates] = *step_elements_;
-    const catalogue::ApparentPlace at_event = catalogue::asteroid_ephemeris(p_, base, rates, jd_i + fh.t_hours / 24.0, 500, 0);
+    const double event_jd = jd_i + fh.t_hours / 24.0;
+    const catalogue::ApparentPlace at_event =
+        catalogue::asteroid_ephemeris(p_, step_numbers_, rates, event_jd, 500, earth_.at(p_, event_jd, 0));
     const time::UniversalTime ut = time::universal_time(jd_i, fh.t_hours, search_.delta_t_hours);
     const double g = time::greenwich_sidereal_degrees(ut.jd0, ut.t0);
 
