@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/platform.hpp"
+#include "search/asteroid_search.hpp"
 
 namespace zelmar::bench {
 
@@ -50,6 +51,25 @@ inline const TreeView* tree_view() {
         state.SkipWithError("no real tree: set ZELMAR_REAL_TREE or run tools/test.sh to make build/tree"); \
         return;                                                                                         \
     }
+
+// The period of the search benchmarks: 2023 Jan 1 to Dec 31 widened to the 10-day grid, with
+// the Delta T of 2023.
+constexpr double kYearStart = 2459930.5;
+constexpr double kYearEnd = 2460320.5;
+constexpr float kYearDeltaTHours = 69.2f / 3600;
+
+// The search of records first..last over that year, every diameter, into OCCELMNT.bch.
+inline search::SearchRun year_run(long first, long last) {
+    search::SearchRun run;
+    run.first_index = first;
+    run.last_index = last;
+    run.start_jd = kYearStart;
+    run.end_jd = kYearEnd;
+    run.min_diameter_km = 0;
+    run.occelmnt_extension = "bch";
+    run.delta_t_hours = kYearDeltaTHours;
+    return run;
+}
 
 inline std::unique_ptr<platform::Platform> headless(const fs::path& root) {
     return std::make_unique<platform::Platform>(root, std::make_unique<platform::HeadlessDisplay>(),

@@ -27,21 +27,10 @@ using namespace zelmar;
 namespace fs = std::filesystem;
 using bench::headless;
 
-constexpr double kStart = 2459930.5;  // 2023 Jan 1 to Dec 31 widened to the grid
-constexpr double kEnd = 2460320.5;
-constexpr float kDeltaTHours = 69.2f / 3600;
-
-search::SearchRun year_run(long first, long last) {
-    search::SearchRun run;
-    run.first_index = first;
-    run.last_index = last;
-    run.start_jd = kStart;
-    run.end_jd = kEnd;
-    run.min_diameter_km = 0;
-    run.occelmnt_extension = "bch";
-    run.delta_t_hours = kDeltaTHours;
-    return run;
-}
+constexpr double kStart = bench::kYearStart;
+constexpr double kEnd = bench::kYearEnd;
+constexpr float kDeltaTHours = bench::kYearDeltaTHours;
+using bench::year_run;
 
 // Integration and search of one asteroid, as the batch search runs it with one job.
 void BM_OneAsteroidYear(benchmark::State& state) {

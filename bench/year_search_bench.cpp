@@ -28,9 +28,8 @@ namespace {
 using namespace zelmar;
 namespace fs = std::filesystem;
 
-constexpr double kStart = 2459930.5;  // 2023 Jan 1 to Dec 31 widened to the grid
-constexpr double kEnd = 2460320.5;
-constexpr float kDeltaTHours = 69.2f / 3600;
+constexpr double kStart = bench::kYearStart;
+constexpr double kEnd = bench::kYearEnd;
 constexpr double kLastNumber = 1100;
 constexpr double kDeg = 57.29577951308238;
 constexpr double kPi = 3.14159265358979323846;
@@ -40,16 +39,10 @@ search::SearchRun year_run(const fs::path& root) {
     platform::Files files(root);
     platform::RecordFile file;
     files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
-    search::SearchRun run;
-    run.first_index = 1;
+    long last = 0;
     for (long i = 1; i <= file.record_count(); ++i)
-        if (elements::field_value(elements::read_record(file, i).number) <= kLastNumber) run.last_index = i;
-    run.start_jd = kStart;
-    run.end_jd = kEnd;
-    run.min_diameter_km = 0;
-    run.occelmnt_extension = "bch";
-    run.delta_t_hours = kDeltaTHours;
-    return run;
+        if (elements::field_value(elements::read_record(file, i).number) <= kLastNumber) last = i;
+    return bench::year_run(1, last);
 }
 
 void BM_YearOf1100Asteroids(benchmark::State& state) {
