@@ -24,6 +24,7 @@
 #include "ephemeris/planet_table.hpp"
 #include "platform/zelmar_root.hpp"
 #include "search/occelmnt.hpp"
+#include "search/planet_tables_needed.hpp"
 #include "search/search_jobs.hpp"
 #include "time/calendar.hpp"
 #include "time/delta_t.hpp"
@@ -134,31 +135,6 @@ std::string trimmed(std::string text) {
 std::string date_text(double jd) {
     std::string text = trimmed(time::calendar_date(jd).text);
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
-}
-
-// The tables the integration of one asteroid reads: from its epoch to 10 days before the
-// period and on to 20 days past its end, each with the seven-point start (30 days either
-// side) and the Earth 10 days either side of every step.
-void add_table_blocks(double epoch_jd, const search::SearchRun& run, std::set<long>& blocks) {
-    // Tables are named by their first day's seven digits (2450000.xyz): none lies outside
-    // JD 0 to 9999999, and an epoch out there adds no more blocks than that.
-    constexpr double kFirstTableDay = 0, kLastTableDay = 9999999;
-    const double lo = std::max(std::min(epoch_jd, run.start_jd - 10) - 40, kFirstTableDay);
-    const double hi = std::min(std::max(epoch_jd, run.end_jd + 20) + 40, kLastTableDay);
-    if (!(lo <= hi)) return;
-    for (long block = ephemeris::planet_table_block(lo); block <= ephemeris::planet_table_block(hi); ++block)
-        blocks.insert(block);
-}
-
-bool table_complete(const platform::Files& files, long block) {
-    const auto entry = files.stat(ephemeris::planet_table_file(block));
-    return entry && entry->size >= static_cast<std::uintmax_t>(ephemeris::kPlanetTableRecords) *
-                                       static_cast<std::uintmax_t>(ephemeris::kPlanetTableRecordBytes);
-}
-
-std::string table_period(long block) {
-    const double start = ephemeris::planet_table_start(block);
-    return date_text(start) + " to " + date_text(start + 10 * (ephemeris::kPlanetTableRecords - 1));
 }
 
 std::string native_text(const platform::Files& files, std::string_view dos_path) {
@@ -429,26 +405,10 @@ BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o)
         plan.error = "the Earth's series are not in the tree: " + native_text(files, earth) + " is missing";
         return plan;
     }
-    std::set<long> blocks;
-    platform::RecordFile file;
-    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
-    for (long index : search::qualifying_records(files, run)) {
-        const elements::AsteroidRecord r = elements::read_record(file, index);
-        // Elements the integration passes over need no tables.
-        if (elements::field_value(r.equinox) != 2000 || !(elements::field_value(r.eccentricity) < 0.9)) continue;
-        // Nor do those that describe no orbit: the run names them and goes on.
-        if (!ephemeris::orbit_fault(r).empty()) continue;
-        add_table_blocks(time::julian_day(static_cast<float>(elements::field_value(r.epoch_year)),
-                                          static_cast<float>(elements::field_value(r.epoch_month)),
-                                          static_cast<float>(elements::field_value(r.epoch_day))),
-                         run, blocks);
-    }
-    for (long block : blocks) {
-        if (table_complete(files, block)) continue;
-        const std::string table = ephemeris::planet_table_file(block);
-        plan.error = "no planetary table for " + table_period(block) + ": " + native_text(files, table) +
-                     (files.exists(table) ? " is incomplete" : " is missing") +
-                     " (compute it with F8 in Menu 3, or zelmar3-data --tables " + std::to_string(block) + ")";
+    if (const auto missing = search::missing_planet_table(files, run)) {
+        plan.error = "no planetary table for " + missing->period + ": " + native_text(files, missing->file) +
+                     (missing->present ? " is incomplete" : " is missing") + " (compute it with F8 in Menu 3, or zelmar3-data --tables " +
+                     std::to_string(missing->block) + ")";
         return plan;
     }
     return plan;

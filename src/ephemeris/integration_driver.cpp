@@ -87,18 +87,20 @@ double mean_anomaly_from_perihelion(platform::Platform& p, const elements::Aster
     return m0;
 }
 
-// Tells the user which table the dates need, and empties asteroid.pos.
-void report_missing_table(platform::Platform& p, int code, double jd) {
+// Tells the user which table the dates need, and empties asteroid.pos. True when Escape was
+// pressed while the message stood: a run of many asteroids must not be held there for each.
+bool report_missing_table(platform::Platform& p, int code, double jd) {
     const std::string table = planet_table_file(planet_table_block(jd));
     ui::print_at(p.console, 41, 1,
                  "Planetary coordinates " + table + (code == platform::err::kFileNotFound ? " missing" : " incomplete") +
                      " - asteroid skipped",
                  12);
-    p.pause_seconds(2);
+    const bool escaped = !p.pause_unless_key(2, "\x1b").empty();
     ui::print_at(p.console, 41, 1, std::string(79, ' '), 7);
     p.files.remove(kAsteroidPositionFile);
     platform::RecordFile empty;
     p.files.open_record_file(kAsteroidPositionFile, kAsteroidPositionRecordLength, empty);
+    return escaped;
 }
 
 // Tells the user why the record cannot be integrated, and empties asteroid.pos.
@@ -111,7 +113,7 @@ void report_damaged_record(platform::Platform& p, long index, const std::string&
     p.files.open_record_file(kAsteroidPositionFile, kAsteroidPositionRecordLength, empty);
 }
 
-enum class PassOutcome { done, skipped, table_missing, damaged };
+enum class PassOutcome { done, skipped, table_missing, damaged, stopped };
 
 // Gaussian gravitational constant: the integrator's time unit is 1/k days.
 constexpr double kGaussK = 0.01720209895;
@@ -171,8 +173,7 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
     in.step_days = h;
     auto fail = [&](int code) {
         output.close();
-        report_missing_table(p, code, missing_jd);
-        return PassOutcome::table_missing;
+        return report_missing_table(p, code, missing_jd) ? PassOutcome::stopped : PassOutcome::table_missing;
     };
     // 134340 Pluto is planet 9 of the tables as well: a body that stands where a perturbing
     // planet stands at its epoch is that planet, and is not pulled by itself (which would
@@ -297,6 +298,7 @@ IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, 
             case PassOutcome::skipped: integrated = false; break;
             case PassOutcome::table_missing: return IntegrationOutcome::table_missing;
             case PassOutcome::damaged: return IntegrationOutcome::damaged;
+            case PassOutcome::stopped: return IntegrationOutcome::stopped;
         }
     }
     return integrated ? IntegrationOutcome::integrated : IntegrationOutcome::skipped;

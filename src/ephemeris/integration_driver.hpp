@@ -19,6 +19,7 @@ enum class IntegrationOutcome {
     skipped,        // elements not integrated (equinox, eccentricity, epoch): asteroid.pos is empty
     table_missing,  // a planetary table the dates need is not there: told, asteroid.pos is empty
     damaged,        // the record's values cannot describe an orbit: told, asteroid.pos is empty
+    stopped,        // a table missing, and the user pressed Escape while told: the run ends
 };
 
 // What makes a record's values unable to describe an orbit the integrator can follow, naming

@@ -346,7 +346,7 @@ PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& s
     const std::vector<int> planets = planets_of(search.first_planet, search.last_planet);
     if (const std::string missing = missing_file(p.files, search, planets); !missing.empty()) {
         result.problem = "the file " + missing + " is missing";
-        if (search.wait_on_problem) search::report_search_stop(p, result.problem, false);
+        if (search.wait_on_problem) search::report_search_stop(p, result.problem, search::StopPoint::before_start);
         return result;
     }
     platform::TextOutput out;
@@ -371,7 +371,9 @@ PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& s
         out.close();
         result.problem = e.what();
         result.problem_with_path = e.message_with_path();
-        if (search.wait_on_problem) search::report_search_stop(p, result.problem, true);
+        if (search.wait_on_problem)
+            search::report_search_stop(p, result.problem, searcher.events() > 0 ? search::StopPoint::events_written
+                                                                                : search::StopPoint::nothing_written);
     }
     result.events = searcher.events();
     result.last_key = searcher.last_key();

@@ -67,6 +67,20 @@ void Platform::pause_seconds(int seconds) {
     clock_->pause_seconds(seconds);
 }
 
+std::string Platform::pause_unless_key(int seconds, std::string_view stop_keys) {
+    show(true);
+    last_present_ = std::chrono::steady_clock::now();
+    const double start = clock_->seconds_since_midnight();
+    for (;;) {
+        std::string key = poll_any_key();
+        if (key.size() == 1 && stop_keys.find(key[0]) != std::string_view::npos) return key;
+        double waited = clock_->seconds_since_midnight() - start;
+        if (waited < 0) waited += 86400;  // past midnight
+        if (waited >= seconds) return {};
+        if (!scripted_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 std::filesystem::path Platform::show_graphics(std::string_view name) {
     namespace fs = std::filesystem;
     const fs::path dir = files.root() / "plots";

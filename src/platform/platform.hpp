@@ -51,6 +51,9 @@ public:
 
     double seconds_since_midnight() { return clock_->seconds_since_midnight(); }
     void pause_seconds(int seconds);
+    // The same pause, reading the keys meanwhile: one of stop_keys ends it and is returned
+    // ("" when the time ran out without one); other keys are read and dropped.
+    std::string pause_unless_key(int seconds, std::string_view stop_keys);
     // Tones are accepted and not sounded: every tone the program asks for has zero length.
     void tone(double /*frequency_hz*/, double /*duration*/) {}
 

@@ -11,6 +11,7 @@
 #include "ephemeris/asteroid_position_file.hpp"
 #include "ephemeris/integration_driver.hpp"
 #include "ephemeris/planet_series.hpp"
+#include "search/planet_tables_needed.hpp"
 #include "search/search_stop.hpp"
 #include "time/calendar.hpp"
 #include "time/universal_time.hpp"
@@ -465,22 +466,27 @@ SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const Ast
     const long count = positions.record_count();
     print_at(con, 6, 1, "Occultations found:", 6, 0);
     platform::TextOutput out;
-    open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.append_events, out);
-
     SearchResult result;
     AsteroidSearcher searcher(p, zones, search, positions, out);
-    if (count >= 3) {
-        Sample s0 = read_sample(positions, 1);
-        Sample s1 = read_sample(positions, 2);
-        for (long k = 3; k <= count; ++k) {
-            Sample s2 = read_sample(positions, k);
-            if (searcher.search_step(k, s0, s1, s2)) {
-                result.escaped = true;
-                break;
+    try {
+        open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.append_events, out);
+        if (count >= 3) {
+            Sample s0 = read_sample(positions, 1);
+            Sample s1 = read_sample(positions, 2);
+            for (long k = 3; k <= count; ++k) {
+                Sample s2 = read_sample(positions, k);
+                if (searcher.search_step(k, s0, s1, s2)) {
+                    result.escaped = true;
+                    break;
+                }
+                s0 = std::move(s1);
+                s1 = std::move(s2);
             }
-            s0 = std::move(s1);
-            s1 = std::move(s2);
         }
+    } catch (const AsteroidSearchFailed&) {
+        throw;
+    } catch (const platform::FatalError& e) {
+        throw AsteroidSearchFailed(e, searcher.events());
     }
     // Its end or Escape: a fresh file replaces the earlier one even without events.
     if (search.create_when_done) out.create_pending();
@@ -492,6 +498,17 @@ SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const Ast
 SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
     SearchResult total;
     if (run.first_index < 1) return total;  // an empty elements file has no range
+    if (const auto missing = missing_planet_table(p.files, run)) {
+        p.console.set_colour(7, 0);
+        p.console.clear();
+        report_search_stop(p,
+                           "the planetary coordinates " + missing->file + " (" + missing->period + ") are " +
+                               (missing->present ? "incomplete" : "missing") +
+                               ". Compute them with F8 (Compute coordinates) in Menu 3.",
+                           StopPoint::before_start);
+        total.problem = "planetary coordinates missing";
+        return total;
+    }
     // The run owns the tree while it lasts: each zone is read once, without asking the file
     // system again for its stamps on every day.
     catalogue::ZoneCache zones(p.files, catalogue::ZoneCache::Use::shared_read_only);
@@ -510,14 +527,24 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
         search.create_when_done = false;
         const elements::AsteroidRecord record = elements::read_record(p.files, index);
         if (elements::field_value(record.diameter_km) < run.min_diameter_km) continue;
-        ephemeris::integrate_asteroid(p, index, run.start_jd, run.end_jd + 10);
+        if (ephemeris::integrate_asteroid(p, index, run.start_jd, run.end_jd + 10) == ephemeris::IntegrationOutcome::stopped) {
+            total.escaped = true;
+            total.last_key = "\x1b";
+            break;
+        }
         SearchResult one;
         try {
             one = search_asteroid(p, zones, search);
-        } catch (const platform::FatalError& e) {
+        } catch (const AsteroidSearchFailed& e) {
             // A zone file that cannot be read stops the run; what was written stays.
-            report_search_stop(p, e.what(), true);
-            total.escaped = true;
+            total.events += e.events;
+            report_search_stop(p, e.what(), total.events > 0 ? StopPoint::events_written : StopPoint::nothing_written);
+            total.problem = e.what();
+            stopped = true;
+            break;
+        } catch (const platform::FatalError& e) {
+            report_search_stop(p, e.what(), total.events > 0 ? StopPoint::events_written : StopPoint::nothing_written);
+            total.problem = e.what();
             stopped = true;
             break;
         }

@@ -43,10 +43,19 @@ struct SearchResult {
     bool escaped = false;  // the user pressed Escape at the start of a day: the run ends
     long events = 0;
     std::string last_key;
+    std::string problem;  // why the run stopped before its end, other than Escape; empty otherwise
 };
 
 // The run of key F2: integrate and search every record of the range whose diameter passes.
+// The planetary tables the range needs are checked first; without one nothing is written.
 SearchResult run_asteroid_search(platform::Platform& p, const SearchRun& run);
+
+// A file that failed in the middle of one asteroid's search, with the events it had written.
+struct AsteroidSearchFailed : platform::FatalError {
+    AsteroidSearchFailed(const platform::FatalError& e, long events_written)
+        : platform::FatalError(e), events(events_written) {}
+    long events = 0;
+};
 
 // One asteroid. The zone cache serves the zone files for the whole run.
 SearchResult search_asteroid(platform::Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search);

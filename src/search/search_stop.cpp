@@ -1,15 +1,44 @@
 #include "search/search_stop.hpp"
 
+#include <algorithm>
+
 #include "ui/screen.hpp"
 
 namespace zelmar::search {
 
-void report_search_stop(platform::Platform& p, const std::string& what, bool events_kept) {
+namespace {
+
+// The screen's last column stays free: a line printed into it would move the cursor on.
+constexpr size_t kLineWidth = 79;
+constexpr int kFirstRow = 40;
+
+}  // namespace
+
+std::vector<std::string> wrap_words(std::string_view text, size_t width) {
+    std::vector<std::string> lines;
+    while (text.size() > width) {
+        size_t cut = text.rfind(' ', width);
+        if (cut == std::string_view::npos || cut == 0) cut = width;
+        lines.emplace_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    if (!text.empty() || lines.empty()) lines.emplace_back(text);
+    return lines;
+}
+
+void report_search_stop(platform::Platform& p, const std::string& what, StopPoint point) {
     platform::Console& con = p.console;
-    ui::print_at(con, 40, 1, (events_kept ? "The search stopped: " : "The search cannot start: ") + what, 12, 0);
-    if (events_kept)
-        ui::print_at(con, 41, 1, "The events found so far are kept in the file of occultation elements.", 12, 0);
-    ui::print_at(con, 43, 1, "Press any key to continue", 3, 0);
+    std::vector<std::string> lines =
+        wrap_words((point == StopPoint::before_start ? "The search cannot start: " : "The search stopped: ") + what, kLineWidth);
+    if (point == StopPoint::events_written)
+        lines.emplace_back("The events found so far are kept in the file of occultation elements.");
+    else if (point == StopPoint::nothing_written)
+        lines.emplace_back("No event was written to the file of occultation elements.");
+    int row = kFirstRow;
+    for (const std::string& line : lines)
+        if (row <= con.rows() - 2) ui::print_at(con, row++, 1, line, 12, 0);
+    ui::print_at(con, std::max(row + 1, kFirstRow + 3), 1, "Press any key to continue", 3, 0);
     p.wait_key();
 }
 

@@ -262,6 +262,10 @@ TEST_F(IntegrationDriverTest, AMissingTableIsNamedAndTheAsteroidSkipped) {
     for (int row = 1; row <= p->console.rows(); ++row) told = told || p->console.row_text(row).find("2460000.xyz") != std::string::npos;
     EXPECT_FALSE(told);  // the line is cleared again after its pause
     EXPECT_FALSE(std::filesystem::exists(root.path() / "planets" / "2460000.xyz"));
+    // Escape while the message stands ends the run; other keys do not.
+    EXPECT_EQ(run(1, 2459900.5, 2460100.5, "x{WAIT}{ESC}"), IntegrationOutcome::stopped);
+    EXPECT_TRUE(positions().empty());
+    EXPECT_EQ(run(1, 2459900.5, 2460100.5, "xy"), IntegrationOutcome::table_missing);
 }
 
 TEST_F(IntegrationDriverTest, ScreenShowsTheInitialAndTheOsculatingElements) {

@@ -308,7 +308,10 @@ TEST_F(PlanetSearchTest, AZoneThatCannotBeReadStopsTheSearchKeepingWhatWasWritte
         const PlanetSearchResult r = search_planet_occultations(*p_, s);
         EXPECT_NE(r.problem.find(base + ext), std::string::npos) << r.problem;
         EXPECT_EQ(events("occelmnt.abc").size(), 1u) << ext;
-        EXPECT_EQ(p_->console.row_text(41).substr(0, 40), "The events found so far are kept in the ");
+        // This run wrote nothing before it stopped (the file keeps the earlier event).
+        std::string told;
+        for (int row = 40; row <= 43; ++row) told += p_->console.row_text(row);
+        EXPECT_NE(told.find("No event was written to the file of occultation elements."), std::string::npos) << told;
         test_support::write_test_catalogue(root_.path() / "starcats", {{a.ra_rad, a.dec_rad}});
     }
     // With the zone back the star is found in the catalogue.

@@ -1,0 +1,116 @@
+// F2 from Menu 3 when the tree lacks what the run needs, or a file fails on the way: what the
+// user is told, and that nothing is written that should not be.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "menu_fixture.hpp"
+#include "search/search_stop.hpp"
+
+namespace zelmar::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPeriod2000 = "{F1}2000{ENTER}1{ENTER}1{ENTER}2000{ENTER}1{ENTER}31{ENTER}";
+
+class Menu3SearchTest : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        with_catalogue(true);
+    }
+
+    // Elements with their epoch at the start of 2000 and the given equinox.
+    void with_elements(int count, const char* equinox) {
+        std::vector<long> numbers;
+        for (int i = 1; i <= count; ++i) numbers.push_back(i);
+        with_asteroids(numbers);
+        platform::Files files(root.path());
+        for (long i = 1; i <= count; ++i) {
+            elements::AsteroidRecord r = elements::read_record(files, i);
+            r.equinox = elements::fit_field(equinox, 8);
+            r.epoch_year = "2000";
+            r.epoch_month = "1 ";
+            r.epoch_day = elements::fit_field("1.5", 8);
+            r.eccentricity = elements::fit_field("0.1", 10);
+            r.semimajor_axis = elements::fit_field("2.5", 10);
+            r.diameter_km = "100";
+            elements::write_record(files, i, r);
+        }
+    }
+
+    // The rows of the screen from first to last, each cut of its trailing blanks.
+    std::string rows(int first, int last) const {
+        std::string text;
+        for (int r = first; r <= last; ++r) {
+            std::string line = p->console.row_text(r);
+            line.erase(line.find_last_not_of(' ') + 1);
+            text += line + "\n";
+        }
+        return text;
+    }
+};
+
+TEST_F(Menu3SearchTest, F2OverAPeriodWithoutItsTablesSaysSoOnceAndWritesNothing) {
+    with_elements(3, "2000");
+    std::ofstream(root.path() / "asteroid" / "occelmnt", std::ios::binary) << "earlier events\r\n";
+    run(kPeriod2000 + "{F2}");
+    EXPECT_EQ(rows(40, 44),
+              "The search cannot start: the planetary coordinates \\zelmar\\planets\\2450000.xyz\n"
+              "(1995 Oct 10 to 2023 Feb 15) are missing. Compute them with F8 (Compute\n"
+              "coordinates) in Menu 3.\n"
+              "\n"
+              "Press any key to continue\n");
+    // No asteroid was integrated, and the file of a blank extension was not made afresh.
+    EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "asteroid.pos"));
+    std::ifstream in(root.path() / "asteroid" / "occelmnt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier events\r\n");
+    // A key goes back to the menu.
+    run(kPeriod2000 + "{F2}x");
+    EXPECT_EQ(at(2, 3, 8), " Menu 3 ");
+}
+
+TEST_F(Menu3SearchTest, AFileThatFailsBeforeAnEventIsWrittenIsToldSo) {
+    // Elements the integration passes over (equinox 1950) need no table; OCCELMNT.ABC is a
+    // directory and cannot be opened.
+    with_elements(1, "1950");
+    fs::create_directories(root.path() / "asteroid" / "occelmnt.abc");
+    run(kPeriod2000 + "{F5}abc{ENTER}{WAIT}{WAIT}{WAIT}{WAIT}{WAIT}{WAIT}{WAIT}{F2}");
+    const std::string told = rows(40, 43);
+    EXPECT_NE(told.find("The search stopped: open \\zelmar\\asteroid\\occelmnt.abc: error 75"), std::string::npos) << told;
+    EXPECT_NE(told.find("No event was written to the file of occultation elements."), std::string::npos) << told;
+    EXPECT_EQ(told.find("kept"), std::string::npos) << told;
+}
+
+TEST(SearchStopText, WrapsAtTheLastBlankThatFits) {
+    const struct { const char* text; size_t width; std::vector<std::string> lines; } cases[] = {
+        {"short", 10, {"short"}},
+        {"", 10, {""}},
+        {"one two three", 7, {"one two", "three"}},
+        {"one two three", 8, {"one two", "three"}},
+        {"abcdefghijkl mn", 5, {"abcde", "fghij", "kl mn"}},
+        {"a  b", 1, {"a", "b"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(search::wrap_words(c.text, c.width), c.lines) << c.text;
+}
+
+TEST(SearchStopText, SaysWhatBecameOfTheEvents) {
+    const test_support::TempDir root;
+    const struct { search::StopPoint point; const char* first; const char* second; } cases[] = {
+        {search::StopPoint::before_start, "The search cannot start: why", "Press any key to continue"},
+        {search::StopPoint::nothing_written, "The search stopped: why", "No event was written to the file of occultation elements."},
+        {search::StopPoint::events_written, "The search stopped: why",
+         "The events found so far are kept in the file of occultation elements."},
+    };
+    for (const auto& c : cases) {
+        const auto p = test_support::scripted_platform(root.path(), "x");
+        search::report_search_stop(*p, "why", c.point);
+        EXPECT_EQ(p->console.row_text(40).substr(0, std::string(c.first).size()), c.first);
+        const int second = c.point == search::StopPoint::before_start ? 43 : 41;  // as before: rows 40, 41, 43
+        EXPECT_EQ(p->console.row_text(second).substr(0, std::string(c.second).size()), c.second);
+    }
+}
+
+}  // namespace
+}  // namespace zelmar::app
