@@ -8,8 +8,7 @@ namespace zelmar::search {
 
 namespace {
 
-// The screen's last column stays free: a line printed into it would move the cursor on.
-constexpr size_t kLineWidth = 79;
+constexpr size_t kLineWidth = 80;
 constexpr int kFirstRow = 40;
 
 }  // namespace

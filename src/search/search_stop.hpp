@@ -17,7 +17,7 @@ enum class StopPoint {
 };
 
 // Says why the search stopped, from row 40 down, wrapped at word ends so that no line runs
-// past the screen, then waits for a key.
+// past the screen's 80 columns, then waits for a key.
 void report_search_stop(platform::Platform& p, const std::string& what, StopPoint point);
 
 // Text cut into lines of at most width characters, at blanks where there are any; a word
