@@ -153,12 +153,7 @@ std::string seconds_text(double seconds) {
 // The extension as F5 keeps it: three characters, padded with blanks. Characters a DOS file
 // name may hold, no blank inside.
 bool parse_extension(const std::string& text, std::string& extension) {
-    if (text.size() > 3) return false;
-    static constexpr std::string_view kAllowed = "_-$~!#%&'()@^`{}";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!(std::isalnum(u) || kAllowed.find(c) != std::string_view::npos)) return false;
-    }
+    if (text.find(' ') != std::string::npos || !search::occelmnt_extension_allowed(text)) return false;
     extension = text + std::string(3 - text.size(), ' ');
     return true;
 }

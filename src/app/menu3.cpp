@@ -12,6 +12,7 @@
 #include "elements/elements_editor.hpp"
 #include "elements/elements_sort.hpp"
 #include "search/asteroid_search.hpp"
+#include "search/occelmnt.hpp"
 #include "ephemeris/planet_table_list.hpp"
 #include "ephemeris/planet_table_menu.hpp"
 #include "planets/asteroid_path.hpp"
@@ -79,6 +80,34 @@ review::ReviewActions review_actions() {
         p.show_graphics(review::picture_name(e));
     };
     return a;
+}
+
+// F5. An extension that is no file name of the asteroid directory ("\", "..", a blank inside)
+// would fail only when a search opens the file: it is refused here, with the rule on the rows
+// below the field (the whole screen is drawn again after F5), and typed again. Leaving the
+// field backwards from a refused text keeps the extension as it was.
+void edit_extension(Platform& p, SearchSettings& s) {
+    for (;;) {
+        const std::string typed = ui::edit_field(p, 11, 59, 3, ui::kTextField);
+        if (search::occelmnt_extension_allowed(typed)) {
+            s.occelmnt_extension = typed;
+            return;
+        }
+        if (p.back_flag) return;
+        // Inside the box, columns 44 to 75 (76 on row 14, whose text runs over the border).
+        print_at(p.console, 12, 44, "Not a file extension: up to 3   ", 12, 0);
+        print_at(p.console, 13, 44, "letters, digits or signs of     ", 12, 0);
+        print_at(p.console, 14, 44, "_-$~!#%&'()@^`{}, no blanks.     ", 12, 0);
+    }
+}
+
+// A run that went to its end says what it wrote, for two seconds (a pause, not a wait for a
+// key), before the menu is drawn again.
+void report_search_done(Platform& p, long events, const std::string& extension) {
+    const std::string text = "The search is done: " + std::to_string(events) + (events == 1 ? " event" : " events") +
+                             " written to " + search::occelmnt_path(extension);
+    print_at(p.console, 40, 1, text.substr(0, 80), 10, 0);
+    p.pause_seconds(2);
 }
 
 // Ends the program; the entry starts the suite's main program in its place when there is one.
@@ -303,7 +332,9 @@ void main_menu(Platform& p, SearchSettings& s) {
                     run.first_index = s.first_index;
                     run.last_index = s.last_index;
                     run.min_diameter_km = s.min_diameter_km;
-                    s.last_key = search::run_asteroid_search(p, run).last_key;
+                    const search::SearchResult result = search::run_asteroid_search(p, run);
+                    s.last_key = result.last_key;
+                    if (!result.escaped && result.problem.empty()) report_search_done(p, result.events, s.occelmnt_extension);
                 }
                 break;
             case 'p':
@@ -312,7 +343,9 @@ void main_menu(Platform& p, SearchSettings& s) {
                     static_cast<search::SearchSetup&>(search) = search_setup(s);
                     search.first_planet = s.first_planet;
                     search.last_planet = s.last_planet;
-                    s.last_key = planets::search_planet_occultations(p, search).last_key;
+                    const planets::PlanetSearchResult result = planets::search_planet_occultations(p, search);
+                    s.last_key = result.last_key;
+                    if (!result.escaped && result.problem.empty()) report_search_done(p, result.events, s.occelmnt_extension);
                 }
                 break;
             case '3': s.use_one_off_catalogue = !s.use_one_off_catalogue; break;
@@ -324,7 +357,7 @@ void main_menu(Platform& p, SearchSettings& s) {
                 break;
             }
             case '5':
-                s.occelmnt_extension = ui::edit_field(p, 11, 59, 3, ui::kTextField);
+                edit_extension(p, s);
                 break;
             case '6':
                 p.set_screen_lines(43);

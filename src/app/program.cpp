@@ -30,6 +30,7 @@ namespace {
 const char* const kUsage =
     "usage: zelmar3 [--root DIR] [--keys TEXT | --keys-file FILE]\n"
     "               [--screen-out FILE] [--screens-out DIR] [--main-program PATH]\n"
+    "               [--printer-command CMD]\n"
     "       zelmar3 [--root DIR] search ... (the asteroid and planet searches without a\n"
     "                                        screen: zelmar3 search --help)\n"
     "       zelmar3 [--root DIR] review ... (the review of Menu 3.4 without a screen:\n"
@@ -60,7 +61,11 @@ const char* const kUsage =
     "                       screen)\n"
     "  --main-program PATH  the suite's main program, started in place of this one when\n"
     "                       the user leaves Menu 3 (default: $ZELMAR_MAIN_PROGRAM, else\n"
-    "                       zelmar.exe in the root when it is an executable)\n";
+    "                       zelmar.exe in the root when it is an executable)\n"
+    "  --printer-command CMD  send each printout to CMD, run by the shell, on its\n"
+    "                       standard input (for example: lp -d office); a command that\n"
+    "                       fails is the printer not being ready (default:\n"
+    "                       $ZELMAR_PRINTER, else the file spool/printer.txt in the root)\n";
 
 struct Options {
     std::optional<std::string> root;
@@ -68,6 +73,7 @@ struct Options {
     std::optional<std::string> screen_out;
     std::optional<std::string> screens_out;
     std::optional<std::string> main_program;
+    std::optional<std::string> printer_command;
 };
 
 bool write_text_file(const fs::path& path, const std::string& text) {
@@ -131,6 +137,7 @@ int parse_options(int argc, char** argv, Options& opt) {
         } else if (arg == "--screen-out") ok = value(opt.screen_out);
         else if (arg == "--screens-out") ok = value(opt.screens_out);
         else if (arg == "--main-program") ok = value(opt.main_program);
+        else if (arg == "--printer-command") ok = value(opt.printer_command);
         else {
             std::cerr << "zelmar3: unknown option " << arg << "\n" << kUsage;
             return 2;
@@ -203,6 +210,8 @@ int run_program(int argc, char** argv) {
     }
 
     platform::Platform p(root, std::move(display), std::move(keys), std::move(clock));
+    if (opt.printer_command) p.printer.set_command(*opt.printer_command);
+    else if (const char* env = std::getenv("ZELMAR_PRINTER"); env && *env) p.printer.set_command(env);
     int screen_number = 0;
     if (opt.screens_out) {
         p.on_wait = [&](const platform::Console& con) {
@@ -235,6 +244,13 @@ int run_program(int argc, char** argv) {
         status = 1;
     }
     p.restore_display();
+    // A printout still gathering for the printer's command is complete now.
+    try {
+        p.printer.end_printout();
+    } catch (const platform::FatalError& e) {
+        if (fatal_message.empty()) fatal_message = e.message_with_path();
+        status = 1;
+    }
     if (opt.screen_out && !(p.graphics_mode() ? platform::write_png(*opt.screen_out, p.canvas)
                                               : write_text_file(*opt.screen_out, p.console.screen_utf8()))) {
         std::cerr << "zelmar3: cannot write " << *opt.screen_out << "\n";

@@ -258,10 +258,17 @@ void edit_elements(Platform& p) {
         command = ui::wait_for_choice(p, "+-eqan");
         if (command == 'n') {
             // Eight places take every number the field can hold, typed plain or packed.
-            double number;
-            do number = asteroid_number_value(ui::edit_field(p, 35, 50, 8, ui::kNumberField));
-            while (!(number >= 1 && number <= kLargestAsteroidNumber));
-            if (!p.back_flag) {
+            // Escape, Up or an empty field leaves the question, even after a number it refused.
+            double number = 0;
+            bool none = false;
+            for (;;) {
+                const std::string typed = ui::edit_field(p, 35, 50, 8, ui::kNumberField);
+                none = p.back_flag || typed.find_first_not_of(' ') == std::string::npos;
+                if (none) break;
+                number = asteroid_number_value(typed);
+                if (number >= 1 && number <= kLargestAsteroidNumber) break;
+            }
+            if (!none) {
                 for (long i = 1; i <= count; ++i) {
                     if (asteroid_number_value(read_record(file, i).number) == number) {
                         current = i;

@@ -51,6 +51,8 @@ std::string Platform::poll_key() {
 }
 
 std::string Platform::wait_key() {
+    // A printout is complete when the program stops for the user.
+    printer.end_printout();
     show(true);
     last_present_ = std::chrono::steady_clock::now();
     if (on_wait) on_wait(console);
@@ -58,6 +60,8 @@ std::string Platform::wait_key() {
         if (keys_->exhausted()) throw ScriptEnded{};
         std::string key = poll_any_key();
         if (!key.empty()) return key;
+        // A terminal resized meanwhile is drawn again at once, not at the next key.
+        if (!graphics_mode_) display_->present(console, false);
         if (!scripted_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

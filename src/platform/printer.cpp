@@ -1,5 +1,6 @@
 #include "platform/printer.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -7,6 +8,10 @@
 namespace zelmar::platform {
 
 int Printer::append(std::string_view bytes) {
+    if (!command_.empty()) {
+        pending_ += bytes;
+        return 0;
+    }
     return files_.guard("printer", [&]() -> int {
         std::error_code ec;
         std::filesystem::create_directories(spool_.parent_path(), ec);
@@ -15,6 +20,23 @@ int Printer::append(std::string_view bytes) {
         const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         const bool closed = std::fclose(f) == 0;
         return ok && closed ? 0 : err::kNotReady;
+    });
+}
+
+int Printer::send(const std::string& bytes) {
+    return files_.guard("printer command " + command_, [&]() -> int {
+        std::fflush(nullptr);
+        // A command that ends before it has read everything must not end the program.
+        const auto old_pipe = std::signal(SIGPIPE, SIG_IGN);
+        std::FILE* pipe = popen(command_.c_str(), "w");
+        bool ok = pipe != nullptr;
+        if (pipe) {
+            ok = std::fwrite(bytes.data(), 1, bytes.size(), pipe) == bytes.size();
+            const int status = pclose(pipe);
+            ok = ok && status == 0;
+        }
+        std::signal(SIGPIPE, old_pipe);
+        return ok ? 0 : err::kNotReady;
     });
 }
 
@@ -30,7 +52,23 @@ int Printer::print_screen(const Console& console) {
         page += console.row_text(r);
         page += "\r\n";
     }
-    return append(page);
+    if (const int code = append(page)) return code;
+    return end_printout();
+}
+
+int Printer::end_printout() {
+    if (pending_.empty() || sending_) return 0;
+    sending_ = true;
+    int code = 0;
+    try {
+        code = send(pending_);
+    } catch (...) {
+        sending_ = false;
+        throw;
+    }
+    sending_ = false;
+    pending_.clear();
+    return code;
 }
 
 int Printer::print_picture(const Canvas& canvas) {

@@ -1,5 +1,7 @@
 #include "search/occelmnt.hpp"
 
+#include <cctype>
+
 #include <array>
 #include <sstream>
 #include <vector>
@@ -83,6 +85,14 @@ std::string occelmnt_path(std::string_view extension) {
     std::string ext(extension);
     while (!ext.empty() && ext.back() == ' ') ext.pop_back();
     return ext.empty() ? "\\zelmar\\asteroid\\occelmnt" : "\\zelmar\\asteroid\\occelmnt." + ext;
+}
+
+bool occelmnt_extension_allowed(std::string_view extension) {
+    while (!extension.empty() && extension.back() == ' ') extension.remove_suffix(1);
+    if (extension.size() > 3) return false;
+    for (char c : extension)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || kExtensionSigns.find(c) != std::string_view::npos)) return false;
+    return true;
 }
 
 int open_occelmnt_for_writing(platform::Files& files, std::string_view extension, bool append,

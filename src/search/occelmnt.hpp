@@ -54,6 +54,14 @@ struct EventRecord {
 // alone for a blank extension.
 std::string occelmnt_path(std::string_view extension);
 
+// The characters an extension may hold besides letters and digits: those a DOS file name
+// takes. No blank inside, no "\" or "." that would lead the name elsewhere.
+inline constexpr std::string_view kExtensionSigns = "_-$~!#%&'()@^`{}";
+
+// Whether a typed extension names a file of the asteroid directory: up to three letters,
+// digits or kExtensionSigns; blanks at its end are the field's padding (all blank: none).
+bool occelmnt_extension_allowed(std::string_view extension);
+
 // Opens the file to append, or to be created afresh. A fresh file replaces the earlier one only
 // when the first event is written or the caller's run ends (out.create_pending()): a run that
 // fails before it writes anything leaves the earlier file as it was. Returns 0 or the error

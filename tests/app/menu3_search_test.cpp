@@ -83,6 +83,59 @@ TEST_F(Menu3SearchTest, AFileThatFailsBeforeAnEventIsWrittenIsToldSo) {
     EXPECT_EQ(told.find("kept"), std::string::npos) << told;
 }
 
+TEST_F(Menu3SearchTest, F5RefusesAnExtensionThatIsNoFileNameAndSaysWhy) {
+    const std::string settle = "{WAIT}{WAIT}{WAIT}{WAIT}{WAIT}{WAIT}{WAIT}";
+    // Asked again, with the rule below the field.
+    for (const char* typed : {"..\\", "a\\", "a b", " ab", "a.b"}) {
+        run(std::string("{F5}") + typed + "{ENTER}");
+        EXPECT_EQ(settings.occelmnt_extension, "   ") << typed;
+        EXPECT_EQ(at(12, 44, 33), "Not a file extension: up to 3   \xBA") << typed;
+        EXPECT_EQ(at(14, 44, 33), "_-$~!#%&'()@^`{}, no blanks.     ") << typed;
+        EXPECT_EQ(p->console.cursor_row(), 11) << typed;
+        EXPECT_EQ(p->console.cursor_column(), 59) << typed;
+    }
+    // Typed again, it is taken; the menu is drawn whole again without the rule.
+    run("{F5}..\\{ENTER}{DEL}{DEL}{DEL}x-1{ENTER}" + settle);
+    EXPECT_EQ(settings.occelmnt_extension, "x-1");
+    EXPECT_EQ(at(12, 44, 32), std::string(32, ' '));
+    EXPECT_EQ(at(13, 44, 29), "This file holds the data for ");
+    // Escape from a refused text keeps the extension it had.
+    run("{F5}ab{ENTER}" + settle + "{F5}a.b{ENTER}{ESC}" + settle);
+    EXPECT_EQ(settings.occelmnt_extension, "ab ");
+}
+
+TEST_F(Menu3SearchTest, ARunThatEndsSaysWhatItWroteForTwoSeconds) {
+    // Elements the integration passes over: the run goes through the range and ends.
+    with_elements(2, "1950");
+    std::vector<std::string> frames;
+    std::vector<double> clock;
+    struct Recorder final : platform::Display {
+        std::vector<std::string>* frames;
+        void present(const platform::Console& con, bool force) override {
+            if (force) frames->push_back(con.screen_utf8());
+        }
+    };
+    auto parsed = platform::parse_key_script(kPeriod2000 + "{F5}abc{ENTER}{WAIT}{WAIT}{WAIT}{WAIT}{WAIT}{WAIT}{WAIT}{F2}");
+    auto virtual_clock = std::make_unique<platform::VirtualClock>();
+    auto keys = std::make_unique<platform::ScriptKeys>(std::move(parsed.keys), [c = virtual_clock.get()] { return c->peek(); });
+    auto recorder = std::make_unique<Recorder>();
+    recorder->frames = &frames;
+    p = std::make_unique<platform::Platform>(root.path(), std::move(recorder), std::move(keys), std::move(virtual_clock));
+    const double before = p->seconds_since_midnight();
+    try {
+        main_menu(*p, settings);
+    } catch (const platform::ScriptEnded&) {
+    }
+    size_t told = frames.size();
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].find("The search is done: 0 events written to \\zelmar\\asteroid\\occelmnt.abc") != std::string::npos) told = i;
+    ASSERT_LT(told, frames.size());
+    EXPECT_GE(p->seconds_since_midnight() - before, 2);  // the pause
+    // Then the menu, whole.
+    EXPECT_EQ(at(2, 3, 8), " Menu 3 ");
+    EXPECT_EQ(p->console.row_text(40).find("The search is done"), std::string::npos);
+}
+
 TEST(SearchStopText, WrapsAtTheLastBlankThatFits) {
     const struct { const char* text; size_t width; std::vector<std::string> lines; } cases[] = {
         {"short", 10, {"short"}},

@@ -164,6 +164,16 @@ TEST_F(EditorTest, NumberCommand) {
     EXPECT_EQ(p->console.cursor_row(), 35);
 }
 
+TEST_F(EditorTest, NumberCommandIsLeftByEscapeOrAnEmptyFieldEvenAfterARefusedNumber) {
+    add_record("5");
+    add_record("3");
+    // Each leaves the question with the current record (1); "+" then shows record 2.
+    for (const char* keys : {"n{ESC}+", "n{ENTER}+", "n0{ENTER}{ESC}+", "n0{ENTER}{DEL}{ENTER}+", "n99999999{ENTER}{UP}+"}) {
+        run(keys);
+        EXPECT_EQ(at(1, 60, 13), "Record No. 2 ") << keys;
+    }
+}
+
 TEST_F(EditorTest, NumberCommandReachesPackedNumbersTypedEitherWay) {
     add_record("5");
     add_record("D6199");  // 136199
