@@ -40,13 +40,6 @@ std::string two_digits(std::string_view text) {
     return out;
 }
 
-// The scratch file beside an astrometry file: its extension with a "$" for the last letter.
-std::string scratch_path(std::string_view dos_path) {
-    std::string scratch(dos_path);
-    if (!scratch.empty()) scratch.back() = '$';
-    return scratch;
-}
-
 }  // namespace
 
 int record_bytes(AstrometryKind kind) {
@@ -120,27 +113,7 @@ int read_astrometry_bytes(platform::Files& files, std::string_view dos_path, std
 }
 
 int write_astrometry_bytes(platform::Files& files, std::string_view dos_path, std::string_view bytes) {
-    const std::string scratch = scratch_path(dos_path);
-    {
-        platform::TextOutput out;
-        if (const int rc = files.open_output(scratch, out); rc != 0) return rc;
-        if (const int rc = out.print(bytes); rc != 0) {
-            out.close();
-            files.remove(scratch);
-            return rc;
-        }
-    }
-    if (const int rc = files.sync(scratch); rc != 0) {
-        files.remove(scratch);
-        return rc;
-    }
-    platform::TextInput check;
-    if (const int rc = files.open_input(scratch, check); rc != 0) return rc;
-    if (check.contents() != bytes) {
-        files.remove(scratch);
-        return platform::err::kDeviceIo;
-    }
-    return files.replace(scratch, dos_path);
+    return files.write_file_safely(dos_path, bytes);
 }
 
 int append_astrometry_record(platform::Files& files, std::string_view dos_path, AstrometryKind kind,

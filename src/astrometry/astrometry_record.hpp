@@ -60,9 +60,8 @@ void put_record(std::string& file_bytes, long n, AstrometryKind kind, const Astr
 // The bytes of an astrometry file; empty when it does not exist. Other failures return their
 // error code (after the trap armed at the time has seen them).
 int read_astrometry_bytes(platform::Files& files, std::string_view dos_path, std::string& bytes);
-// Writes the whole file anew so that no failure can damage what it held: the new bytes go to
-// a scratch file beside it, are forced to the disk and read back, and only then take the
-// file's place in one step. On any failure (a full disk, a crash) the old file stays whole.
+// Writes the whole file anew so that no failure can damage what it held (a full disk or a
+// crash part way leaves the old file whole: Files::write_file_safely).
 int write_astrometry_bytes(platform::Files& files, std::string_view dos_path, std::string_view bytes);
 // Appends one record at next_record_number, safely as above.
 int append_astrometry_record(platform::Files& files, std::string_view dos_path, AstrometryKind kind,

@@ -442,6 +442,30 @@ int Files::sync(std::string_view dos_path) {
     });
 }
 
+int Files::write_file_safely(std::string_view dos_path, std::string_view bytes) {
+    std::string scratch(dos_path);
+    if (scratch.empty()) return err::kBadFileName;
+    scratch.back() = scratch.back() == '$' ? '#' : '$';
+    {
+        TextOutput out;
+        if (const int rc = open_output(scratch, out); rc != 0) return rc;
+        if (const int rc = out.print(bytes); rc != 0) {
+            out.close();
+            remove(scratch);
+            return rc;
+        }
+    }
+    TextInput check;
+    int rc = sync(scratch);
+    if (rc == 0) rc = open_input(scratch, check);
+    if (rc == 0 && check.contents() != bytes) rc = err::kDeviceIo;
+    if (rc != 0) {
+        remove(scratch);
+        return rc;
+    }
+    return replace(scratch, dos_path);
+}
+
 bool Files::exists(std::string_view dos_path) const {
     const auto path = native(dos_path);
     std::error_code ec;

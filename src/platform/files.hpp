@@ -183,6 +183,11 @@ public:
     int replace(std::string_view from_path, std::string_view to_path);
     // Forces what was written to a file onto the disk.
     int sync(std::string_view dos_path);
+    // Gives a file the new contents so that no failure can damage what it held: the bytes go to
+    // a scratch file beside it (its name with a "$" for the last character), are forced to the
+    // disk and read back, and only then take the file's place in one step. After a full disk or
+    // a crash part way the old file is there whole.
+    int write_file_safely(std::string_view dos_path, std::string_view bytes);
     bool exists(std::string_view dos_path) const;
     // Name, size and modification time of one file; empty when it does not exist. A query
     // like exists(): nothing goes to the trap.
