@@ -289,12 +289,18 @@ CorrectionResult correct_path(Platform& p, std::string_view occelmnt_extension, 
         const long asteroids = whole_record_count(static_cast<long>(asteroid_bytes.size()), AstrometryKind::asteroid);
         CorrectionEvent event;
         if (asteroids > 0) {
-            // The lookup is made for the asteroid the records hold.
-            const float wanted = numeric(
-                decode_astrometry(record_at(asteroid_bytes, 1, AstrometryKind::asteroid), AstrometryKind::asteroid).object_number);
+            // The lookup is made for the asteroid the records hold. Without a star position
+            // there is no star number to tell the asteroid's events apart: its event nearest in
+            // time to the first position is taken.
             short spinner = 0;
-            const LookupResult looked = find_correction_event(p.files, std::move(occelmnt), wanted, star_number, event,
-                                                              [&] { ui::spinner_step(con, spinner); });
+            const AstrometryRecord first =
+                decode_astrometry(record_at(asteroid_bytes, 1, AstrometryKind::asteroid), AstrometryKind::asteroid);
+            const float wanted = numeric(first.object_number);
+            const LookupResult looked =
+                whole_record_count(static_cast<long>(star_bytes.size()), AstrometryKind::star) == 0
+                    ? find_nearest_event(p.files, std::move(occelmnt), wanted, measured_place(first).jd_ut, event)
+                    : find_correction_event(p.files, std::move(occelmnt), wanted, star_number, event,
+                                            [&] { ui::spinner_step(con, spinner); });
             if (looked != LookupResult::found) {
                 if (looked == LookupResult::no_elements) {
                     print_at(con, 10, 1, "Elements not available in file OCCELMNT." + std::string(occelmnt_extension), 12);
