@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/batch_search.hpp"
+#include "app/correct_command.hpp"
 #include "app/menu3.hpp"
 #include "app/merge_command.hpp"
 #include "app/path_command.hpp"
@@ -41,6 +42,8 @@ const char* const kUsage =
     "                                        KML, GeoJSON and CSV: zelmar3 path --help)\n"
     "       zelmar3 [--root DIR] plot ...   (the pictures of F8 of Menu 3.4 as PNG files:\n"
     "                                        zelmar3 plot --help)\n"
+    "       zelmar3 [--root DIR] correct ... (a path corrected from astrometry without a\n"
+    "                                         screen: zelmar3 correct --help)\n"
     "\n"
     "Menu 3 of the ZELMAR suite: occultations of stars by asteroids and planets.\n"
     "\n"
@@ -168,6 +171,8 @@ int run_program(int argc, char** argv) {
             return run_path_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "plot")
             return run_plot_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+        if (first < argc && std::string_view(argv[first]) == "correct")
+            return run_correct_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
     }
     Options opt;
     if (const int rc = parse_options(argc, argv, opt); rc >= 0) return rc;

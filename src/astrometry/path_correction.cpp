@@ -50,10 +50,9 @@ double ra_difference(double a_deg, double b_deg) {
 
 float numeric(std::string_view text) { return static_cast<float>(ui::read_number(text)); }
 
-// An asteroid event (a planet event has no elements) of the asteroid: its number is in the
-// first 5 characters of the object text.
+// An asteroid event (a planet event has no elements) of the asteroid.
 bool is_event_of(const search::EventRecord& e, float asteroid_number) {
-    return !e.is_planet && ui::read_number(e.object_text.substr(0, 5)) == asteroid_number;
+    return !e.is_planet && search::event_asteroid_number(e.object_text) == asteroid_number;
 }
 
 }  // namespace

@@ -1,0 +1,270 @@
+#include "app/correct_command.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include "app/batch_search.hpp"
+#include "astrometry/astrometry_record.hpp"
+#include "astrometry/astrometry_screen.hpp"
+#include "astrometry/correction_statistics.hpp"
+#include "astrometry/path_correction.hpp"
+#include "astrometry/source_line.hpp"
+#include "platform/platform.hpp"
+#include "platform/zelmar_root.hpp"
+#include "review/applied_shift.hpp"
+#include "search/occelmnt.hpp"
+#include "ui/number_text.hpp"
+
+namespace zelmar::app {
+
+namespace {
+
+constexpr double kEarthRadiusKm = 6378;
+
+const char* const kUsage =
+    "usage: zelmar3 [--root DIR] correct --ext EXT --asteroid N --astrometry FILE\n"
+    "               [--star PPM] [--observatory CODE] [--json] [--apply]\n"
+    "\n"
+    "The path correction of Menu 3.4 (key b) without a screen: the shift of the path of an\n"
+    "asteroid's event in asteroid\\occelmnt.EXT from observations of the asteroid.\n"
+    "\n"
+    "  --ext EXT           the OCCELMNT file (\"\" for the file without an extension)\n"
+    "  --asteroid N        the asteroid\n"
+    "  --astrometry FILE   observations in the Minor Planet Center's 80-column layout, one a\n"
+    "                      line; other lines are named on stderr and skipped. A path of the\n"
+    "                      machine, or a path of the tree when it begins with \\\n"
+    "  --star PPM          the asteroid's first event with this star (0: the one-off star);\n"
+    "                      without it, the asteroid's event nearest in time to the first\n"
+    "                      observation\n"
+    "  --observatory CODE  the code for lines whose code reads as 0 (default 500, the\n"
+    "                      Earth's centre)\n"
+    "  --json              print one JSON object: shift_x, shift_y, sigma_x, sigma_y (Earth\n"
+    "                      radii, east and north; sigma the 95% half-width) and positions\n"
+    "                      (the number of observations used), with the event\n"
+    "  --apply             keep the shift in asteroid\\pathshft.EXT: from then on\n"
+    "                      \"zelmar3 review\" and \"zelmar3 path\" on EXT add it to the events\n"
+    "                      of this asteroid on the event's date\n"
+    "\n"
+    "Exit status: 0 done, 1 no event of the asteroid or no observation within 3 Earth radii\n"
+    "of the prediction, 2 wrong arguments or files that cannot be read.\n";
+
+std::string trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string json_text(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+bool whole_number(const std::string& text, long& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9) return false;
+    value = std::stol(text);
+    return true;
+}
+
+}  // namespace
+
+std::string correct_command_usage() { return kUsage; }
+
+ParsedCorrectCommand parse_correct_command(const std::vector<std::string>& args) {
+    ParsedCorrectCommand parsed;
+    CorrectCommandOptions& o = parsed.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string v;
+        auto value = [&]() {
+            if (i + 1 >= args.size()) {
+                parsed.error = arg + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        long number = 0;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--root") {
+            if (!value()) return parsed;
+            o.root = v;
+        } else if (arg == "--ext") {
+            if (!value()) return parsed;
+            if (!parse_extension(v, o.extension)) {
+                parsed.error = "--ext " + v + ": an extension is up to 3 letters, digits or _-$~!#%&'()@^`{}";
+                return parsed;
+            }
+            o.extension_given = true;
+        } else if (arg == "--asteroid") {
+            if (!value()) return parsed;
+            if (!whole_number(v, o.asteroid_number) || o.asteroid_number < 1) {
+                parsed.error = "--asteroid " + v + ": an asteroid number, 1 or more";
+                return parsed;
+            }
+        } else if (arg == "--astrometry") {
+            if (!value()) return parsed;
+            o.astrometry_file = v;
+        } else if (arg == "--star") {
+            if (!value()) return parsed;
+            if (!whole_number(v, number)) {
+                parsed.error = "--star " + v + ": a PPM number, or 0 for the one-off star";
+                return parsed;
+            }
+            o.star_number = number;
+        } else if (arg == "--observatory") {
+            if (!value()) return parsed;
+            if (!whole_number(v, number) || number > 999) {
+                parsed.error = "--observatory " + v + ": a code of 0 to 999";
+                return parsed;
+            }
+            o.default_code = v;
+        } else if (arg == "--json") {
+            o.json = true;
+        } else if (arg == "--apply") {
+            o.apply = true;
+        } else {
+            parsed.error = "unknown argument " + arg;
+            return parsed;
+        }
+    }
+    if (o.help) return parsed;
+    const char* missing = !o.extension_given            ? "--ext"
+                          : o.asteroid_number == 0      ? "--asteroid"
+                          : o.astrometry_file.empty()   ? "--astrometry"
+                                                        : nullptr;
+    if (missing) parsed.error = std::string("the correction needs ") + missing;
+    return parsed;
+}
+
+int run_correct_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                        std::ostream& out, std::ostream& err) {
+    const ParsedCorrectCommand parsed = parse_correct_command(args);
+    const CorrectCommandOptions& o = parsed.options;
+    if (o.help) {
+        out << kUsage;
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        err << "zelmar3 correct: " << parsed.error << "\n" << kUsage;
+        return 2;
+    }
+    const std::filesystem::path root = platform::resolve_zelmar_root(o.root ? o.root : root_option);
+    if (std::error_code ec; !std::filesystem::is_directory(root, ec)) {
+        err << "zelmar3 correct: the data tree " << root.string() << " does not exist\n";
+        return 2;
+    }
+    platform::Platform p(root, std::make_unique<platform::HeadlessDisplay>(),
+                         std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
+                         std::make_unique<platform::VirtualClock>());
+    int last_error = 0;
+    p.files.set_trap([&](int code) {
+        last_error = code;
+        return platform::TrapAnswer::skip;
+    });
+
+    // The observations, as the astrometry entry would save them from their lines.
+    using astrometry::AstrometryKind;
+    platform::TextInput source;
+    if (p.files.open_named_input(o.astrometry_file, source) != 0) {
+        err << "zelmar3 correct: cannot read " << o.astrometry_file << ":" << astrometry::open_failure_reason(last_error)
+            << "\n";
+        return 2;
+    }
+    const std::string number_text = ui::decimal_text(o.asteroid_number).substr(1);
+    std::string asteroid_bytes;
+    long count = 0;
+    std::string line;
+    for (long n = 1; source.read_line(line); ++n) {
+        if (const std::string problem = astrometry::layout_problem(line); !problem.empty()) {
+            if (line.find_first_not_of(' ') != std::string::npos)
+                err << o.astrometry_file << ":" << n << ": not an observation in the 80-column layout (" << problem
+                    << "): skipped\n";
+            continue;
+        }
+        astrometry::put_record(asteroid_bytes, ++count, AstrometryKind::asteroid,
+                               astrometry::record_from_values(astrometry::values_from_line(line, o.default_code), number_text));
+    }
+    if (count == 0) {
+        err << "zelmar3 correct: " << o.astrometry_file << " holds no observation in the 80-column layout\n";
+        return 1;
+    }
+
+    platform::TextInput occelmnt;
+    const std::string occelmnt_name = search::occelmnt_path(o.extension);
+    if (p.files.open_input(occelmnt_name, occelmnt) != 0 || occelmnt.contents().size() < 10) {
+        err << "zelmar3 correct: no events in " << occelmnt_name << "\n";
+        return 2;
+    }
+    astrometry::CorrectionEvent event;
+    const auto first = astrometry::decode_astrometry(astrometry::record_at(asteroid_bytes, 1, AstrometryKind::asteroid),
+                                                     AstrometryKind::asteroid);
+    const auto number = static_cast<float>(o.asteroid_number);
+    const astrometry::LookupResult looked =
+        o.star_number ? astrometry::find_correction_event(p.files, std::move(occelmnt), number,
+                                                          static_cast<double>(*o.star_number), event)
+                      : astrometry::find_nearest_event(p.files, std::move(occelmnt), number,
+                                                       astrometry::measured_place(first).jd_ut, event);
+    if (looked != astrometry::LookupResult::found) {
+        err << "zelmar3 correct: no event of asteroid " << number_text
+            << (o.star_number ? " with that star" : "") << " in " << occelmnt_name << "\n";
+        return 1;
+    }
+
+    std::string star_bytes;
+    const astrometry::ShiftPass pass = astrometry::compute_position_shifts(p, event, asteroid_bytes, star_bytes);
+    const astrometry::ShiftStatistics st = astrometry::shift_statistics(asteroid_bytes, star_bytes);
+    const double shift_x = ui::read_number(st.shift_x_text), shift_y = ui::read_number(st.shift_y_text);
+    const std::string date = trimmed(event.event.date_text);
+    const std::string star = trimmed(event.event.star_name);
+
+    bool applied = false;
+    if (o.apply && pass.asteroid_used > 0) {
+        review::AppliedShift kept{o.asteroid_number, event.event.date_text, static_cast<float>(shift_x),
+                                  static_cast<float>(shift_y), st.sigma_x, st.sigma_y};
+        if (review::write_applied_shift(p.files, o.extension, kept) != 0) {
+            err << "zelmar3 correct: cannot write " << review::applied_shift_path(o.extension) << ": "
+                << platform::error_meaning(last_error) << "\n";
+            return 2;
+        }
+        applied = true;
+    }
+
+    std::ostringstream text;
+    if (o.json) {
+        text << std::setprecision(6) << "{\"asteroid\": " << o.asteroid_number << ", \"event_date\": " << json_text(date)
+             << ", \"star\": " << json_text(star) << ", \"shift_x\": " << shift_x << ", \"shift_y\": " << shift_y
+             << ", \"sigma_x\": " << st.sigma_x << ", \"sigma_y\": " << st.sigma_y
+             << ", \"positions\": " << st.asteroid_positions << ", \"observations\": " << count
+             << ", \"applied\": " << (applied ? "true" : "false") << "}\n";
+    } else {
+        auto row = [&](const char* name, const std::string& shift_text, float sigma) {
+            text << name << shift_text << " Earth radii, 95% interval +/- " << std::fixed << std::setprecision(3)
+                 << sigma << " (" << std::setprecision(0) << sigma * kEarthRadiusKm << " km)\n";
+        };
+        text << "Event " << date << ", " << trimmed(event.event.object_text) << ", " << star << ", in "
+             << occelmnt_name << "\n"
+             << "Observations: " << count << " read, " << st.asteroid_positions << " used\n";
+        row("Path shift east  dX ", st.shift_x_text, st.sigma_x);
+        row("Path shift north dY ", st.shift_y_text, st.sigma_y);
+        if (applied)
+            text << "Applied: zelmar3 review and zelmar3 path on this file now add it to the events of asteroid "
+                 << number_text << " of " << date << " (" << review::applied_shift_path(o.extension) << ")\n";
+    }
+    out << text.str();
+    if (pass.asteroid_used == 0) {
+        err << "zelmar3 correct: no observation within 3 Earth radii of the prediction\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace zelmar::app

@@ -1,0 +1,77 @@
+#include "review/applied_shift.hpp"
+
+#include "search/occelmnt.hpp"
+#include "ui/formats.hpp"
+#include "ui/number_text.hpp"
+
+namespace zelmar::review {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string applied_shift_path(std::string_view extension) {
+    std::string ext(extension);
+    while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+    return ext.empty() ? "\\zelmar\\asteroid\\pathshft" : "\\zelmar\\asteroid\\pathshft." + ext;
+}
+
+int write_applied_shift(platform::Files& files, std::string_view extension, const AppliedShift& s) {
+    std::string text;
+    auto line = [&](std::string_view name, std::string_view value) {
+        text += std::string(name) + " " + std::string(value) + "\r\n";
+    };
+    line("asteroid", ui::decimal_text(s.asteroid_number).substr(1));
+    line("date", s.date_text);
+    line("shift_x", ui::format_signed_3dp(s.shift_x));
+    line("shift_y", ui::format_signed_3dp(s.shift_y));
+    line("sigma_x", ui::apply_template(".####", s.sigma_x));
+    line("sigma_y", ui::apply_template(".####", s.sigma_y));
+    return files.write_file_safely(applied_shift_path(extension), text);
+}
+
+std::optional<AppliedShift> read_applied_shift(platform::Files& files, std::string_view extension) {
+    const std::string path = applied_shift_path(extension);
+    if (!files.exists(path)) return std::nullopt;
+    platform::TextInput input;
+    if (files.open_input(path, input) != 0) return std::nullopt;
+    AppliedShift s;
+    bool have_asteroid = false, have_date = false;
+    std::string line;
+    while (input.read_line(line)) {
+        const size_t blank = line.find(' ');
+        const std::string name = line.substr(0, blank);
+        const std::string value = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+        const auto number = static_cast<float>(ui::read_number(value));
+        if (name == "asteroid") {
+            s.asteroid_number = static_cast<long>(number);
+            have_asteroid = s.asteroid_number > 0;
+        } else if (name == "date") {
+            s.date_text = value;
+            have_date = !trimmed(value).empty();
+        } else if (name == "shift_x") s.shift_x = number;
+        else if (name == "shift_y") s.shift_y = number;
+        else if (name == "sigma_x") s.sigma_x = number;
+        else if (name == "sigma_y") s.sigma_y = number;
+    }
+    if (!have_asteroid || !have_date) return std::nullopt;
+    return s;
+}
+
+int remove_applied_shift(platform::Files& files, std::string_view extension) {
+    const std::string path = applied_shift_path(extension);
+    return files.exists(path) ? files.remove(path) : 0;
+}
+
+bool shift_applies_to(const AppliedShift& shift, std::string_view date_text, std::string_view object_text) {
+    return trimmed(date_text) == trimmed(shift.date_text) &&
+           search::event_asteroid_number(object_text) == static_cast<double>(shift.asteroid_number);
+}
+
+}  // namespace zelmar::review

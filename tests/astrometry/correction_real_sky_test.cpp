@@ -1,0 +1,146 @@
+// The whole correction on the real tree against the real sky: for events of (1) Ceres to (4)
+// Vesta found by the search in 2023, observations in the 80-column layout made from the Swiss
+// Ephemeris' astrometric place of the asteroid (DE431) at several times before the event, once
+// as they are and once moved by a known angle in RA and Dec. `zelmar3 correct` must recover
+// the move as a path shift of that angle over the horizontal parallax, within 0.005 Earth
+// radius. Needs the real tree (ZELMAR_REAL_TREE) and swetest with its files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "app/batch_search.hpp"
+#include "astrometry/mpc_lines.hpp"
+#include "astrometry/path_correction.hpp"
+#include "search/occelmnt.hpp"
+#include "search/search_jobs.hpp"
+#include "test_support/real_tree.hpp"
+#include "test_support/run_binary.hpp"
+#include "test_support/swiss_reference.hpp"
+#include "time/calendar.hpp"
+
+namespace zelmar::astrometry {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kDeg = 57.29577951308238;
+
+// "YYYY MM DD.ddddd " of a Julian Day of U.T. that falls on five decimals of a day.
+std::string mpc_date(double jd) {
+    const double midnight = std::floor(jd - 0.5) + 0.5;
+    const time::CalendarDate d = time::calendar_date(midnight);
+    std::ostringstream s;
+    s << std::setfill('0') << std::setw(4) << static_cast<int>(d.year) << " " << std::setw(2) << static_cast<int>(d.month)
+      << " " << std::fixed << std::setprecision(5) << std::setw(8) << std::floor(d.day) + (jd - midnight) << " ";
+    return s.str();
+}
+
+// "HH MM SS.sss" and "+DD MM SS.ss" of a place in degrees.
+std::string mpc_ra(double ra_deg) {
+    const long ms = std::lround(ra_deg / 15 * 3600 * 1000);
+    std::ostringstream s;
+    s << std::setfill('0') << std::setw(2) << ms / 3600000 << " " << std::setw(2) << ms / 60000 % 60 << " " << std::setw(2)
+      << ms / 1000 % 60 << "." << std::setw(3) << ms % 1000;
+    return s.str();
+}
+std::string mpc_dec(double dec_deg) {
+    const long cs = std::lround(std::abs(dec_deg) * 3600 * 100);
+    std::ostringstream s;
+    s << (dec_deg < 0 ? '-' : '+') << std::setfill('0') << std::setw(2) << cs / 360000 << " " << std::setw(2)
+      << cs / 6000 % 60 << " " << std::setw(2) << cs / 100 % 60 << "." << std::setw(2) << cs % 100;
+    return s.str();
+}
+
+double json_number(const std::string& json, const std::string& name) {
+    const size_t at = json.find("\"" + name + "\": ");
+    if (at == std::string::npos) return NAN;
+    return std::stod(json.substr(at + name.size() + 4));
+}
+
+TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
+    std::string why_not;
+    const fs::path tree = test_support::real_tree(why_not);
+    if (tree.empty()) GTEST_SKIP() << why_not;
+    if (const std::string why = test_support::SwissReference::missing(); !why.empty()) GTEST_SKIP() << why;
+
+    const test_support::RealTreeView view(tree);
+    platform::Files files(view.root());
+    const app::ParsedBatchSearch parsed = app::parse_batch_search(
+        {"--from", "2023-01-01", "--to", "2023-12-31", "--asteroids", "1-4", "--ext", "ref"});
+    ASSERT_EQ(parsed.error, "");
+    const app::BatchPlan plan = app::plan_batch_search(files, parsed.options);
+    ASSERT_EQ(plan.error, "");
+    const test_support::TempDir scratch;
+    run_search_jobs(files, plan.run, 4, scratch.path());
+
+    // The first event of each asteroid.
+    platform::TextInput input;
+    ASSERT_EQ(files.open_input(search::occelmnt_path("ref"), input), 0);
+    search::OccelmntReader reader(std::move(input));
+    search::EventRecord e;
+    std::map<int, search::EventRecord> firsts;
+    while (reader.next(e) == search::OccelmntReader::Result::event) firsts.emplace(std::stoi(e.object_text), e);
+    ASSERT_GE(firsts.size(), 2u);
+
+    const char kBody[] = {'F', 'G', 'H', 'I'};  // swetest's Ceres, Pallas, Juno, Vesta
+    const double kEastArcsec = 0.30, kNorthArcsec = -0.20;  // the move, on the sky
+    double worst = 0;
+    for (const auto& [number, event] : firsts) {
+        const CorrectionEvent ce = correction_event(files, event);
+        const search::EventDate date = search::parse_event_date(event.date_text);
+        const double event_jd = time::julian_day(static_cast<float>(date.year), static_cast<float>(date.month),
+                                                 static_cast<float>(date.day)) + event.t0_hours / 24;
+        // Five observations 8 to 2 hours before the event, on whole five-decimal days.
+        std::string plain, moved;
+        double parallax = 0;
+        for (int k = 0; k < 5; ++k) {
+            const double jd = std::round((event_jd - (8 - 1.5 * k) / 24) * 1e5) / 1e5;
+            std::ostringstream options;
+            options << std::fixed << std::setprecision(8) << "-p" << kBody[number - 1] << " -j2000 -noaberr -nodefl -fJadR -bj"
+                    << jd + ce.delta_t_s / 86400;
+            const auto rows = test_support::SwissReference::rows(options.str());
+            ASSERT_EQ(rows.size(), 1u) << options.str();
+            const double ra = rows[0][1], dec = rows[0][2];
+            parallax = 8.794 / rows[0][3];
+            const std::string name = "     " + std::to_string(number);
+            plain += test_support::mpc_line(name, mpc_date(jd), mpc_ra(ra), mpc_dec(dec), "500") + "\r\n";
+            moved += test_support::mpc_line(name, mpc_date(jd), mpc_ra(ra + kEastArcsec / 3600 / std::cos(dec / kDeg)),
+                                            mpc_dec(dec + kNorthArcsec / 3600), "500") +
+                     "\r\n";
+        }
+        const fs::path plain_file = scratch.path() / ("plain" + std::to_string(number) + ".txt");
+        const fs::path moved_file = scratch.path() / ("moved" + std::to_string(number) + ".txt");
+        std::ofstream(plain_file, std::ios::binary) << plain;
+        std::ofstream(moved_file, std::ios::binary) << moved;
+
+        auto correct = [&](const fs::path& file) {
+            const test_support::BinaryResult r =
+                test_support::run_binary(ZELMAR3_BINARY, {"--root", view.root().string(), "correct", "--ext", "ref", "--asteroid",
+                                                          std::to_string(number), "--astrometry", file.string(), "--json"});
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(json_number(r.output, "positions"), 5) << r.output;
+            return r.output;
+        };
+        const std::string a = correct(plain_file), b = correct(moved_file);
+        const double dx = json_number(b, "shift_x") - json_number(a, "shift_x");
+        const double dy = json_number(b, "shift_y") - json_number(a, "shift_y");
+        const double want_x = kEastArcsec / parallax, want_y = kNorthArcsec / parallax;
+        EXPECT_NEAR(dx, want_x, 0.005) << number << " " << event.date_text;
+        EXPECT_NEAR(dy, want_y, 0.005) << number << " " << event.date_text;
+        worst = std::max({worst, std::abs(dx - want_x), std::abs(dy - want_y)});
+        // The shift of the unmoved observations is the prediction's own error against DE431.
+        std::cout << "[ measured ] (" << number << ") " << event.date_text << event.star_name << ": P " << parallax
+                  << "\", move " << want_x << " " << want_y << " E.r., recovered " << dx << " " << dy
+                  << "; shift of the unmoved DE431 places " << json_number(a, "shift_x") << " " << json_number(a, "shift_y")
+                  << " +/- " << json_number(a, "sigma_x") << " " << json_number(a, "sigma_y") << "\n";
+    }
+    std::cout << "[ measured ] worst error of the recovered move " << worst << " Earth radii\n";
+    RecordProperty("correction_worst_earth_radii", std::to_string(worst));
+}
+
+}  // namespace
+}  // namespace zelmar::astrometry
