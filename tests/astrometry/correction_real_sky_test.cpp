@@ -16,8 +16,10 @@
 #include "app/batch_search.hpp"
 #include "astrometry/mpc_lines.hpp"
 #include "astrometry/path_correction.hpp"
+#include "review/applied_shift.hpp"
 #include "search/occelmnt.hpp"
 #include "search/search_jobs.hpp"
+#include "search/shadow.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/swiss_reference.hpp"
@@ -132,12 +134,47 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
         EXPECT_NEAR(dx, want_x, 0.005) << number << " " << event.date_text;
         EXPECT_NEAR(dy, want_y, 0.005) << number << " " << event.date_text;
         worst = std::max({worst, std::abs(dx - want_x), std::abs(dy - want_y)});
-        // The shift of the unmoved observations is the prediction's own error against DE431.
+        // The shift of the unmoved observations is the prediction's own error against DE431:
+        // added to the event's X0 and Y0 it gives the shadow axis of DE431's place at T0.
+        std::ostringstream at_t0;
+        at_t0 << std::fixed << std::setprecision(8) << "-p" << kBody[number - 1] << " -j2000 -noaberr -nodefl -fJadR -bj"
+              << event_jd + ce.delta_t_s / 86400;
+        const auto t0_rows = test_support::SwissReference::rows(at_t0.str());
+        ASSERT_EQ(t0_rows.size(), 1u);
+        const search::ShadowPoint ref =
+            search::shadow_coordinates(t0_rows[0][1] / kDeg, event.star_ra_hours * 15 / kDeg, t0_rows[0][2] / kDeg,
+                                       event.star_dec_degrees / kDeg, static_cast<float>(t0_rows[0][3]));
+        EXPECT_NEAR(event.x0 + json_number(a, "shift_x"), ref.x, 0.02) << number;
+        EXPECT_NEAR(event.y0 + json_number(a, "shift_y"), ref.y, 0.02) << number;
         std::cout << "[ measured ] (" << number << ") " << event.date_text << event.star_name << ": P " << parallax
                   << "\", move " << want_x << " " << want_y << " E.r., recovered " << dx << " " << dy
                   << "; shift of the unmoved DE431 places " << json_number(a, "shift_x") << " " << json_number(a, "shift_y")
-                  << " +/- " << json_number(a, "sigma_x") << " " << json_number(a, "sigma_y") << "\n";
+                  << " +/- " << json_number(a, "sigma_x") << " " << json_number(a, "sigma_y") << "; X0 Y0 "
+                  << event.x0 << " " << event.y0 << " shifted against DE431's " << ref.x << " " << ref.y << "\n";
     }
+    // --apply keeps the last shift for the commands without a screen; a line that is not an
+    // observation is named and skipped.
+    const auto& [number, event] = *firsts.rbegin();
+    const fs::path file = scratch.path() / ("moved" + std::to_string(number) + ".txt");
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream body;
+        body << in.rdbuf();
+        std::ofstream(file, std::ios::binary) << "COD 500\r\n" << body.str();
+    }
+    const test_support::BinaryResult r = test_support::run_binary(
+        ZELMAR3_BINARY, {"--root", view.root().string(), "correct", "--ext", "ref", "--asteroid", std::to_string(number),
+                         "--astrometry", file.string(), "--apply"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(file.string() + ":1: not an observation in the 80-column layout"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Observations: 5 read, 5 used"), std::string::npos) << r.output;
+    const auto kept = review::read_applied_shift(files, "ref");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->asteroid_number, number);
+    EXPECT_TRUE(review::shift_applies_to(*kept, event.date_text, event.object_text));
+    EXPECT_FALSE(review::shift_applies_to(*kept, " 2023 Dec 31 ", event.object_text));
+    EXPECT_GT(std::abs(kept->shift_x), 0.05);
+
     std::cout << "[ measured ] worst error of the recovered move " << worst << " Earth radii\n";
     RecordProperty("correction_worst_earth_radii", std::to_string(worst));
 }
