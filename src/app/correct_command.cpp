@@ -67,13 +67,6 @@ std::string json_text(std::string_view text) {
     return out + "\"";
 }
 
-// TEMPORARY until the shared one is exposed.
-bool parse_extension(const std::string& text, std::string& extension) {
-    if (text.size() > 3) return false;
-    extension = text + std::string(3 - text.size(), ' ');
-    return true;
-}
-
 bool whole_number(const std::string& text, long& value) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9) return false;
     value = std::stol(text);

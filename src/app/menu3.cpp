@@ -7,6 +7,8 @@
 
 #include "app/asteroid_range.hpp"
 #include "app/search_period.hpp"
+#include "astrometry/astrometry_entry.hpp"
+#include "astrometry/path_correction.hpp"
 #include "catalogue/one_off_star.hpp"
 #include "elements/asteroid_record.hpp"
 #include "elements/elements_editor.hpp"
@@ -78,6 +80,19 @@ review::ReviewActions review_actions() {
     a.show_planet_event = [](Platform& p, const review::EventView& e, review::ReviewValues& v) {
         review::show_planet_event(p, e, v);
         p.show_graphics(review::picture_name(e));
+    };
+    a.enter_astrometry = [](Platform& p) { astrometry::enter_astrometry(p); };
+    a.correct_path = [](Platform& p, std::string_view extension, long asteroid_number, bool display_only) {
+        const astrometry::CorrectionResult r =
+            astrometry::correct_path(p, extension, static_cast<float>(asteroid_number), display_only);
+        review::PathCorrection c;
+        c.shift_x_text = r.shift_x_text;
+        c.shift_y_text = r.shift_y_text;
+        c.sigma_x = r.sigma_x;
+        c.sigma_y = r.sigma_y;
+        c.asteroid_number = static_cast<long>(r.asteroid_number);
+        c.shift_assigned = r.assigned;
+        return c;
     };
     return a;
 }

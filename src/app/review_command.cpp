@@ -276,6 +276,7 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
     if (!platform) return 2;
     platform::Platform& p = *platform;
     review::ReviewValues values = review_values_for(p.files, o.criteria);
+    values.applied_shift = review::read_applied_shift(p.files, o.extension);
     int status = 0;
     try {
         // One pass per output, as the menu makes them.

@@ -7,6 +7,7 @@
 #include "astrometry/astrometry_screen.hpp"
 #include "astrometry/source_line.hpp"
 #include "catalogue/observatory.hpp"
+#include "review/defaults_file.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -33,17 +34,6 @@ std::string without_blanks(std::string_view text) {
     for (char c : text)
         if (c != ' ') out.push_back(c);
     return out;
-}
-
-// Line 20 of \zelmar\defaults.dat, taken whole; empty when the file is missing or shorter.
-std::string default_source_name(platform::Files& files) {
-    if (!files.exists("\\zelmar\\defaults.dat")) return {};
-    platform::TextInput input;
-    if (files.open_input("\\zelmar\\defaults.dat", input) != 0) return {};
-    std::string line;
-    for (int n = 1; n <= 20; ++n)
-        if (!input.read_line(line)) return {};
-    return line;
 }
 
 void draw_screen(Console& con, const std::string& default_source) {
@@ -311,7 +301,7 @@ int pair_simultaneous_positions(platform::Files& files, const std::string& date_
 void enter_astrometry(Platform& p) {
     SkippingTrap quiet(p.files);
     Console& con = p.console;
-    const std::string default_source = default_source_name(p.files);
+    const std::string default_source = review::read_defaults_line(p.files, 20).value_or("");
     draw_screen(con, default_source);
     Header h;
     std::string date_name;  // stays empty when the entry is left before a date was typed

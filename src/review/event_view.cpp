@@ -91,8 +91,13 @@ EventView load_event_view(const std::array<std::string, 9>& lines, const search:
     e.star_mag_limit = star_mag_limit(e.sun_elongation);
     e.mag_drop = mag_drop(e.star_mag, e.object_mag);
 
-    e.x = static_cast<float>(record.x0) + values.path_shift_x;
-    e.y = static_cast<float>(record.y0) + values.path_shift_y;
+    float shift_x = values.path_shift_x, shift_y = values.path_shift_y;
+    if (values.applied_shift && shift_applies_to(*values.applied_shift, record.date_text, record.object_text)) {
+        shift_x = values.applied_shift->shift_x;
+        shift_y = values.applied_shift->shift_y;
+    }
+    e.x = static_cast<float>(record.x0) + shift_x;
+    e.y = static_cast<float>(record.y0) + shift_y;
     e.quadrant = path_quadrant(e.x, e.y, e.dx_per_hour, e.dy_per_hour);
 
     // The star's place from its texts: "hh mm ss.sss" and "sdd mm ss.ss".

@@ -320,10 +320,12 @@ void review_menu(Platform& p, std::string& extension, const platform::ErrorTrap&
                 if (actions.correct_path) {
                     const long number = static_cast<long>(ui::read_number(c.name_filter));
                     const PathCorrection r = actions.correct_path(p, extension, number, key == 'c');
-                    v.path_shift_x = static_cast<float>(ui::read_number(r.shift_x_text));
-                    v.path_shift_y = static_cast<float>(ui::read_number(r.shift_y_text));
-                    v.path_shift_sigma_x = r.sigma_x;
-                    v.path_shift_sigma_y = r.sigma_y;
+                    if (r.shift_assigned) {
+                        v.path_shift_x = static_cast<float>(ui::read_number(r.shift_x_text));
+                        v.path_shift_y = static_cast<float>(ui::read_number(r.shift_y_text));
+                        v.path_shift_sigma_x = r.sigma_x;
+                        v.path_shift_sigma_y = r.sigma_y;
+                    }
                     c.name_filter = ui::decimal_text(r.asteroid_number).substr(1);
                 } else {
                     unavailable("The path correction is");

@@ -19,6 +19,9 @@ struct PathCorrection {
     float sigma_x = 0;         // its uncertainties, Earth radii
     float sigma_y = 0;
     long asteroid_number = 0;  // the asteroid it was worked out for (may differ from the one asked)
+    // False when the correction ended before its statistics (no astrometry for the date, no
+    // event): the menu keeps the shift and uncertainties it had; the asteroid number is taken.
+    bool shift_assigned = false;
 };
 
 // The outputs of the menu that live in other parts of the program; app/ wires them in. A key

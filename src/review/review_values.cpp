@@ -17,4 +17,15 @@ bool is_blank_field(const std::string& text, size_t width) {
     return text == std::string(width, ' ');
 }
 
+ReviewValues values_for_event(const ReviewValues& values, std::string_view date_text, std::string_view object_text) {
+    ReviewValues v = values;
+    if (v.applied_shift && shift_applies_to(*v.applied_shift, date_text, object_text)) {
+        v.path_shift_x = v.applied_shift->shift_x;
+        v.path_shift_y = v.applied_shift->shift_y;
+        v.path_shift_sigma_x = v.applied_shift->sigma_x;
+        v.path_shift_sigma_y = v.applied_shift->sigma_y;
+    }
+    return v;
+}
+
 }  // namespace zelmar::review

@@ -4,7 +4,11 @@
 // observer's place, the path shift with its uncertainties, auto-print, the plot
 // magnification, the quadrant of the event last loaded). The menu owns one ReviewValues and
 // passes it to every output it calls; nothing of it is global.
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "review/applied_shift.hpp"
 
 namespace zelmar::review {
 
@@ -40,9 +44,17 @@ struct ReviewValues {
     bool auto_print = false;
     short plot_magnification = 1;  // 1, 2, 4, 8 or 16
     int quadrant = 0;              // side of the plot the last loaded event's path runs on, 0-3
+    // A correction kept by `zelmar3 correct --apply` for the commands without a screen: the
+    // events it was worked out for take its shift and sigmas in place of the four above. The
+    // menu never sets it.
+    std::optional<AppliedShift> applied_shift;
 
     float observer_longitude() const { return criteria.observer_longitude; }
     float observer_latitude() const { return criteria.observer_latitude; }
 };
+
+// The values an output of one event works with: those of the applied shift when it is for the
+// event (its date text and object text), else the values as they are.
+ReviewValues values_for_event(const ReviewValues& values, std::string_view date_text, std::string_view object_text);
 
 }  // namespace zelmar::review

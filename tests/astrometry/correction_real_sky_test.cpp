@@ -175,6 +175,28 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
     EXPECT_FALSE(review::shift_applies_to(*kept, " 2023 Dec 31 ", event.object_text));
     EXPECT_GT(std::abs(kept->shift_x), 0.05);
 
+    // zelmar3 review moves that event and no other: its distance from the centre line changes.
+    auto review_csv = [&](const std::string& name) {
+        const fs::path csv = scratch.path() / name;
+        const test_support::BinaryResult rr = test_support::run_binary(
+            ZELMAR3_BINARY, {"--root", view.root().string(), "review", "--ext", "ref", "--distance", "",
+                             "--mag-drop", "0", "--duration", "0", "--csv", csv.string()});
+        EXPECT_EQ(rr.status, 0) << rr.output;
+        std::ifstream in(csv);
+        std::vector<std::string> rows;
+        for (std::string row; std::getline(in, row);) rows.push_back(row);
+        return rows;
+    };
+    const std::vector<std::string> shifted = review_csv("shifted.csv");
+    fs::remove(view.root() / "asteroid" / "pathshft.ref");
+    const std::vector<std::string> predicted = review_csv("predicted.csv");
+    ASSERT_EQ(shifted.size(), predicted.size());
+    int moved = 0;
+    for (size_t i = 0; i < shifted.size(); ++i) moved += shifted[i] != predicted[i];
+    // With no site every event is listed, its distance from the centre line taken for the
+    // place at 0, 0.
+    EXPECT_EQ(moved, 1) << shifted.size() << " rows";
+
     std::cout << "[ measured ] worst error of the recovered move " << worst << " Earth radii\n";
     RecordProperty("correction_worst_earth_radii", std::to_string(worst));
 }

@@ -296,7 +296,7 @@ TEST_F(ReviewMenu, WiredOutputsGetTheirEventsAndThePathCorrectionItsNumber) {
     long asked = -1;
     a.correct_path = [&](platform::Platform&, std::string_view, long number, bool display_only) {
         asked = number * 10 + display_only;
-        return PathCorrection{"0.125", "-.5", 0.01f, 0.02f, 433};
+        return PathCorrection{"0.125", "-.5", 0.01f, 0.02f, 433, true};
     };
     // F8: each shown event waits for a key; "n" lists the asteroid with the shift added.
     run("{F1}0{ENTER}0{ENTER}{F8}x{WAIT}x{WAIT}n{WAIT}{WAIT}{WAIT}{F5}433{ENTER}c", a);
@@ -307,6 +307,19 @@ TEST_F(ReviewMenu, WiredOutputsGetTheirEventsAndThePathCorrectionItsNumber) {
     EXPECT_EQ(at(36, 65, 6), "-0.500");
     EXPECT_EQ(at(37, 66, 4), ".020");
     EXPECT_EQ(at(18, 45, 9), "433      ");
+}
+
+TEST_F(ReviewMenu, ACorrectionThatEndedEarlyKeepsTheShiftAndTakesTheNumber) {
+    with_occelmnt(test::occelmnt_text({test::asteroid_event()}));
+    ReviewActions a;
+    a.correct_path = [&](platform::Platform&, std::string_view, long, bool) {
+        return PathCorrection{"", "", 0, 0, 4, false};
+    };
+    run("d0.25{ENTER}.1{ENTER}-0.5{ENTER}.2{ENTER}b", a);
+    EXPECT_EQ(at(36, 52, 6), "+0.250");
+    EXPECT_EQ(at(36, 65, 6), "-0.500");
+    EXPECT_EQ(at(37, 53, 4), ".100");
+    EXPECT_EQ(at(18, 45, 9), "4        ");
 }
 
 TEST(ReviewFromMenu3, F4OpensTheReviewOn43LinesAndF9ComesBack) {
