@@ -55,6 +55,26 @@ bool is_event_of(const search::EventRecord& e, float asteroid_number) {
     return !e.is_planet && search::event_asteroid_number(e.object_text) == asteroid_number;
 }
 
+// The weighted sums of the shifts of one file's positions.
+struct ShiftSums {
+    float x = 0, y = 0, w = 0;
+    int used = 0;
+
+    // Stores the shift in the record and counts it, unless it is a blunder.
+    void take(std::string& bytes, long n, AstrometryKind kind, AstrometryRecord& r, float weight, float dx, float dy) {
+        if (std::abs(dx) >= kBlunderLimit || std::abs(dy) >= kBlunderLimit) return;
+        r.shift_east = ui::format_signed_3dp(dx);
+        r.shift_north = ui::format_signed_3dp(dy);
+        put_record(bytes, n, kind, r);
+        x += weight * dx;
+        y += weight * dy;
+        w += weight;
+        ++used;
+    }
+    float mean_x() const { return x / (w == 0 ? 1 : w); }
+    float mean_y() const { return y / (w == 0 ? 1 : w); }
+};
+
 }  // namespace
 
 CorrectionEvent correction_event(platform::Files& files, const search::EventRecord& e) {
@@ -125,7 +145,7 @@ ShiftPass compute_position_shifts(Platform& p, const CorrectionEvent& ce, std::s
     ShiftPass pass;
     // The asteroid: measured place against the place from the event's elements, seen from the
     // observatory of the measurement.
-    float sx = 0, sy = 0, sw = 0;
+    ShiftSums asteroid_sums, star_sums;
     double last_dec_c = 0, last_parallax = 0;
     bool have_asteroid = false;
     const long asteroids = whole_record_count(static_cast<long>(asteroid_bytes.size()), AstrometryKind::asteroid);
@@ -142,24 +162,15 @@ ShiftPass compute_position_shifts(Platform& p, const CorrectionEvent& ce, std::s
         last_dec_c = c.dec_degrees;
         last_parallax = parallax;
         have_asteroid = true;
-        if (std::abs(dx) < kBlunderLimit && std::abs(dy) < kBlunderLimit) {
-            r.shift_east = ui::format_signed_3dp(dx);
-            r.shift_north = ui::format_signed_3dp(dy);
-            put_record(asteroid_bytes, n, AstrometryKind::asteroid, r);
-            sx += m.weight * dx;
-            sy += m.weight * dy;
-            sw += m.weight;
-            ++pass.asteroid_used;
-        }
+        asteroid_sums.take(asteroid_bytes, n, AstrometryKind::asteroid, r, m.weight, dx, dy);
     }
-    if (sw == 0) sw = 1;
-    pass.asteroid_mean_x = sx / sw;
-    pass.asteroid_mean_y = sy / sw;
+    pass.asteroid_mean_x = asteroid_sums.mean_x();
+    pass.asteroid_mean_y = asteroid_sums.mean_y();
+    pass.asteroid_used = asteroid_sums.used;
 
     // The star: measured place against the catalogue place of the event, at the asteroid's
     // declination and distance (of its last position): a star found east of its place moves
     // the path west.
-    sx = sy = sw = 0;
     const long stars = have_asteroid ? whole_record_count(static_cast<long>(star_bytes.size()), AstrometryKind::star) : 0;
     const double star_ra_deg = ce.event.star_ra_hours * 15;
     for (long n = 1; n <= stars; ++n) {
@@ -168,19 +179,11 @@ ShiftPass compute_position_shifts(Platform& p, const CorrectionEvent& ce, std::s
         const auto dx = static_cast<float>(-ra_difference(m.ra_deg, star_ra_deg) * std::cos(last_dec_c / kDegreesPerRadian) /
                                            last_parallax * 3600);
         const auto dy = static_cast<float>(-(m.dec_deg - ce.event.star_dec_degrees) / last_parallax * 3600);
-        if (std::abs(dx) < kBlunderLimit && std::abs(dy) < kBlunderLimit) {
-            r.shift_east = ui::format_signed_3dp(dx);
-            r.shift_north = ui::format_signed_3dp(dy);
-            put_record(star_bytes, n, AstrometryKind::star, r);
-            sx += m.weight * dx;
-            sy += m.weight * dy;
-            sw += m.weight;
-            ++pass.star_used;
-        }
+        star_sums.take(star_bytes, n, AstrometryKind::star, r, m.weight, dx, dy);
     }
-    if (sw == 0) sw = 1;
-    pass.star_mean_x = sx / sw;
-    pass.star_mean_y = sy / sw;
+    pass.star_mean_x = star_sums.mean_x();
+    pass.star_mean_y = star_sums.mean_y();
+    pass.star_used = star_sums.used;
     pass.total_x_text = ui::format_signed_3dp(pass.asteroid_mean_x + pass.star_mean_x);
     pass.total_y_text = ui::format_signed_3dp(pass.asteroid_mean_y + pass.star_mean_y);
     return pass;

@@ -13,13 +13,12 @@
 #include <map>
 #include <sstream>
 
-#include "app/batch_search.hpp"
 #include "astrometry/mpc_lines.hpp"
 #include "astrometry/path_correction.hpp"
 #include "review/applied_shift.hpp"
 #include "search/occelmnt.hpp"
-#include "search/search_jobs.hpp"
 #include "search/shadow.hpp"
+#include "test_support/batch_run.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/swiss_reference.hpp"
@@ -71,13 +70,10 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
 
     const test_support::RealTreeView view(tree);
     platform::Files files(view.root());
-    const app::ParsedBatchSearch parsed = app::parse_batch_search(
-        {"--from", "2023-01-01", "--to", "2023-12-31", "--asteroids", "1-4", "--ext", "ref"});
-    ASSERT_EQ(parsed.error, "");
-    const app::BatchPlan plan = app::plan_batch_search(files, parsed.options);
-    ASSERT_EQ(plan.error, "");
     const test_support::TempDir scratch;
-    run_search_jobs(files, plan.run, 4, scratch.path());
+    test_support::run_batch_search_on(files, {"--from", "2023-01-01", "--to", "2023-12-31", "--asteroids", "1-4", "--ext", "ref"},
+                                      scratch.path());
+    if (HasFatalFailure()) return;
 
     // The first event of each asteroid.
     platform::TextInput input;
