@@ -15,7 +15,11 @@
 
 #include "astrometry/mpc_lines.hpp"
 #include "astrometry/path_correction.hpp"
+#include "planets/path_exports.hpp"
+#include "planets/path_geometry.hpp"
 #include "review/applied_shift.hpp"
+#include "review/event_view.hpp"
+#include "review/review_values.hpp"
 #include "search/occelmnt.hpp"
 #include "search/shadow.hpp"
 #include "test_support/batch_run.hpp"
@@ -170,6 +174,59 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
     EXPECT_TRUE(review::shift_applies_to(*kept, event.date_text, event.object_text));
     EXPECT_FALSE(review::shift_applies_to(*kept, " 2023 Dec 31 ", event.object_text));
     EXPECT_GT(std::abs(kept->shift_x), 0.05);
+
+    // The ground path of the event with the kept shift: each point of its centre line stands off
+    // the predicted axis by the shift's part across the track, and the KML follows the points.
+    {
+        platform::TextInput again;
+        ASSERT_EQ(files.open_input(search::occelmnt_path("ref"), again), 0);
+        search::OccelmntReader lines_reader(std::move(again));
+        search::EventRecord rec;
+        while (lines_reader.next(rec) == search::OccelmntReader::Result::event &&
+               !(rec.date_text == event.date_text && rec.object_text == event.object_text)) {
+        }
+        review::ReviewValues values;
+        const review::EventView plain_view = review::load_event_view(lines_reader.lines(), rec, values);
+        values.applied_shift = kept;
+        const review::EventView shifted_view = review::load_event_view(lines_reader.lines(), rec, values);
+        const planets::PathElements plain = planets::path_elements(plain_view);
+        const planets::PathElements shifted = planets::path_elements(shifted_view);
+        EXPECT_NEAR(shifted.x0 - plain.x0, kept->shift_x, 1e-5);
+        EXPECT_NEAR(shifted.y0 - plain.y0, kept->shift_y, 1e-5);
+        const review::ReviewValues event_values = review::values_for_event(values, rec.date_text, rec.object_text);
+        EXPECT_EQ(event_values.path_shift_sigma_x, kept->sigma_x);
+        const planets::EventPath path = planets::event_path(shifted, shifted_view.object_diameter_km,
+                                                            event_values.path_shift_sigma_x, event_values.path_shift_sigma_y);
+        const double speed = std::hypot(plain.dx_per_hour, plain.dy_per_hour);
+        const double across = (kept->shift_x * plain.dy_per_hour - kept->shift_y * plain.dx_per_hour) / speed;
+        int points = 0;
+        double worst_point = 0;
+        for (const planets::PathPoint& pt : path.centre.points) {
+            if (!pt.converged) continue;
+            const planets::AxisOffset o = planets::axis_offset(plain, static_cast<float>(pt.longitude / kDeg),
+                                                               planets::observer_terms(pt.latitude), pt.t);
+            const double off = (o.a * plain.dy_per_hour - o.b * plain.dx_per_hour) / speed;
+            // The axis minus the place: the predicted axis is the shifted one less the shift.
+            worst_point = std::max(worst_point, std::abs(off + across));
+            ++points;
+        }
+        EXPECT_GT(points, 0);
+        EXPECT_LT(worst_point, 0.005) << "across the track " << across;
+        std::cout << "[ measured ] path of (" << number << ") with the kept shift: " << points
+                  << " centre-line points, each " << across << " Earth radii across the track from the predicted axis"
+                  << " within " << worst_point << "\n";
+        const std::string kml_shifted = planets::kml_folder(shifted_view, path);
+        const std::string kml_plain =
+            planets::kml_folder(plain_view, planets::event_path(plain, plain_view.object_diameter_km, 0, 0));
+        EXPECT_NE(kml_shifted, kml_plain);
+        for (const planets::PathPoint& pt : path.centre.points)
+            if (pt.listed()) {
+                EXPECT_NE(kml_shifted.find(planets::fixed_text(planets::reduced_longitude(pt.longitude), 6) + "," +
+                                           planets::fixed_text(pt.latitude, 6)),
+                          std::string::npos);
+                break;
+            }
+    }
 
     // zelmar3 review moves that event and no other: its distance from the centre line changes.
     auto review_csv = [&](const std::string& name) {
