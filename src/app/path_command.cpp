@@ -39,7 +39,8 @@ const char* const kUsage =
     "  --ext EXT          extension of OCCELMNT, up to 3 characters (--ext \"\": occelmnt)\n"
     "%s"
     "  --shift DX,DY      the path shift added to X and Y of every event, Earth radii (as\n"
-    "                     key \"d\" of the menu sets it; default 0,0)\n"
+    "                     key \"d\" of the menu sets it; default 0,0, and the shift that\n"
+    "                     zelmar3 correct --apply kept for its own event)\n"
     "  --shift-sigma SX,SY  its uncertainties, Earth radii: the exports then carry the\n"
     "                     lines one sigma either side of the centre line\n"
     "  --kml FILE         the paths as KML (Google Earth, Marble): a folder per event with\n"
@@ -163,6 +164,8 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
     values.path_shift_y = o.shift_y;
     values.path_shift_sigma_x = o.sigma_x;
     values.path_shift_sigma_y = o.sigma_y;
+    // The shift kept by zelmar3 correct --apply moves its own event, unless a shift is given here.
+    if (!o.shift_given && !o.sigma_given) values.applied_shift = review::read_applied_shift(p.files, o.extension);
     int status = 0;
 
     // The events a pass of the menu takes, in the order of the file.
@@ -183,8 +186,9 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
         std::vector<planets::PathExportItem> items;
         std::vector<std::string> path_rows;
         for (const review::EventView& e : asteroids) {
-            paths.push_back(planets::event_path(planets::path_elements(e), e.object_diameter_km,
-                                                values.path_shift_sigma_x, values.path_shift_sigma_y));
+            const review::ReviewValues v = review::values_for_event(values, e.date_text, e.object_text);
+            paths.push_back(planets::event_path(planets::path_elements(e), e.object_diameter_km, v.path_shift_sigma_x,
+                                                v.path_shift_sigma_y));
             items.push_back({&e, &paths.back()});
             const planets::PathListing listing = planets::path_listing(e, paths.back());
             out << platform::cp437_to_utf8(listing.title) << "\n" << planets::kPathHeader << "\n";

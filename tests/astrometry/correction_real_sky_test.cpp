@@ -15,6 +15,7 @@
 
 #include "astrometry/mpc_lines.hpp"
 #include "astrometry/path_correction.hpp"
+#include "planets/asteroid_path.hpp"
 #include "planets/path_exports.hpp"
 #include "planets/path_geometry.hpp"
 #include "review/applied_shift.hpp"
@@ -58,6 +59,11 @@ std::string mpc_dec(double dec_deg) {
     s << (dec_deg < 0 ? '-' : '+') << std::setfill('0') << std::setw(2) << cs / 360000 << " " << std::setw(2)
       << cs / 6000 % 60 << " " << std::setw(2) << cs / 100 % 60 << "." << std::setw(2) << cs % 100;
     return s.str();
+}
+
+std::string trimmed_date(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 double json_number(const std::string& json, const std::string& name) {
@@ -215,7 +221,27 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
         std::cout << "[ measured ] path of (" << number << ") with the kept shift: " << points
                   << " centre-line points, each " << across << " Earth radii across the track from the predicted axis"
                   << " within " << worst_point << "\n";
+        // zelmar3 path lists that event's centre line as worked out here, and its KML carries it.
+        const fs::path kml = scratch.path() / "shifted.kml";
+        const test_support::BinaryResult listed = test_support::run_binary(
+            ZELMAR3_BINARY, {"--root", view.root().string(), "path", "--ext", "ref", "--name", std::to_string(number),
+                             "--date", trimmed_date(rec.date_text), "--mag-drop", "0", "--duration", "0", "--distance", "",
+                             "--kml", kml.string()});
+        EXPECT_EQ(listed.status, 0) << listed.output;
+        const planets::PathListing listing = planets::path_listing(shifted_view, path);
+        ASSERT_FALSE(listing.lines.empty());
+        for (const std::string& line : listing.lines) EXPECT_NE(listed.output.find(line), std::string::npos) << line;
+        std::ifstream kml_in(kml);
+        std::stringstream kml_text;
+        kml_text << kml_in.rdbuf();
         const std::string kml_shifted = planets::kml_folder(shifted_view, path);
+        for (const planets::PathPoint& pt : path.centre.points)
+            if (pt.listed()) {
+                EXPECT_NE(kml_text.str().find(planets::fixed_text(planets::reduced_longitude(pt.longitude), 6) + "," +
+                                              planets::fixed_text(pt.latitude, 6)),
+                          std::string::npos);
+                break;
+            }
         const std::string kml_plain =
             planets::kml_folder(plain_view, planets::event_path(plain, plain_view.object_diameter_km, 0, 0));
         EXPECT_NE(kml_shifted, kml_plain);
