@@ -131,11 +131,12 @@ int run_plot_command(const std::optional<std::string>& root_option, const std::v
     }
     review::ReviewValues values = review_values_for(p.files, o.criteria);
     values.plot_magnification = o.magnification;
+    values.applied_shift = review::read_applied_shift(p.files, o.extension);  // zelmar3 correct --apply
     int status = 0;
     long written = 0;
     try {
         const auto take = [&](const review::EventView& e, review::EventUse use) {
-            review::ReviewValues shown = values;
+            review::ReviewValues shown = review::values_for_event(values, e.date_text, e.object_text);
             shown.quadrant = e.quadrant;
             if (use == review::EventUse::show_asteroid) review::show_asteroid_event(p, e, shown);
             else if (use == review::EventUse::show_planet) review::show_planet_event(p, e, shown);
