@@ -93,8 +93,11 @@ std::filesystem::path Platform::show_graphics(std::string_view name) {
     fs::path png = dir / (std::string(name) + ".png");
     const bool saved = write_png(png, canvas);
     graphics_caption_ = saved ? "Picture saved as " + png.string() : "The picture could not be saved in " + dir.string();
-    console.locate(12, 10);
-    console.print(graphics_caption_.substr(0, 70));
+    // A long path goes on over the next rows rather than being cut at the screen's edge.
+    for (size_t at = 0, row = 12; at < graphics_caption_.size(); at += 70, ++row) {
+        console.locate(static_cast<int>(row), 10);
+        console.print(graphics_caption_.substr(at, 70));
+    }
     if (!saved) png.clear();
     if (!window_tried_ && display_->interactive()) {
         window_tried_ = true;

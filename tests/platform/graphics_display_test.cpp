@@ -33,6 +33,10 @@ TEST(ShowGraphics, SavesThePictureInPlotsAndSaysWhere) {
     ASSERT_TRUE(read_png(png, back));
     EXPECT_EQ(back, p->canvas);
     EXPECT_NE(p->console.row_text(12).find("Picture saved as " + root.path().string()), std::string::npos);
+    // The whole path stands on the screen, over as many rows as it needs.
+    std::string shown;
+    for (int row = 12; row <= 14; ++row) shown += p->console.row_text(row).substr(9, 70);
+    EXPECT_NE(shown.find(png.string()), std::string::npos) << shown;
     EXPECT_FALSE(p->window_open());  // never under a key script, desktop or not
     EXPECT_EQ(p->wait_key(), "x");
     // Print-screen of a graphics screen: a PNG beside the spool file, numbered on.
