@@ -142,6 +142,11 @@ std::string native_text(const platform::Files& files, std::string_view dos_path)
     return path ? path->string() : std::string(dos_path);
 }
 
+// A fault that begins with the file's DOS name, told with its real path.
+std::string native_fault(const platform::Files& files, const std::string& fault, const std::string& dos_path) {
+    return fault.rfind(dos_path, 0) == 0 ? native_text(files, dos_path) + fault.substr(dos_path.size()) : fault;
+}
+
 std::string seconds_text(double seconds) {
     std::ostringstream s;
     s << std::fixed << std::setprecision(1) << seconds << " s";
@@ -400,6 +405,10 @@ BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o)
         plan.error = "the Earth's series are not in the tree: " + native_text(files, earth) + " is missing";
         return plan;
     }
+    if (const std::string fault = ephemeris::planet_series_file_fault(files, 3); !fault.empty()) {
+        plan.error = "the Earth's series cannot be used: " + native_fault(files, fault, earth);
+        return plan;
+    }
     if (const auto missing = search::missing_planet_table(files, run)) {
         plan.error = "no planetary table for " + missing->period + ": " + native_text(files, missing->file) +
                      (missing->present ? " is incomplete" : " is missing") + " (compute it with F8 in Menu 3, or zelmar3-data --tables " +
@@ -427,10 +436,15 @@ BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSear
         if (planet != 3) needed.push_back(planet);
     for (int planet : needed) {
         const std::string series = ephemeris::planet_series_file(planet);
-        if (files.exists(series)) continue;
         const std::string name = planet == 3 ? "the Earth" : trimmed(kPlanetNames[static_cast<size_t>(planet)]);
-        plan.error = "the coefficients of " + name + " are not in the tree: " + native_text(files, series) + " is missing";
-        return plan;
+        if (!files.exists(series)) {
+            plan.error = "the coefficients of " + name + " are not in the tree: " + native_text(files, series) + " is missing";
+            return plan;
+        }
+        if (const std::string fault = ephemeris::planet_series_file_fault(files, planet); !fault.empty()) {
+            plan.error = "the coefficients of " + name + " cannot be used: " + native_fault(files, fault, series);
+            return plan;
+        }
     }
     return plan;
 }

@@ -39,6 +39,35 @@ std::vector<PlanetSeriesTerm> decode_planet_series(std::string_view bytes) {
     return terms;
 }
 
+std::string planet_series_fault(std::string_view bytes) {
+    if (bytes.empty()) return "it is empty";
+    if (bytes.size() % kPlanetSeriesTermBytes != 0)
+        return "its length of " + std::to_string(bytes.size()) + " bytes is not a whole number of " +
+               std::to_string(kPlanetSeriesTermBytes) + "-byte terms";
+    bool has[4] = {false, false, false, false};
+    for (size_t offset = 0; offset < bytes.size(); offset += kPlanetSeriesTermBytes) {
+        const char* r = bytes.data() + offset;
+        const std::string term = "term " + std::to_string(offset / kPlanetSeriesTermBytes + 1);
+        if (r[0] < '1' || r[0] > '3') return term + " has no coordinate 1 to 3";
+        if (r[1] < '0' || r[1] > '5') return term + " has no power 0 to 5";
+        for (int field = 0; field < 3; ++field)
+            if (!std::isfinite(get_double_le(r + 2 + 8 * field))) return term + " holds a number that is not finite";
+        has[r[0] - '0'] = true;
+    }
+    for (int c = 1; c <= 3; ++c)
+        if (!has[c]) return std::string("it has no terms of ") + "XYZ"[c - 1];
+    return {};
+}
+
+std::string planet_series_file_fault(platform::Files& files, int planet) {
+    const std::string dos = planet_series_file(planet);
+    if (dos.empty() || !files.exists(dos)) return {};
+    platform::TextInput input;
+    if (files.open_input(dos, input) != 0) return {};
+    const std::string fault = planet_series_fault(input.contents());
+    return fault.empty() ? fault : dos + " is damaged: " + fault;
+}
+
 std::string planet_series_file(int planet) {
     static const char* const kNames[] = {"mercury", "venus", "earth", "mars", "jupiter", "saturn", "uranus", "neptune"};
     if (planet < 1 || planet > 8) return {};

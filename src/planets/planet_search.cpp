@@ -293,6 +293,14 @@ std::vector<int> planets_of(int first, int last) {
 
 // What the search needs before it may touch OCCELMNT: the series of the Earth and of every
 // planet of the range, and the one-off star when that is the catalogue.
+// The planets whose series a search reads: the Earth's first.
+std::vector<int> planets_with_the_earth(const std::vector<int>& planets) {
+    std::vector<int> all = {3};
+    for (int planet : planets)
+        if (planet != 3) all.push_back(planet);
+    return all;
+}
+
 std::string missing_file(platform::Files& files, const PlanetSearch& search, const std::vector<int>& planets) {
     std::vector<std::string> needed = {ephemeris::planet_series_file(3)};
     for (int planet : planets) needed.push_back(ephemeris::planet_series_file(planet));
@@ -348,6 +356,13 @@ PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& s
         result.problem = "the file " + missing + " is missing";
         if (search.wait_on_problem) search::report_search_stop(p, result.problem, search::StopPoint::before_start);
         return result;
+    }
+    for (int planet : planets_with_the_earth(planets)) {
+        if (std::string fault = ephemeris::planet_series_file_fault(p.files, planet); !fault.empty()) {
+            result.problem = "the file " + fault;
+            if (search.wait_on_problem) search::report_search_stop(p, result.problem, false);
+            return result;
+        }
     }
     platform::TextOutput out;
     // The search owns the tree while it lasts: each zone is read once.

@@ -509,6 +509,12 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
         total.problem = "planetary coordinates missing";
         return total;
     }
+    // The Earth's series give every apparent place: damaged ones would make up every event.
+    if (const std::string fault = ephemeris::planet_series_file_fault(p.files, 3); !fault.empty()) {
+        report_search_stop(p, "the file " + fault, StopPoint::before_start);
+        total.problem = "damaged series";
+        return total;
+    }
     // The run owns the tree while it lasts: each zone is read once, without asking the file
     // system again for its stamps on every day.
     catalogue::ZoneCache zones(p.files, catalogue::ZoneCache::Use::shared_read_only);

@@ -197,6 +197,11 @@ TEST_F(BatchPlanetPlanTest, WhatTheTreeLacksIsNamedAndNothingIsWritten) {
         {remove("planets/mercury.dat"), {"--planets", "1-2"}, "the coefficients of Mercury"},
         // The Earth at the start of the range stands for Mars.
         {remove("planets/mars.dat"), {"--planets", "3-4"}, "the coefficients of Mars"},
+        // Damaged coefficients are refused before anything is written.
+        {[&] { write(root.path() / "planets" / "venus.dat", ""); }, {"--planets", "2"}, "venus.dat is damaged: it is empty"},
+        {[&] { write(root.path() / "planets" / "jupiter.dat", "abc"); }, {"--planets", "5"}, "jupiter.dat is damaged: its length"},
+        {[&] { write(root.path() / "planets" / "earth.dat", std::string(260, '\x9c')); }, {"--planets", "8"},
+         "the coefficients of the Earth cannot be used"},
         {remove("starcats/ppm00.dat"), {}, "ppm00.dat is missing"},
         {remove("starcats/ppm00.dat"), {"--one-off"}, "ppm00.dat is missing"},
         {remove("starcats/special.dat"), {"--one-off"}, "special.dat is missing"},

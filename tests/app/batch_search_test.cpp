@@ -7,6 +7,7 @@
 #include "app/batch_search.hpp"
 #include "app/search_period.hpp"
 #include "elements/asteroid_record.hpp"
+#include "ephemeris/ephemeris_files.hpp"
 #include "test_support/batch_args.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/temp_dir.hpp"
@@ -143,7 +144,7 @@ protected:
         for (const char* dir : {"asteroid", "starcats", "planets"}) fs::create_directories(root.path() / dir);
         write(root.path() / "starcats" / "ppm00.dat", "x");
         write(root.path() / "deltat.dat", "1999, 64\r\n2000, 65\r\n2001, 66\r\n2023, 69\r\n");
-        write(root.path() / "planets" / "earth.dat", "x");
+        write(root.path() / "planets" / "earth.dat", ephemeris::testing::encode_terms(ephemeris::testing::circle_series(3)));
         write(root.path() / "planets" / "2450000.xyz", std::string(120000, '\0'));
         for (long i = 1; i <= 10; ++i) {
             elements::AsteroidRecord r;
@@ -230,6 +231,7 @@ TEST_F(BatchPlanTest, WhatTheTreeLacksIsNamedAndNothingIsWritten) {
         {[&] { write(root.path() / "deltat.dat", "1999, 64\r\n2000, 1e20\r\n"); }, {}, "deltat.dat line 2: Delta T \"1e20\""},
         {[&] { write(root.path() / "deltat.dat", "1999, 64\r\n2000\r\n2001, 66\r\n"); }, {}, "deltat.dat line 2: the year"},
         {[&] { fs::remove(root.path() / "planets" / "earth.dat"); }, {}, "earth.dat is missing"},
+        {[&] { write(root.path() / "planets" / "earth.dat", std::string(2600, '7')); }, {}, "earth.dat is damaged: term 1 has no coordinate"},
         {[&] { fs::remove(root.path() / "planets" / "2450000.xyz"); }, {}, "2450000.xyz is missing"},
         {[&] { write(root.path() / "planets" / "2450000.xyz", std::string(119880, '\0')); }, {}, "2450000.xyz is incomplete"},
         // A period in 2023 needs table 246 too.

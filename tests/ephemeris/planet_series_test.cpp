@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "ephemeris/planet_series.hpp"
@@ -92,6 +93,27 @@ TEST_F(PlanetSeriesTest, TermCountIsTheLengthOver26RoundedHalfToEven) {
     ASSERT_EQ(partial.size(), 3u);
     EXPECT_EQ(partial[2].amplitude, 4.0);
     EXPECT_EQ(partial[2].phase, 0.0);
+}
+
+TEST(PlanetSeriesFault, DamagedBytesAreNamedSoundOnesPass) {
+    const std::string sound = encode_terms({{1, 0, 1, 0, 0}, {2, 0, 1, 0, 0}, {3, 1, 0.5, 0, 2}});
+    std::string bad_coordinate = sound, bad_power = sound, nan = sound;
+    bad_coordinate[26] = '4';
+    bad_power[27] = '6';
+    const double not_finite = std::nan("");
+    std::memcpy(nan.data() + 26 + 10, &not_finite, 8);  // little-endian on every machine it runs on
+    const struct { std::string bytes; const char* fault; } cases[] = {
+        {sound, ""},
+        {"", "it is empty"},
+        {"abc", "its length of 3 bytes is not a whole number of 26-byte terms"},
+        {sound.substr(0, 70), "its length of 70 bytes is not a whole number of 26-byte terms"},
+        {bad_coordinate, "term 2 has no coordinate 1 to 3"},
+        {bad_power, "term 2 has no power 0 to 5"},
+        {nan, "term 2 holds a number that is not finite"},
+        {encode_terms({{1, 0, 1, 0, 0}, {2, 0, 1, 0, 0}}), "it has no terms of Z"},
+        {std::string(260, '\x9c'), "term 1 has no coordinate 1 to 3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(planet_series_fault(c.bytes), c.fault) << c.bytes.size();
 }
 
 TEST_F(PlanetSeriesTest, MissingFileGoesToTheTrapAndSumsToNothing) {

@@ -289,6 +289,18 @@ TEST_F(PlanetSearchTest, AMissingCoefficientFileIsNamedBeforeOccelmntIsTouched) 
         << p_->console.row_text(40);
 }
 
+TEST_F(PlanetSearchTest, ADamagedCoefficientFileIsNamedBeforeOccelmntIsTouched) {
+    one_off_at(at(2, kDay0 + 0.5));
+    std::ofstream(root_.path() / "asteroid" / "occelmnt", std::ios::binary) << "an earlier run\r\n";
+    std::ofstream(root_.path() / "planets" / "venus.dat", std::ios::binary | std::ios::trunc);
+    p_ = test_support::scripted_platform(root_.path(), "x");
+    const PlanetSearchResult r = search_planet_occultations(*p_, search(2, 2, kDay0, kDay0 + 3));
+    EXPECT_EQ(r.problem, "the file \\zelmar\\planets\\venus.dat is damaged: it is empty");
+    EXPECT_EQ(r.events, 0);
+    EXPECT_EQ(file_text("occelmnt"), "an earlier run\r\n");
+    EXPECT_NE(p_->console.row_text(40).find("venus.dat is damaged"), std::string::npos) << p_->console.row_text(40);
+}
+
 TEST_F(PlanetSearchTest, AZoneThatCannotBeReadStopsTheSearchKeepingWhatWasWritten) {
     // Mercury's event is written from the one-off star; the zone search that follows lacks a zone.
     const PlanetPlace a = at(1, kDay0 + 0.5);
