@@ -9,6 +9,7 @@ PACKAGES=(
   kstars-data stellarium-data marble-data libsdl2-gfx-dev
   swetest swe-basic-data
   python3
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -9,3 +9,8 @@ bash tools/build.sh release
 ./build/release/zelmar3-data --root build/tree
 bash tools/build.sh debug
 ZELMAR_REAL_TREE="$PWD/build/tree" ctest --test-dir build/debug --output-on-failure -j "$(nproc)"
+# The same tests on the optimised build users run: both builds compute alike.
+bash tools/build.sh release-tests
+ZELMAR_REAL_TREE="$PWD/build/tree" ctest --test-dir build/release-tests --output-on-failure -j "$(nproc)"
+# A few seconds of every fuzz target, so that they keep building and their seeds stay clean.
+bash tools/fuzz.sh 3

@@ -410,9 +410,14 @@ BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o)
         return plan;
     }
     if (const auto missing = search::missing_planet_table(files, run)) {
-        plan.error = "no planetary table for " + missing->period + ": " + native_text(files, missing->file) +
-                     (missing->present ? " is incomplete" : " is missing") + " (compute it with F8 in Menu 3, or zelmar3-data --tables " +
-                     std::to_string(missing->block) + ")";
+        if (!missing->fault.empty())
+            plan.error = "the planetary table for " + missing->period + " cannot be used: " + native_text(files, missing->file) +
+                         " " + missing->fault + " (compute it again with F8 in Menu 3, or zelmar3-data --tables " +
+                         std::to_string(missing->block) + ")";
+        else
+            plan.error = "no planetary table for " + missing->period + ": " + native_text(files, missing->file) +
+                         (missing->present ? " is incomplete" : " is missing") +
+                         " (compute it with F8 in Menu 3, or zelmar3-data --tables " + std::to_string(missing->block) + ")";
         return plan;
     }
     return plan;

@@ -30,7 +30,6 @@ const ZoneIndex& ZoneCache::index(std::string_view zone) {
     if (it != indexes_.end() && (shared_ || (it->second.stamp.present && it->second.stamp == stamp_of(name)))) {
         return it->second.index;
     }
-    // Loading opens the index for fixed records, which creates a missing one; stamp it after.
     CachedIndex fresh;
     fresh.index = load_zone_index(files_, zone);
     fresh.stamp = stamp_of(name);
@@ -70,6 +69,7 @@ const ZoneCache::CachedData* ZoneCache::data(std::string_view zone) {
     CachedData fresh;
     fresh.bytes = input.contents();
     fresh.n0 = zone_header_number(fresh.bytes);
+    fresh.header_fault = zone_header_fault(fresh.bytes);
     fresh.stamp = now;  // taken before the read: a change during it shows next time
     auto& slot = data_[std::string(zone)];
     slot = std::move(fresh);
@@ -79,6 +79,8 @@ const ZoneCache::CachedData* ZoneCache::data(std::string_view zone) {
 long ZoneCache::header(std::string_view zone) {
     const auto held = parent_ ? std::unique_lock<std::mutex>() : lock();
     const CachedData* d = data(zone);
+    if (d && !d->header_fault.empty())
+        throw platform::FatalError(platform::err::kInputPastEnd, "read " + std::string(zone) + ".dat (" + d->header_fault + ")");
     return d ? d->n0 : 0;
 }
 

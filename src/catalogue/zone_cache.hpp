@@ -72,6 +72,7 @@ private:
         Stamp stamp;
         std::string bytes;
         long n0 = 0;
+        std::string header_fault;  // zone_header_fault of the bytes
     };
 
     Stamp stamp_of(const std::string& dos_path) const;

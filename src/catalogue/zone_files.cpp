@@ -62,12 +62,32 @@ ZoneIndex load_zone_index(platform::Files& files, std::string_view zone) {
     ZoneIndex index;
     platform::RecordFile file;
     const std::string name = std::string(zone) + ".inx";
-    if (files.open_record_file(name, kZoneIndexLineBytes, file) != 0) return index;
-    if (file.length_bytes() < static_cast<long>(kZoneIndexLines) * kZoneIndexLineBytes - 2) return index;
+    auto damaged = [](std::string fault) {
+        ZoneIndex none;
+        none.fault = std::move(fault);
+        return none;
+    };
+    // Opening for fixed records would create a missing index; a search never makes catalogue files.
+    if (!files.exists(name)) return damaged("is missing");
+    if (files.open_record_file(name, kZoneIndexLineBytes, file) != 0) return damaged("cannot be read");
+    if (file.length_bytes() < static_cast<long>(kZoneIndexLines) * kZoneIndexLineBytes - 2)
+        return damaged("holds " + std::to_string(file.length_bytes() / kZoneIndexLineBytes) + " of its " +
+                       std::to_string(kZoneIndexLines) + " lines");
     std::string line;
     for (int k = 1; k <= kZoneIndexLines; ++k) {
-        if (file.read(k, line) != 0) return ZoneIndex{};
-        index.lines[static_cast<size_t>(k - 1)] = whole_number(std::string_view(line).substr(0, 6));
+        if (file.read(k, line) != 0) return damaged("cannot be read");
+        const std::string_view field = std::string_view(line).substr(0, 6);
+        const size_t digits = field.find_first_not_of(' ');
+        if (digits == std::string_view::npos || field.find_first_not_of("0123456789", digits) != std::string_view::npos)
+            return damaged("line " + std::to_string(k) + " holds no record number");
+        const long record = whole_number(field);
+        // Lines 1 to 360 give the first record at or past each degree, in order; line 361
+        // the last record, which is one less when no star lies in the last degree.
+        const long before = k > 1 ? index.lines[static_cast<size_t>(k - 2)] : 0;
+        if (record < (k == kZoneIndexLines ? before - 1 : before))
+            return damaged("line " + std::to_string(k) + " goes back from record " + std::to_string(before) + " to " +
+                           std::to_string(record));
+        index.lines[static_cast<size_t>(k - 1)] = record;
     }
     index.complete = true;
     return index;
@@ -88,6 +108,24 @@ long zone_header_number(std::string_view header) {
     header = header.substr(0, std::min<size_t>(header.size(), kStarRecordBytes));
     const size_t end = header.find_first_of(",\r\n");
     return whole_number(header.substr(0, end));
+}
+
+std::string zone_header_fault(std::string_view header) {
+    header = header.substr(0, std::min<size_t>(header.size(), kStarRecordBytes));
+    // The first number: after any blanks, up to a comma, blank or line end.
+    const size_t start = header.find_first_not_of(' ');
+    if (start == std::string_view::npos) return "its header holds no catalogue number";
+    const std::string_view rest = header.substr(start);
+    const std::string_view first = rest.substr(0, rest.find_first_of(", \r\n"));
+    if (first.empty() || first.find_first_not_of("0123456789") != std::string_view::npos)
+        return "its header holds no catalogue number";
+    return {};
+}
+
+void require_sound_index(const ZoneIndex& index, std::string_view zone) {
+    if (index.complete) return;
+    const int code = index.fault == "is missing" ? platform::err::kFileNotFound : platform::err::kInputPastEnd;
+    throw platform::FatalError(code, "read the index " + std::string(zone) + ".inx (it " + index.fault + ")");
 }
 
 long read_zone_header(platform::Files& files, std::string_view zone) {

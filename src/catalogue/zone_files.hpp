@@ -31,12 +31,15 @@ std::string supplement_zone_name(double dec_deg);
 // adds its margin): the main zones from south to north, then the supplement zones likewise.
 std::vector<std::string> zones_between(double low_deg, double high_deg);
 
-// The whole index of a zone: lines 1..361 at [0..360]. An index that is missing or holds
-// fewer than 361 lines reads as all zeros, so the zone holds no stars. Opening the index for
-// fixed records creates a missing one empty, as every reader of the suite does.
+// The whole index of a zone: lines 1..361 at [0..360]. An index that is missing, holds fewer
+// than 361 lines or lines that are no record numbers in order reads as all zeros and not
+// complete, with its fault. A missing index is not created.
 struct ZoneIndex {
     std::vector<long> lines = std::vector<long>(kZoneIndexLines, 0);
     bool complete = false;
+    // Why it is not complete: "is missing", "holds 100 of its 361 lines", "line 7 holds no
+    // record number", "line 9 goes back from record 120 to 80". Empty when complete.
+    std::string fault;
     long line(int k) const { return k >= 1 && k <= kZoneIndexLines ? lines[k - 1] : 0; }
 };
 ZoneIndex load_zone_index(platform::Files& files, std::string_view zone);
@@ -54,6 +57,12 @@ std::string read_zone_data(platform::Files& files, std::string_view zone);
 
 // N0 from the header bytes: the first of the numbers the header holds.
 long zone_header_number(std::string_view header);
+// What is wrong with a header that gives no N0 (its first field is not a whole number of
+// digits), or empty: numbers made from garbage would misname every star of the zone.
+std::string zone_header_fault(std::string_view header);
+// A search's check of a zone: throws FatalError naming the index or data file that is
+// missing or damaged (the index as a zone with no stars would pass them over in silence).
+void require_sound_index(const ZoneIndex& index, std::string_view zone);
 
 // Record r (from 1) of a zone's data bytes, or zero bytes past the end, as a record file
 // gives them.

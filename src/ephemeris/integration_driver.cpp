@@ -90,11 +90,11 @@ double mean_anomaly_from_perihelion(platform::Platform& p, const elements::Aster
 // Tells the user which table the dates need, and empties asteroid.pos. True when Escape was
 // pressed while the message stood: a run of many asteroids must not be held there for each.
 bool report_missing_table(platform::Platform& p, int code, double jd) {
-    const std::string table = planet_table_file(planet_table_block(jd));
-    ui::print_at(p.console, 41, 1,
-                 "Planetary coordinates " + table + (code == platform::err::kFileNotFound ? " missing" : " incomplete") +
-                     " - asteroid skipped",
-                 12);
+    const long block = planet_table_block(jd);
+    const std::string table = planet_table_file(block);
+    const std::string fault = code == platform::err::kFileNotFound ? std::string() : planet_table_fault(p.files, block);
+    const std::string what = code == platform::err::kFileNotFound ? " missing" : fault.empty() ? " incomplete" : " damaged (" + fault + ")";
+    ui::print_at(p.console, 41, 1, ("Planetary coordinates " + table + what + " - asteroid skipped").substr(0, 79), 12);
     const bool escaped = !p.pause_unless_key(2, "\x1b").empty();
     ui::print_at(p.console, 41, 1, std::string(79, ' '), 7);
     p.files.remove(kAsteroidPositionFile);

@@ -1,6 +1,7 @@
 #include "ephemeris/planet_table.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -14,8 +15,15 @@ namespace zelmar::ephemeris {
 
 namespace {
 
-using DecodedTable = std::vector<PlanetVectors>;
-// The decoded records of the tree's tables, by block number.
+// The records of a table, and what makes it unusable (found once, when it is read).
+struct DecodedTable {
+    std::vector<PlanetVectors> records;
+    std::string fault;
+};
+
+std::string table_fault(const std::vector<PlanetVectors>& records);
+
+// The decoded tables of the tree, by block number.
 using TableCache = FileCache<long, DecodedTable>;
 
 // Byte offset of each body in a record; the Earth alone is held in double precision.
@@ -35,13 +43,31 @@ std::shared_ptr<const DecodedTable> load_table(platform::Files& files, long bloc
     if (files.open_record_file(dos, kPlanetTableRecordBytes, file) != 0) return nullptr;
     DecodedTable table;
     const long count = file.record_count();
-    table.reserve(static_cast<size_t>(count));
+    table.records.reserve(static_cast<size_t>(count));
     std::string bytes;
     for (long r = 1; r <= count; ++r) {
         if (file.read(r, bytes) != 0) return nullptr;
-        table.push_back(decode_planet_table_record(bytes));
+        table.records.push_back(decode_planet_table_record(bytes));
     }
+    table.fault = table_fault(table.records);
     return cache.store(block, *stamp, epoch, std::move(table));
+}
+
+std::string table_fault(const std::vector<PlanetVectors>& records) {
+    if (records.size() < static_cast<size_t>(kPlanetTableRecords))
+        return "holds " + std::to_string(records.size()) + " of its " + std::to_string(kPlanetTableRecords) + " records";
+    static const char* const kBodies[10] = {"", "Mercury", "Venus", "the Earth", "Mars", "Jupiter",
+                                            "Saturn", "Uranus", "Neptune", "Pluto"};
+    for (size_t r = 0; r < records.size(); ++r)
+        for (int body = 1; body <= 9; ++body) {
+            const double d = norm(records[r][body]);
+            if (!(d >= 0.1 && d <= 100)) {
+                char distance[32];
+                std::snprintf(distance, sizeof distance, "%g", std::isnan(d) ? std::fabs(d) : d);
+                return "record " + std::to_string(r + 1) + " places " + kBodies[body] + " at " + distance + " AU";
+            }
+        }
+    return {};
 }
 
 }  // namespace
@@ -84,12 +110,21 @@ long planet_table_record(double jd) {
     return static_cast<long>(days / 10) + 1;
 }
 
+std::string planet_table_fault(platform::Files& files, long block) {
+    const auto table = load_table(files, block);
+    return table ? table->fault : std::string();
+}
+
 int read_planet_positions(platform::Files& files, double jd, PlanetPositions& out) {
     const auto table = load_table(files, planet_table_block(jd));
     if (!table) return platform::err::kFileNotFound;
+    // A damaged table gives no places at all: made-up ones would give made-up events. A
+    // table cut short still gives the places it holds.
+    if (!table->fault.empty() && table->records.size() >= static_cast<size_t>(kPlanetTableRecords))
+        return platform::err::kInputPastEnd;
     const long record = planet_table_record(jd);
-    if (record < 1 || record > static_cast<long>(table->size())) return platform::err::kInputPastEnd;
-    out.position = (*table)[static_cast<size_t>(record - 1)];
+    if (record < 1 || record > static_cast<long>(table->records.size())) return platform::err::kInputPastEnd;
+    out.position = table->records[static_cast<size_t>(record - 1)];
     for (int body = 1; body <= 9; ++body) out.distance[body] = norm(out.position[body]);
     return 0;
 }

@@ -49,6 +49,12 @@ double planet_table_start(long block);
 // the places of the table date at or before it.
 long planet_table_record(double jd);
 
+// What makes the table of a block unusable, or empty when it is sound (or missing): fewer
+// than its 1 000 records ("holds 600 of its 1000 records"), or a place that is no
+// heliocentric place ("record 12 places Mars at 1e+30 AU": not finite, or outside 0.1 to
+// 100 AU). A random or cut file would otherwise give made-up or no events.
+std::string planet_table_fault(platform::Files& files, long block);
+
 // Fills the places of planets 1 to 9 for jd from the record chosen above. Tables are read
 // once per run and kept. Answers 0, or the error code when the table for jd does not exist
 // (53) or does not reach the record (62); nothing is created then and out is unchanged.

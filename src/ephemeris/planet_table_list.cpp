@@ -1,5 +1,7 @@
 #include "ephemeris/planet_table_list.hpp"
 
+#include "ephemeris/planet_table.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -96,6 +98,8 @@ PlanetTableSpan list_planet_tables(platform::Files& files) {
             const size_t at = line.find("0000  XYZ");
             if (at == std::string::npos || at < 3) continue;
             const double block = ui::read_number(line.substr(at - 3, 3));
+            // A table cut short or damaged covers nothing: the menu does not claim its period.
+            if (!planet_table_fault(files, static_cast<long>(block)).empty()) continue;
             smallest = std::min(smallest, block);
             largest = std::max(largest, block);
         }

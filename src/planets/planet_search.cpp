@@ -173,8 +173,7 @@ void PlanetSearcher::search_zone(const std::string& zone, double jd) {
     const catalogue::ZoneIndex& index = zones_.index(zone);
     // An index that is missing would make its zone look empty: the stars would be missed
     // without a word.
-    if (!index.complete)
-        throw platform::FatalError(platform::err::kFileNotFound, "read the index " + zone + ".inx");
+    catalogue::require_sound_index(index, zone);
     zones_.header(zone);  // a missing data file stops the search here
     for (const StarRun& run : planet_star_runs(index, box_.ra_min, box_.ra_max)) {
         const long first = std::max(run.first, 1L);

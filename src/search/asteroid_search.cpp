@@ -323,6 +323,7 @@ bool AsteroidSearcher::search_day(long k, int i) {
     for (size_t z = 0; z < zones.size(); ++z) {
         const Source source{zones[z], z + 1 == zones.size()};
         const IndexLines lines = index_lines(ra_lo_ * kDegPerRad, ra_hi_ * kDegPerRad);
+        catalogue::require_sound_index(zones_.index(source.zone), source.zone);
         const long s0 = zones_.index_line(source.zone, 1);
         const long s1 = zones_.index_line(source.zone, lines.lo);
         const long s2 = zones_.index_line(source.zone, lines.hi);
@@ -503,7 +504,7 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
         p.console.clear();
         report_search_stop(p,
                            "the planetary coordinates " + missing->file + " (" + missing->period + ") are " +
-                               (missing->present ? "incomplete" : "missing") +
+                               (!missing->fault.empty() ? "damaged (" + missing->fault + ")" : missing->present ? "incomplete" : "missing") +
                                ". Compute them with F8 (Compute coordinates) in Menu 3.",
                            StopPoint::before_start);
         total.problem = "planetary coordinates missing";

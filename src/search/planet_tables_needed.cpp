@@ -57,8 +57,10 @@ std::optional<MissingTable> missing_planet_table(platform::Files& files, const S
                          run, blocks);
     }
     for (long block : blocks) {
-        if (table_complete(files, block)) continue;
+        std::string fault;
+        if (table_complete(files, block) && (fault = ephemeris::planet_table_fault(files, block)).empty()) continue;
         MissingTable missing;
+        missing.fault = fault;
         missing.block = block;
         missing.file = ephemeris::planet_table_file(block);
         missing.present = files.exists(missing.file);

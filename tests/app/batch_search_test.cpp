@@ -145,7 +145,7 @@ protected:
         write(root.path() / "starcats" / "ppm00.dat", "x");
         write(root.path() / "deltat.dat", "1999, 64\r\n2000, 65\r\n2001, 66\r\n2023, 69\r\n");
         write(root.path() / "planets" / "earth.dat", ephemeris::testing::encode_terms(ephemeris::testing::circle_series(3)));
-        write(root.path() / "planets" / "2450000.xyz", std::string(120000, '\0'));
+        ephemeris::testing::write_circle_table(root.path(), 245);
         for (long i = 1; i <= 10; ++i) {
             elements::AsteroidRecord r;
             r.number = elements::fit_field(std::to_string(3 * i), 5);
@@ -234,6 +234,7 @@ TEST_F(BatchPlanTest, WhatTheTreeLacksIsNamedAndNothingIsWritten) {
         {[&] { write(root.path() / "planets" / "earth.dat", std::string(2600, '7')); }, {}, "earth.dat is damaged: term 1 has no coordinate"},
         {[&] { fs::remove(root.path() / "planets" / "2450000.xyz"); }, {}, "2450000.xyz is missing"},
         {[&] { write(root.path() / "planets" / "2450000.xyz", std::string(119880, '\0')); }, {}, "2450000.xyz is incomplete"},
+        {[&] { write(root.path() / "planets" / "2450000.xyz", std::string(120000, '\xff')); }, {}, "2450000.xyz record 1 places Mercury at nan AU"},
         // A period in 2023 needs table 246 too.
         {[] {}, {"--from", "2023-03-01", "--to", "2023-06-30"}, "2460000.xyz is missing"},
         {[] {}, {"--one-off"}, "special.dat is missing"},

@@ -10,8 +10,8 @@ namespace {
 class Menu3TablesTest : public MenuFixture {};
 
 TEST_F(Menu3TablesTest, ShowsThePeriodOfTheTablesAtStartUp) {
-    ephemeris::testing::write_circle_table(root.path(), 244, 2);
-    ephemeris::testing::write_circle_table(root.path(), 246, 2);
+    ephemeris::testing::write_circle_table(root.path(), 244);
+    ephemeris::testing::write_circle_table(root.path(), 246);
     run("");
     EXPECT_EQ(at(39, 44, 32), "Coordinates exist for the period");
     EXPECT_EQ(at(40, 44, 30), time::calendar_date(2440020.5).text + " to " + time::calendar_date(2469970.5).text);

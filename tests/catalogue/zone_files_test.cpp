@@ -178,17 +178,48 @@ TEST_F(TinyZone, HeaderWithBlanksAndCaseOfNames) {
 
 TEST_F(TinyZone, MissingOrShortIndexHoldsNoStars) {
     write("ppm10.dat", std::string("143034,1      ") + four_stars());
-    // Missing: opened for fixed records it is created empty, and every line reads 0.
+    // Missing: every line reads 0, and no catalogue file is made.
     const ZoneIndex missing = load_zone_index(files, "\\zelmar\\starcats\\ppm10");
     EXPECT_FALSE(missing.complete);
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "starcats" / "ppm10.inx"));
+    EXPECT_EQ(missing.fault, "is missing");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "starcats" / "ppm10.inx"));
     for (int k = 1; k <= 361; ++k) EXPECT_EQ(missing.line(k), 0) << k;
 
     write("ppm20.inx", index_for({2, 3, 4}, 5));
     const ZoneIndex shorter = load_zone_index(files, "\\zelmar\\starcats\\ppm20");
     EXPECT_FALSE(shorter.complete);
+    EXPECT_EQ(shorter.fault, "holds 4 of its 361 lines");
     EXPECT_EQ(shorter.line(1), 0);
     EXPECT_EQ(shorter.line(361), 0);
+}
+
+TEST_F(TinyZone, DamagedIndexOrHeaderIsNamed) {
+    std::string garbage_line = standard_index(), backwards = standard_index();
+    garbage_line.replace(8 * 6, 6, "  x7 \x01");
+    backwards.replace(8 * 200, 6, "     1");
+    const struct { std::string index; const char* fault; } cases[] = {
+        {garbage_line, "line 7 holds no record number"},
+        {backwards, "line 201 goes back from record 5 to 1"},
+        {std::string(361 * 8, '\0'), "line 1 holds no record number"},
+        {"", "holds 0 of its 361 lines"},
+    };
+    for (const auto& c : cases) {
+        write("ppm50.inx", c.index);
+        const ZoneIndex index = load_zone_index(files, "\\zelmar\\starcats\\ppm50");
+        EXPECT_FALSE(index.complete);
+        EXPECT_EQ(index.fault, c.fault);
+        try {
+            require_sound_index(index, "\\zelmar\\starcats\\ppm50");
+            FAIL() << c.fault;
+        } catch (const platform::FatalError& e) {
+            EXPECT_NE(std::string(e.what()).find("ppm50.inx (it " + std::string(c.fault) + ")"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(zone_header_fault("174650,1000   "), "");
+    EXPECT_EQ(zone_header_fault("   181732   7 "), "");
+    EXPECT_EQ(zone_header_fault("PPM %10000    "), "its header holds no catalogue number");
+    EXPECT_EQ(zone_header_fault(std::string(14, '\0')), "its header holds no catalogue number");
+    EXPECT_EQ(zone_header_fault(""), "its header holds no catalogue number");
 }
 
 TEST_F(TinyZone, IndexWithoutFinalLineEndIsComplete) {

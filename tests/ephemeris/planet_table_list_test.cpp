@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "ephemeris/planet_table.hpp"
 #include "ephemeris/planet_table_list.hpp"
 #include "ephemeris_files.hpp"
 #include "test_support/temp_dir.hpp"
@@ -17,6 +18,13 @@ protected:
         std::filesystem::create_directories(root.path() / "asteroid");
     }
     void table(const std::string& name) { testing::write_bytes(root.path() / "planets" / name, std::string(120, '\0')); }
+    void full_table(const std::string& name) {
+        const long block = std::atol(name.substr(0, 3).c_str());
+        std::string bytes;
+        for (long r = 0; r < kPlanetTableRecords; ++r)
+            bytes += encode_planet_table_record(testing::circle_places(planet_table_start(block) + 10.0 * static_cast<double>(r)));
+        testing::write_bytes(root.path() / "planets" / name, bytes);
+    }
     test_support::TempDir root;
     platform::Files files{root.path()};
 };
@@ -30,12 +38,28 @@ TEST_F(PlanetTableListTest, SpanRunsFrom20DaysInToThe20DaysBeforeTheLastRecord) 
     };
     for (const auto& c : cases) {
         for (const auto& e : std::filesystem::directory_iterator(root.path() / "planets")) std::filesystem::remove(e);
-        for (const auto& t : c.tables) table(t);
+        for (const auto& t : c.tables) full_table(t);
         const PlanetTableSpan span = list_planet_tables(files);
         EXPECT_EQ(span.first, time::calendar_date(c.first).text) << c.tables[0];
         EXPECT_EQ(span.last, time::calendar_date(c.last).text) << c.tables[0];
         EXPECT_FALSE(std::filesystem::exists(root.path() / "asteroid" / "xyz.dir"));
     }
+}
+
+TEST_F(PlanetTableListTest, ACutOrDamagedTableIsLeftOutOfTheSpan) {
+    full_table("2440000.xyz");
+    full_table("2450000.xyz");
+    table("2460000.xyz");  // one record of zeros: the Sun's place for every planet
+    const PlanetTableSpan span = list_planet_tables(files);
+    EXPECT_EQ(span.first, time::calendar_date(2440020.5).text);
+    EXPECT_EQ(span.last, time::calendar_date(2459970.5).text);
+    EXPECT_EQ(planet_table_fault(files, 246), "holds 1 of its 1000 records");
+    std::string random(120000, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 13);
+    testing::write_bytes(root.path() / "planets" / "2450000.xyz", random);
+    EXPECT_NE(planet_table_fault(files, 245).find("record 1 places"), std::string::npos) << planet_table_fault(files, 245);
+    EXPECT_EQ(planet_table_fault(files, 244), "");
+    EXPECT_EQ(planet_table_fault(files, 247), "");  // missing is not damaged
 }
 
 TEST_F(PlanetTableListTest, NoTablesGiveDashes) {

@@ -178,6 +178,29 @@ TEST_F(SearchRealTreeTest, StarsEitherSideOf0hAreFoundOnceEachAndTheWrappedOneKe
 namespace zelmar::search {
 namespace {
 
+TEST_F(SearchRealTreeTest, AMissingIndexStopsTheRunAsInThePlanetSearchAndNothingIsMade) {
+    write_catalogue({});
+    std::vector<fs::path> indexes;
+    for (const auto& e : fs::directory_iterator(root_.path() / "starcats"))
+        if (e.path().extension() == ".inx") indexes.push_back(e.path());
+    for (const auto& path : indexes) fs::remove(path);
+    std::ofstream(root_.path() / "asteroid" / "occelmnt", std::ios::binary) << "an earlier run\r\n";
+    p_ = test_support::scripted_platform(root_.path(), std::string(40, 'x'));
+    SearchRun run;
+    run.first_index = run.last_index = 1;
+    run.start_jd = kStart;
+    run.end_jd = kStart + 60;
+    const SearchResult r = run_asteroid_search(*p_, run);
+    EXPECT_TRUE(r.escaped);
+    EXPECT_EQ(r.events, 0);
+    bool told = false;
+    for (int row = 38; row <= 43; ++row) told = told || p_->console.row_text(row).find(".inx (it is missing)") != std::string::npos;
+    EXPECT_TRUE(told);
+    for (const auto& path : indexes) EXPECT_FALSE(fs::exists(path)) << path;  // no search makes a catalogue file
+    std::ifstream in(root_.path() / "asteroid" / "occelmnt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier run\r\n");  // nothing written: kept
+}
+
 TEST_F(SearchRealTreeTest, TheOneOffStarIsTheOnlyStarSearched) {
     // (1) Ceres, with a one-off star on its track in the middle of the year.
     ASSERT_EQ(ephemeris::integrate_asteroid(*p_, 1, kStart, kEnd + 10), ephemeris::IntegrationOutcome::integrated);
