@@ -147,6 +147,14 @@ std::string native_fault(const platform::Files& files, const std::string& fault,
     return fault.rfind(dos_path, 0) == 0 ? native_text(files, dos_path) + fault.substr(dos_path.size()) : fault;
 }
 
+// Text for the terminal: bytes that are no printable ASCII (control characters of a
+// damaged file among them) shown as "?".
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+    return text;
+}
+
 std::string seconds_text(double seconds) {
     std::ostringstream s;
     s << std::fixed << std::setprecision(1) << seconds << " s";
@@ -348,6 +356,12 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
     if (o.one_off && !files.exists(catalogue::kOneOffFile)) {
         plan.error = "the one-off star is not in the tree: " + native_text(files, catalogue::kOneOffFile) + " is missing";
         return plan;
+    }
+    if (o.one_off) {
+        if (const std::string fault = catalogue::one_off_star_fault(files); !fault.empty()) {
+            plan.error = "the one-off star cannot be used: " + native_text(files, catalogue::kOneOffFile) + " " + fault;
+            return plan;
+        }
     }
     if (!files.exists(kDeltaTFile)) {
         plan.error = "no table of Delta T: " + native_text(files, kDeltaTFile) + " is missing";
@@ -551,9 +565,11 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
 
         const auto started = std::chrono::steady_clock::now();
         auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+        long searched = 0;  // integrated, and searched to the end
         const search::OutcomeReport report = [&](const search::AsteroidOutcome& a, long done, long total) {
-            const std::string ident = elements::fit_field(
-                trimmed(elements::asteroid_number_shown(a.ident.substr(0, 5))) + " " + trimmed(a.ident.substr(5)), 20);
+            if (a.integration == ephemeris::IntegrationOutcome::integrated && a.problem.empty()) ++searched;
+            const std::string ident = printable(elements::fit_field(
+                trimmed(elements::asteroid_number_shown(a.ident.substr(0, 5))) + " " + trimmed(a.ident.substr(5)), 20));
             err << "[" << std::setw(static_cast<int>(std::to_string(total).size())) << done << "/" << total << "] "
                 << ident << " " << a.events << (a.events == 1 ? " event" : " events");
             if (a.integration == ephemeris::IntegrationOutcome::skipped)
@@ -564,7 +580,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
                 err << ", passes " << au.str() << " AU from the Earth on " << date_text(std::floor(a.earth_approach->jd - 0.5) + 0.5)
                     << ": the 10-day step cannot follow it, its places after that date may be far off";
             }
-            if (!a.problem.empty()) err << ": " << a.problem;
+            if (!a.problem.empty()) err << ": " << printable(a.problem);
             err << "  (" << seconds_text(elapsed()) << " since the start)\n";
         };
         const fs::path scratch = std::filesystem::temp_directory_path();
@@ -592,6 +608,13 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         if (summary.problems > 0) {
             err << "zelmar3 search: " << summary.problems << (summary.problems == 1 ? " asteroid was" : " asteroids were")
                 << " not searched to the end\n";
+            return 1;
+        }
+        if (summary.asteroids > 0 && searched == 0) {
+            // Every record passed over: an elements file of garbage is no search that found nothing.
+            err << "zelmar3 search: none of the " << summary.asteroids << " asteroids could be searched: their elements "
+                << "were not integrated (equinox, eccentricity or epoch); is " << native_text(files, elements::kElementsFile)
+                << " an elements file?\n";
             return 1;
         }
         return 0;

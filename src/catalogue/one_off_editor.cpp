@@ -63,6 +63,9 @@ void edit_one_off_star(platform::Platform& p) {
     con.clear();
     const OneOffStar one = read_one_off_star(p.files);
     draw_form(con, one);
+    // The form shows what the record holds, as always; a damaged one is said to be so.
+    if (const std::string fault = one_off_star_fault(p.files); !fault.empty())
+        ui::print_at(con, kNameRow + 3, 1, ("The one-off star " + std::string(kOneOffFile) + " " + fault + ": enter it anew").substr(0, 80), 12);
 
     OneOffTexts texts;
     std::string name;

@@ -1,5 +1,7 @@
 #include "catalogue/one_off_star.hpp"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 
@@ -76,7 +78,37 @@ OneOffStar read_one_off_star(platform::Files& files) {
     return one;
 }
 
+std::string one_off_star_fault(platform::Files& files) {
+    const auto entry = files.stat(kOneOffFile);
+    if (!entry) return {};
+    if (entry->size == 0) return "is empty";
+    if (entry->size < static_cast<std::uintmax_t>(kOneOffRecordBytes))
+        return "holds " + std::to_string(entry->size) + " of its " + std::to_string(kOneOffRecordBytes) + " bytes";
+    const OneOffStar one = read_one_off_star(files);
+    // A record of zero bytes is the one-off star not yet entered, shown as the editor shows it.
+    if (one.bytes == StarBytes{} && one.name == std::string(kOneOffNameBytes, '\0')) return {};
+    constexpr double kDeg = 57.29577951308238;
+    const double dec = one.star.dec_rad * kDeg, ra = one.star.ra_rad * kDeg / 15;
+    char where[64];
+    if (!(dec >= -90 && dec <= 90)) {
+        std::snprintf(where, sizeof where, "declination %.0f degrees", dec);
+        return std::string("its star lies outside the sky (") + where + ")";
+    }
+    if (!(ra >= 0 && ra < 24)) {
+        std::snprintf(where, sizeof where, "right ascension %.0f hours", ra);
+        return std::string("its star lies outside the sky (") + where + ")";
+    }
+    if (!(one.star.magnitude >= -2 && one.star.magnitude <= 25)) {
+        std::snprintf(where, sizeof where, "%.1f", one.star.magnitude);
+        return std::string("its magnitude ") + where + " is no star's";
+    }
+    for (char c : one.name)
+        if (c != '\0' && (static_cast<unsigned char>(c) < 32 || c == 127)) return "its name holds characters that are no text";
+    return {};
+}
+
 std::string one_off_star_name(platform::Files& files) {
+    if (!one_off_star_fault(files).empty()) return "damaged   ";
     std::string name = read_one_off_star(files).name;
     // A record past the end of the file reads as zero bytes: they show as blanks.
     std::replace(name.begin(), name.end(), '\0', ' ');

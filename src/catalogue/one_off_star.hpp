@@ -27,8 +27,14 @@ struct OneOffStar {
 // zero bytes; a missing file is not created by reading.
 OneOffStar read_one_off_star(platform::Files& files);
 
-// The 10-character name, as the main menu shows it (zero bytes as blanks).
+// The 10-character name, as the main menu shows it (zero bytes as blanks), or "damaged   "
+// when one_off_star_fault finds the record damaged.
 std::string one_off_star_name(platform::Files& files);
+
+// What makes special.dat unusable, or empty when it is sound or missing: "is empty", "holds
+// 10 of its 24 bytes", "its star lies outside the sky (declination 150 degrees)", "its
+// magnitude 99.9 is no star's", "its name holds characters that are no text".
+std::string one_off_star_fault(platform::Files& files);
 
 // The values the editor shows for a record, decoded its own way: the declination's degrees
 // are clamped at -90 and carry their sign apart (-0 30 is shown as "-" and 0), negative

@@ -516,6 +516,13 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
         total.problem = "damaged series";
         return total;
     }
+    if (run.use_one_off_catalogue) {
+        if (const std::string fault = catalogue::one_off_star_fault(p.files); !fault.empty()) {
+            report_search_stop(p, "the one-off star " + std::string(catalogue::kOneOffFile) + " " + fault, false);
+            total.escaped = true;
+            return total;
+        }
+    }
     // The run owns the tree while it lasts: each zone is read once, without asking the file
     // system again for its stamps on every day.
     catalogue::ZoneCache zones(p.files, catalogue::ZoneCache::Use::shared_read_only);

@@ -98,7 +98,8 @@ protected:
         ephemeris::testing::write_all_series(root.path());
         write(root.path() / "starcats" / "ppm00.dat", "x");
         write(root.path() / "deltat.dat", "1976, 47\r\n1977, 48\r\n1978, 49\r\n1999, 64\r\n2000, 65\r\n2023, 69\r\n");
-        catalogue::write_one_off_star(files, catalogue::StarBytes{}, "Test star");
+        catalogue::write_one_off_star(files, catalogue::encode_one_off({"12", "0", "0", "10", "0", "0", "0", "0", "6"}, {}),
+                                      "Test star");
         // An earlier file of key "p" with a blank extension.
         write(root.path() / "asteroid" / "occelmnt", "an earlier run\r\n");
     }

@@ -6,6 +6,7 @@
 
 #include "app/batch_search.hpp"
 #include "app/search_period.hpp"
+#include "catalogue/one_off_star.hpp"
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/ephemeris_files.hpp"
 #include "test_support/batch_args.hpp"
@@ -204,7 +205,8 @@ TEST_F(BatchPlanTest, PackedNumbersAreComparedByTheirValue) {
 }
 
 TEST_F(BatchPlanTest, TheRunOfF2ForTheSameSettings) {
-    write(root.path() / "starcats" / "special.dat", std::string(24, ' '));
+    const catalogue::StarBytes star = catalogue::encode_one_off({"12", "0", "0", "10", "0", "0", "0", "0", "6"}, {});
+    write(root.path() / "starcats" / "special.dat", std::string(star.begin(), star.end()) + "Test star ");
     const BatchPlan p = plan({"--min-diameter", "30", "--one-off"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.run.first_index, 2);
@@ -238,6 +240,7 @@ TEST_F(BatchPlanTest, WhatTheTreeLacksIsNamedAndNothingIsWritten) {
         // A period in 2023 needs table 246 too.
         {[] {}, {"--from", "2023-03-01", "--to", "2023-06-30"}, "2460000.xyz is missing"},
         {[] {}, {"--one-off"}, "special.dat is missing"},
+        {[&] { write(root.path() / "starcats" / "special.dat", "short"); }, {"--one-off"}, "special.dat holds 5 of its 24 bytes"},
         {[] {}, {"--to", "2000-02-01"}, "ends before it starts"},
         {[] {}, {"--from", "1880-01-01", "--to", "1881-01-01"}, "outside the years"},
     };
@@ -279,6 +282,22 @@ TEST_F(BatchPlanTest, AnEpochNoTableCanReachAddsNoTables) {
         elements::write_record(files, 3, r);
         EXPECT_EQ(plan().error, "") << day;
     }
+}
+
+TEST_F(BatchPlanTest, AnElementsFileOfGarbageIsNoSearchThatFoundNothing) {
+    // The numbers read, the rest is garbage: nothing can be integrated, and the names hold
+    // control characters that must not reach the terminal.
+    for (long i = 1; i <= 10; ++i) {
+        elements::AsteroidRecord r = elements::read_record(files, i);
+        r.name = elements::fit_field("\x1b[31mRock\x07", 15);
+        r.equinox = elements::fit_field("\x01\x02\x9b", 8);
+        elements::write_record(files, i, r);
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(run_batch_search(root.path().string(), kGood, out, err), 1) << err.str();
+    EXPECT_NE(err.str().find("none of the 3 asteroids could be searched"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("?[31mRock?"), std::string::npos) << err.str();
+    for (char c : err.str()) EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << static_cast<int>(c);
 }
 
 TEST_F(BatchPlanTest, ARangeWithoutAQualifyingAsteroidWritesNothing) {

@@ -177,6 +177,29 @@ TEST(OneOffRecord, MissingFileReadsAsZerosAndIsNotCreated) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "starcats" / "special.dat"));
 }
 
+TEST_F(OneOffEditor, ADamagedRecordIsNamedOnTheMenuAndInTheEditor) {
+    std::string random;
+    for (int i = 0; i < 24; ++i) random += static_cast<char>((i * 167 + 13) & 255);
+    const struct { std::string bytes; const char* fault; } cases[] = {
+        {"", "is empty"},
+        {"abc", "holds 3 of its 24 bytes"},
+        {random, "its star lies outside the sky (declination 119 degrees)"},
+    };
+    for (const auto& c : cases) {
+        write_record(c.bytes);
+        platform::Files files(dir.path());
+        EXPECT_EQ(one_off_star_fault(files).substr(0, std::string(c.fault).size()), c.fault) << one_off_star_fault(files);
+        EXPECT_EQ(one_off_star_name(files), "damaged   ");
+    }
+    write_record(random);
+    edit(unchanged());
+    EXPECT_NE(p->console.row_text(23).find("special.dat its star lies outside the sky"), std::string::npos) << p->console.row_text(23);
+    // A sound record and a zero one (not yet entered) are not damaged.
+    write_record(std::string(24, '\0'));
+    platform::Files files(dir.path());
+    EXPECT_EQ(one_off_star_fault(files), "");
+}
+
 TEST(OneOffRecord, EncodesAsTheEditorDoes) {
     OneOffTexts t{"12", "34", "56.789", "-0 ", "30", "12.5", "-0.0012", "0.25", "6.5"};
     StarBytes previous{};
