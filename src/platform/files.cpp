@@ -82,7 +82,8 @@ bool matches_dos_pattern(std::string_view name, std::string_view pattern) {
 // ---- RecordFile ----
 
 RecordFile::RecordFile(RecordFile&& o) noexcept
-    : files_(o.files_), file_(o.file_), record_length_(o.record_length_), name_(std::move(o.name_)) {
+    : files_(o.files_), file_(o.file_), record_length_(o.record_length_), name_(std::move(o.name_)),
+      read_only_(o.read_only_) {
     o.file_ = nullptr;
 }
 
@@ -93,6 +94,7 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
         file_ = o.file_;
         record_length_ = o.record_length_;
         name_ = std::move(o.name_);
+        read_only_ = o.read_only_;
         o.file_ = nullptr;
     }
     return *this;
@@ -137,6 +139,7 @@ int RecordFile::write(long record, std::string_view data) {
     bytes.resize(static_cast<size_t>(record_length_), ' ');
     if (record < 1) return files_->guard("write record of " + name_, [] { return err::kBadFileName; });
     return files_->guard("write record of " + name_, [&]() -> int {
+        if (read_only_) return err::kPermissionDenied;
         if (std::fseek(file_, (record - 1) * record_length_, SEEK_SET) != 0) return error_code_from_errno(errno);
         if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
             const int code = error_code_from_errno(errno);
@@ -303,6 +306,13 @@ int Files::open_record_file(std::string_view dos_path, int record_length, Record
         const auto path = native(dos_path);
         if (!path || record_length <= 0) return err::kBadFileName;
         std::FILE* f = std::fopen(path->c_str(), "r+b");
+        bool read_only = false;
+        if (!f && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            // A tree the user may only read: readers read; a write says permission denied.
+            f = std::fopen(path->c_str(), "rb");
+            read_only = f != nullptr;
+            if (!f) errno = EACCES;
+        }
         if (!f && errno == ENOENT) {
             // A missing file is created empty, and so is a missing directory of the tree for it
             // (a fresh tree may not have every directory yet).
@@ -317,6 +327,7 @@ int Files::open_record_file(std::string_view dos_path, int record_length, Record
         file.file_ = f;
         file.record_length_ = record_length;
         file.name_ = name;
+        file.read_only_ = read_only;
         return 0;
     });
 }

@@ -82,6 +82,7 @@ private:
     std::FILE* file_ = nullptr;
     int record_length_ = 0;
     std::string name_;
+    bool read_only_ = false;  // opened for reading: the file may not be written by this user
 };
 
 // A text file read whole, then taken line by line. A line ends at CR LF, LF or a lone CR.

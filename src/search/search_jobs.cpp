@@ -1,6 +1,8 @@
 #include "search/search_jobs.hpp"
 
 #include <csignal>
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -34,7 +36,9 @@ public:
     explicit ScratchDirectory(const fs::path& parent) {
         std::error_code ec;
         fs::create_directories(parent, ec);
-        std::string name = (parent / "zelmar3-search-XXXXXX").string();
+        remove_stale(parent);
+        // The process id in the name tells a later run whether the directory's owner is gone.
+        std::string name = (parent / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
         if (!mkdtemp(name.data()))
             throw platform::FatalError(platform::error_code_from_errno(errno), "make a scratch directory in " + parent.string());
         path_ = name;
@@ -48,6 +52,25 @@ public:
     const fs::path& path() const { return path_; }
 
 private:
+    static constexpr const char* kPrefix = "zelmar3-search-";
+
+    // Removes the directories of runs whose process is gone (killed with -9, say).
+    static void remove_stale(const fs::path& parent) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(parent, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(kPrefix, 0) != 0) continue;
+            const std::string rest = name.substr(std::string(kPrefix).size());
+            const size_t dash = rest.find('-');
+            if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash) continue;
+            const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+            if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
+                std::error_code remove_ec;
+                fs::remove_all(entry.path(), remove_ec);
+            }
+        }
+    }
+
     fs::path path_;
 };
 
@@ -61,7 +84,8 @@ public:
                     std::make_unique<platform::VirtualClock>()),
           hold_(platform_.files),
           zones_(shared_zones),
-          occelmnt_(dir / "occelmnt") {
+          occelmnt_(dir / "occelmnt"),
+          scratch_(dir) {
         fs::create_directories(dir);
         platform_.files.redirect(ephemeris::kAsteroidScratchFile, dir / "asteroid.tmp");
         platform_.files.redirect(ephemeris::kAsteroidPositionFile, dir / "asteroid.pos");
@@ -79,6 +103,7 @@ private:
     // The job's own view of the zones all jobs share.
     catalogue::ZoneCache zones_;
     fs::path occelmnt_;
+    fs::path scratch_;
 };
 
 std::string read_whole_file(const fs::path& path) {
@@ -124,8 +149,11 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
         // Only a question at the keyboard waits for a key (the day of perihelion of elements
         // given that way, or the error trap of the integration); nobody is there to answer.
         const std::string error = problem_on_screen();
-        outcome.problem = "the integration waits for an answer at the keyboard" +
-                          (error.empty() ? std::string() : " (" + error + ")") + ": not searched";
+        // A file error the trap would have asked about is told as what it is (a full
+        // scratch disk: error 61), with where the files were.
+        outcome.problem = error.empty() ? "the integration waits for an answer at the keyboard: not searched"
+                                        : "a file of the integration in " + scratch_.string() + " failed (" + error +
+                                              "): not searched";
     } catch (const platform::FatalError& e) {
         outcome.problem = e.message_with_path();
         outcome.ends_run = true;

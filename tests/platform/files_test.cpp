@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/files.hpp"
 #include "platform/printer.hpp"
@@ -134,6 +136,40 @@ TEST_F(FilesTest, ADeferredFileIsMadeByItsFirstTextOrWhenAsked) {
     EXPECT_FALSE(std::filesystem::exists(path));  // none made where none was
     files.set_trap([](int) { return TrapAnswer::skip; });
     EXPECT_EQ(files.open_output_deferred("\\zelmar\\nodir\\occ", out), err::kPathNotFound);
+}
+
+// A user who may only read the tree (the test runs as root, who may write anything: a child
+// process takes another user's id first).
+TEST_F(FilesTest, ARecordFileTheUserMayOnlyReadIsReadAndRefusesWrites) {
+    std::ofstream(root.path() / "asteroid" / "ro.dat", std::ios::binary) << "abcdef";
+    std::filesystem::permissions(root.path() / "asteroid" / "ro.dat", std::filesystem::perms::owner_read |
+                                                                         std::filesystem::perms::group_read |
+                                                                         std::filesystem::perms::others_read);
+    std::filesystem::permissions(root.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(root.path() / "asteroid", std::filesystem::perms::all);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int result = 0;
+        if (::getuid() == 0 && ::setuid(65534) != 0) ::_exit(10);
+        Files mine(root.path());
+        int trapped = 0;
+        mine.set_trap([&](int code) {
+            trapped = code;
+            return TrapAnswer::skip;
+        });
+        RecordFile f;
+        if (mine.open_record_file("\\zelmar\\asteroid\\ro.dat", 3, f) != 0) result |= 1;
+        std::string rec;
+        if (f.read(2, rec) != 0 || rec != "def") result |= 2;
+        if (f.write(1, "xyz") != err::kPermissionDenied || trapped != err::kPermissionDenied) result |= 4;
+        ::_exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 open, 2 read, 4 write, 10 setuid";
+    EXPECT_EQ(read_file(root.path() / "asteroid" / "ro.dat"), "abcdef");
 }
 
 TEST_F(FilesTest, ErrorCodesGoToTheTrapWhichSkipsOrRetries) {

@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 #include "elements/asteroid_record.hpp"
 #include "search/asteroid_search.hpp"
 #include "search/search_jobs.hpp"
@@ -134,6 +136,31 @@ TEST_F(SearchJobsTest, AnAsteroidThatAsksForAKeyIsPassedOverAndNamed) {
     EXPECT_EQ(outcomes[2].problem, "");
     EXPECT_EQ(summary.problems, 1);
     EXPECT_EQ(summary.reported, 3);
+}
+
+TEST_F(SearchJobsTest, ScratchOfRunsWhoseProcessIsGoneIsRemovedAndNoneIsLeft) {
+    with_asteroids({30, 30});
+    const fs::path stale = scratch.path() / "zelmar3-search-999999999-AbCdEf";
+    const fs::path live = scratch.path() / ("zelmar3-search-" + std::to_string(::getpid()) + "-XyZ123");
+    const fs::path other = scratch.path() / "zelmar3-searching";
+    for (const auto& dir : {stale, live, other}) fs::create_directories(dir / "job1");
+    platform::Files files(tree.path());
+    run_search_jobs(files, run(1, 2, "scr"), 2, scratch.path());
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));   // its process (this one) still runs
+    EXPECT_TRUE(fs::exists(other));  // not a name of ours
+    size_t left = 0;
+    for (const auto& e : fs::directory_iterator(scratch.path())) left += e.path() != live && e.path() != other;
+    EXPECT_EQ(left, 0u);
+}
+
+TEST_F(SearchJobsTest, AScratchDirectoryThatCannotBeMadeLeavesTheEarlierOccelmnt) {
+    with_asteroids({30, 30});
+    std::ofstream(occelmnt("occelmnt"), std::ios::binary) << "earlier run\r\n";
+    std::ofstream(scratch.path() / "a-file", std::ios::binary) << "x";
+    platform::Files files(tree.path());
+    EXPECT_THROW(run_search_jobs(files, run(1, 2, "   "), 2, scratch.path() / "a-file" / "tmp"), platform::FatalError);
+    EXPECT_EQ(read_file(occelmnt("occelmnt")), "earlier run\r\n");
 }
 
 TEST_F(SearchJobsTest, ARecordThatDescribesNoOrbitIsNamedAndTheRunGoesOn) {

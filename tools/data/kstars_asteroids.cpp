@@ -97,7 +97,11 @@ KstarsAsteroids read_kstars_asteroids(std::string_view json_text) {
         const auto om = json_number(cell("om"));
         const auto w = json_number(cell("w"));
         const auto ma = json_number(cell("ma"));
-        if (!h || !mjd || !e || !a || !q || !i || !om || !w || !ma) {
+        // An epoch outside the years 1000 to 3000 is no orbit's (the dates of the elements
+        // file hold four digits of year): the row is taken as incomplete.
+        constexpr double kFirstJd = 2086302.5, kLastJd = 2816787.5;
+        if (!h || !mjd || !e || !a || !q || !i || !om || !w || !ma ||
+            !(*mjd + kMjdToJd >= kFirstJd && *mjd + kMjdToJd <= kLastJd)) {
             ++out.incomplete;
             continue;
         }

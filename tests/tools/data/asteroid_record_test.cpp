@@ -63,6 +63,15 @@ const char* const kThreeRows = R"json({"signature":{"source":"test","version":"1
   ["       (2022 OU15)","N","10.676",null,null,null,null,null,"JPL 1","59800",".57","30.28","12.95","21.13","325.16","304.74","9.89","166.69","11.98","TNO"]],
  "count":4})json";
 
+TEST(AsteroidRecord, ARowWhoseEpochNoCalendarHoldsIsIncomplete) {
+    // Found by fuzzing: an epoch of 1.5e10 days made a year that no int holds.
+    std::string rows = kThreeRows;
+    rows.replace(rows.find("\"51544\""), 7, "\"1.5e10\"");
+    const KstarsAsteroids got = read_kstars_asteroids(rows);
+    EXPECT_EQ(got.incomplete, 1);
+    EXPECT_EQ(got.numbered.size(), 2u);
+}
+
 TEST(AsteroidRecord, JplRowsBecomeRecordsFieldByField) {
     const KstarsAsteroids got = read_kstars_asteroids(kThreeRows);
     EXPECT_EQ(got.rows, 4);
