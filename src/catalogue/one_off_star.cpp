@@ -85,8 +85,10 @@ std::string one_off_star_fault(platform::Files& files) {
     if (entry->size < static_cast<std::uintmax_t>(kOneOffRecordBytes))
         return "holds " + std::to_string(entry->size) + " of its " + std::to_string(kOneOffRecordBytes) + " bytes";
     const OneOffStar one = read_one_off_star(files);
-    // A record of zero bytes is the one-off star not yet entered, shown as the editor shows it.
-    if (one.bytes == StarBytes{} && one.name == std::string(kOneOffNameBytes, '\0')) return {};
+    for (char c : one.name)
+        if (c != '\0' && (static_cast<unsigned char>(c) < 32 || c == 127)) return "its name holds characters that are no text";
+    // A star record of zero bytes is the one-off star not yet entered, shown as the editor shows it.
+    if (one.bytes == StarBytes{}) return {};
     constexpr double kDeg = 57.29577951308238;
     const double dec = one.star.dec_rad * kDeg, ra = one.star.ra_rad * kDeg / 15;
     char where[64];
@@ -102,8 +104,6 @@ std::string one_off_star_fault(platform::Files& files) {
         std::snprintf(where, sizeof where, "%.1f", one.star.magnitude);
         return std::string("its magnitude ") + where + " is no star's";
     }
-    for (char c : one.name)
-        if (c != '\0' && (static_cast<unsigned char>(c) < 32 || c == 127)) return "its name holds characters that are no text";
     return {};
 }
 

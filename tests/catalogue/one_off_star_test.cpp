@@ -183,7 +183,8 @@ TEST_F(OneOffEditor, ADamagedRecordIsNamedOnTheMenuAndInTheEditor) {
     const struct { std::string bytes; const char* fault; } cases[] = {
         {"", "is empty"},
         {"abc", "holds 3 of its 24 bytes"},
-        {random, "its star lies outside the sky (declination 119 degrees)"},
+        {random, "its name holds characters that are no text"},
+        {random.substr(0, 14) + "Regulus   ", "its star lies outside the sky (declination 119 degrees)"},
     };
     for (const auto& c : cases) {
         write_record(c.bytes);
@@ -191,7 +192,7 @@ TEST_F(OneOffEditor, ADamagedRecordIsNamedOnTheMenuAndInTheEditor) {
         EXPECT_EQ(one_off_star_fault(files).substr(0, std::string(c.fault).size()), c.fault) << one_off_star_fault(files);
         EXPECT_EQ(one_off_star_name(files), "damaged   ");
     }
-    write_record(random);
+    write_record(random.substr(0, 14) + "Regulus   ");
     edit(unchanged());
     EXPECT_NE(p->console.row_text(23).find("special.dat its star lies outside the sky"), std::string::npos) << p->console.row_text(23);
     // A sound record and a zero one (not yet entered) are not damaged.
