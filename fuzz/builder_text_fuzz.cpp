@@ -1,14 +1,14 @@
-// The builder's readers of the Debian sources that take text: the orbit JSON (kstars'
-// asteroids.dat), MPCORB lines, the observatory list, kstars' stars.dat lines, the cities'
+// The builder's readers of the Debian sources that take text: the MPC's orbit JSON, kstars'
+// asteroids.dat, MPCORB lines, the observatory list, kstars' stars.dat lines, the cities'
 // angles and names. The first byte picks the reader.
 #include <sstream>
 
 #include "data/city_places.hpp"
-#include "data/json_reader.hpp"
 #include "data/kstars_asteroids.hpp"
 #include "data/kstars_stars.hpp"
 #include "data/mpcorb.hpp"
 #include "data/observatories.hpp"
+#include "data/orbit_file.hpp"
 #include "fuzz_support.hpp"
 
 using namespace zelmar;
@@ -18,7 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz::as_text(data + 1, size - 1);
     try {
         switch (data[0] % 6) {
-            case 0: (void)data::parse_json(text); break;
+            case 0: {
+                std::istringstream in{std::string(text)};
+                (void)data::read_mpc_json(in);
+                break;
+            }
             case 1: (void)data::read_kstars_asteroids(text); break;
             case 2: {
                 std::istringstream in{std::string(text)};

@@ -90,6 +90,8 @@ void write_directory_listing(platform::Files& files, std::string_view dos_direct
 }
 
 PlanetTableSpan list_planet_tables(platform::Files& files) {
+    // Two programs starting on one tree would write, read and delete the same listing.
+    files.make_private(kTableListingFile);
     write_directory_listing(files, "\\zelmar\\planets", "*.xyz", kTableListingFile);
     double smallest = 500, largest = 0;
     platform::TextInput listing;

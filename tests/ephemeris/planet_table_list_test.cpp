@@ -62,6 +62,18 @@ TEST_F(PlanetTableListTest, ACutOrDamagedTableIsLeftOutOfTheSpan) {
     EXPECT_EQ(planet_table_fault(files, 247), "");  // missing is not damaged
 }
 
+TEST_F(PlanetTableListTest, TheListingIsThisProgramsOwn) {
+    // Another program on the tree is between writing its listing and deleting it.
+    std::ofstream(root.path() / "asteroid" / "xyz.dir", std::ios::binary) << "another program's listing";
+    full_table("2450000.xyz");
+    EXPECT_EQ(list_planet_tables(files).first, time::calendar_date(2450020.5).text);
+    std::ifstream in(root.path() / "asteroid" / "xyz.dir", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "another program's listing");
+    size_t files_left = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(root.path() / "asteroid")) ++files_left;
+    EXPECT_EQ(files_left, 1u);  // its own was deleted
+}
+
 TEST_F(PlanetTableListTest, NoTablesGiveDashes) {
     table("notes.xyz");
     const PlanetTableSpan span = list_planet_tables(files);
