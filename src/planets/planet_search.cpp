@@ -359,14 +359,14 @@ PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& s
     if (search.use_one_off_catalogue) {
         if (const std::string fault = catalogue::one_off_star_fault(p.files); !fault.empty()) {
             result.problem = "the one-off star " + std::string(catalogue::kOneOffFile) + " " + fault;
-            if (search.wait_on_problem) search::report_search_stop(p, result.problem, false);
+            if (search.wait_on_problem) search::report_search_stop(p, result.problem, search::StopPoint::before_start);
             return result;
         }
     }
     for (int planet : planets_with_the_earth(planets)) {
         if (std::string fault = ephemeris::planet_series_file_fault(p.files, planet); !fault.empty()) {
             result.problem = "the file " + fault;
-            if (search.wait_on_problem) search::report_search_stop(p, result.problem, false);
+            if (search.wait_on_problem) search::report_search_stop(p, result.problem, search::StopPoint::before_start);
             return result;
         }
     }

@@ -518,8 +518,8 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
     }
     if (run.use_one_off_catalogue) {
         if (const std::string fault = catalogue::one_off_star_fault(p.files); !fault.empty()) {
-            report_search_stop(p, "the one-off star " + std::string(catalogue::kOneOffFile) + " " + fault, false);
-            total.escaped = true;
+            report_search_stop(p, "the one-off star " + std::string(catalogue::kOneOffFile) + " " + fault, StopPoint::before_start);
+            total.problem = "damaged one-off star";
             return total;
         }
     }

@@ -191,7 +191,7 @@ TEST_F(SearchRealTreeTest, AMissingIndexStopsTheRunAsInThePlanetSearchAndNothing
     run.start_jd = kStart;
     run.end_jd = kStart + 60;
     const SearchResult r = run_asteroid_search(*p_, run);
-    EXPECT_TRUE(r.escaped);
+    EXPECT_NE(r.problem, "");
     EXPECT_EQ(r.events, 0);
     bool told = false;
     for (int row = 38; row <= 43; ++row) told = told || p_->console.row_text(row).find(".inx (it is missing)") != std::string::npos;
