@@ -15,6 +15,7 @@
 
 #include "bench_tree.hpp"
 #include "catalogue/zone_cache.hpp"
+#include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
 #include "ephemeris/integration_driver.hpp"
@@ -41,7 +42,7 @@ search::SearchRun year_run(const fs::path& root) {
     files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
     long last = 0;
     for (long i = 1; i <= file.record_count(); ++i)
-        if (elements::field_value(elements::read_record(file, i).number) <= kLastNumber) last = i;
+        if (elements::asteroid_number_value(elements::read_record(file, i).number) <= kLastNumber) last = i;
     return bench::year_run(1, last);
 }
 
