@@ -40,6 +40,12 @@ AsteroidElements mpc_elements(long number, double mean_anomaly_deg, double arg_p
 // D = 1329 / sqrt(albedo) * 10^(-h/5).
 double diameter_from_h(double h);
 
+// Julian Days of 1000 Jan 1 and 3000 Jan 1: an epoch outside them is no orbit's (the elements
+// file holds four digits of year, and the program's calendar formulas hold from 1000 to 3000).
+inline constexpr double kFirstEpochJd = 2086302.5;
+inline constexpr double kLastEpochJd = 2816787.5;
+inline bool epoch_jd_holds(double jd) { return jd >= kFirstEpochJd && jd <= kLastEpochJd; }
+
 // Moves the epoch to 0 h of the calendar date of jd (TT) and carries the mean anomaly back
 // along the mean motion, because the program reads only the whole day of the epoch.
 void set_epoch_jd(AsteroidElements& elements, double jd);

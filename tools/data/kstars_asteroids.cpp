@@ -99,9 +99,7 @@ KstarsAsteroids read_kstars_asteroids(std::string_view json_text) {
         const auto ma = json_number(cell("ma"));
         // An epoch outside the years 1000 to 3000 is no orbit's (the dates of the elements
         // file hold four digits of year): the row is taken as incomplete.
-        constexpr double kFirstJd = 2086302.5, kLastJd = 2816787.5;
-        if (!h || !mjd || !e || !a || !q || !i || !om || !w || !ma ||
-            !(*mjd + kMjdToJd >= kFirstJd && *mjd + kMjdToJd <= kLastJd)) {
+        if (!h || !mjd || !e || !a || !q || !i || !om || !w || !ma || !epoch_jd_holds(*mjd + kMjdToJd)) {
             ++out.incomplete;
             continue;
         }

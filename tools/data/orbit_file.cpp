@@ -93,7 +93,8 @@ std::optional<AsteroidElements> parse_mpc_json_orbit(const json& o) {
     const auto epoch = field("Epoch");
     const auto m = field("M"), w = field("Peri"), node = field("Node"), incl = field("i");
     const auto e = field("e"), a = field("a"), h = field("H");
-    if (!epoch || !m || !w || !node || !incl || !e || !a || !h) return std::nullopt;
+    // An epoch outside the years 1000 to 3000 is no orbit's: the object is taken as incomplete.
+    if (!epoch || !epoch_jd_holds(*epoch) || !m || !w || !node || !incl || !e || !a || !h) return std::nullopt;
     AsteroidElements el = mpc_elements(std::stol(digits), *m, *w, *node, *incl, *e, *a, *h);
     el.slope_g = field("G");
     el.name = o.contains("Name") ? text_of(o["Name"]) : std::string();

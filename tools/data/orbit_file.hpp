@@ -31,7 +31,8 @@ OrbitFile read_orbit_file(const std::filesystem::path& path);
 
 // One object of the JSON export: "Number" "(136199)", "Name", "Principal_desig", "Epoch"
 // (Julian Day, TT), "M", "Peri", "Node", "i", "e", "a", "H", "G" (angles in degrees, ecliptic
-// and equinox J2000). Nothing for an unnumbered object or one lacking an element.
+// and equinox J2000). Nothing for an unnumbered object, one lacking an element or one whose
+// epoch lies outside the years 1000 to 3000.
 std::optional<AsteroidElements> parse_mpc_json_orbit(const nlohmann::json& object);
 
 // The JSON export read from a stream object by object (the whole export is several gigabytes).

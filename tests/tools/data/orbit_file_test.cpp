@@ -130,6 +130,9 @@ TEST(MpcJsonOrbit, UnnumberedOrIncompleteObjectsAreLeftOut) {
         {R"j({"Number":"(5)","Epoch":2460800.5,"M":1,"Peri":2,"Node":3,"i":4,"e":0.1,"a":2.5})j", false},  // no H
         {R"j({"Number":"(5x)","Epoch":2460800.5,"M":1,"Peri":2,"Node":3,"i":4,"e":0.1,"a":2.5,"H":9})j", false},
         {R"j({"Principal_desig":"2024 AA","Epoch":2460800.5,"M":1,"Peri":2,"Node":3,"i":4,"e":0.1,"a":2.5,"H":9})j", false},
+        // An epoch no calendar date of the file can hold (found by fuzzing: it overflowed the year).
+        {R"j({"Number":"(1)","Epoch":246060044444444444444444444.5,"M":1,"Peri":2,"Node":3,"i":4,"e":0.1,"a":2.5,"H":9})j", false},
+        {R"j({"Number":"(1)","Epoch":-1e9,"M":1,"Peri":2,"Node":3,"i":4,"e":0.1,"a":2.5,"H":9})j", false},
         {R"j([1, 2])j", false},
     };
     for (const auto& c : cases)
