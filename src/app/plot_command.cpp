@@ -37,22 +37,18 @@ const char* const kUsage =
     "before it are written) or a picture could not be written; 2 wrong arguments, or no\n"
     "OCCELMNT with that extension.\n";
 
-struct PlotOptions {
-    std::optional<std::string> root;
-    std::string extension = "   ";
-    bool extension_given = false;
+struct PlotOptions : CommandTreeOptions {
     CriteriaOptions criteria;
     short magnification = 1;
     bool magnification_given = false;
     std::optional<std::string> out_dir;
-    bool help = false;
 };
 
 std::string parse_plot_options(const std::vector<std::string>& args, PlotOptions& o) {
     std::string error;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& arg = args[i];
-        if (take_criteria_option(args, i, o.criteria, error)) continue;
+        if (take_criteria_option(args, i, o.criteria, error) || take_tree_option(args, i, o, error)) continue;
         const auto value = [&](std::string& into) {
             if (i + 1 >= args.size()) {
                 error = arg + " needs a value";
@@ -62,20 +58,7 @@ std::string parse_plot_options(const std::vector<std::string>& args, PlotOptions
             return true;
         };
         std::string v;
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--ext") {
-            if (o.extension_given) error = "--ext is given twice";
-            else if (value(v) && !parse_extension(v, o.extension))
-                error = "--ext takes up to 3 letters, digits or _-$~!#%&'()@^`{}, not \"" + v + "\"";
-            o.extension_given = true;
-        } else if (arg == "--root") {
-            if (o.root) error = "--root is given twice";
-            else if (value(v)) {
-                if (v.empty()) error = "--root needs a directory";
-                o.root = v;
-            }
-        } else if (arg == "--magnification") {
+        if (arg == "--magnification") {
             if (o.magnification_given) error = "--magnification is given twice";
             else if (value(v)) {
                 if (v != "1" && v != "2" && v != "4" && v != "8" && v != "16")

@@ -209,13 +209,39 @@ bool run_command_pass(platform::Platform& p, const std::string& extension, revie
     }
 }
 
+bool take_tree_option(const std::vector<std::string>& args, size_t& i, CommandTreeOptions& o, std::string& error) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+        o.help = true;
+        return true;
+    }
+    if (arg != "--ext" && arg != "--root") return false;
+    if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return true;
+    }
+    const std::string& v = args[++i];
+    if (arg == "--ext") {
+        if (o.extension_given) error = "--ext is given twice";
+        else if (!parse_extension(v, o.extension))
+            error = "--ext takes up to 3 letters, digits or _-$~!#%&'()@^`{}, not \"" + v + "\"";
+        o.extension_given = true;
+    } else if (o.root) {
+        error = "--root is given twice";
+    } else {
+        if (v.empty()) error = "--root needs a directory";
+        o.root = v;
+    }
+    return true;
+}
+
 ParsedReviewCommand parse_review_command(const std::vector<std::string>& args) {
     ParsedReviewCommand parsed;
     ReviewCommandOptions& o = parsed.options;
     std::string& error = parsed.error;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& arg = args[i];
-        if (take_criteria_option(args, i, o.criteria, error)) continue;
+        if (take_criteria_option(args, i, o.criteria, error) || take_tree_option(args, i, o, error)) continue;
         const auto value = [&](std::string& into) {
             if (i + 1 >= args.size()) {
                 error = arg + " needs a value";
@@ -225,20 +251,7 @@ ParsedReviewCommand parse_review_command(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--ext") {
-            if (o.extension_given) error = "--ext is given twice";
-            else if (value(v) && !parse_extension(v, o.extension))
-                error = "--ext takes up to 3 letters, digits or _-$~!#%&'()@^`{}, not \"" + v + "\"";
-            o.extension_given = true;
-        } else if (arg == "--root") {
-            if (o.root) error = "--root is given twice";
-            else if (value(v)) {
-                if (v.empty()) error = "--root needs a directory";
-                o.root = v;
-            }
-        } else if (arg == "--summary") {
+        if (arg == "--summary") {
             o.summary = true;
         } else if (arg == "--kxr") {
             o.kxr = true;

@@ -55,15 +55,24 @@ bool run_command_pass(platform::Platform& p, const std::string& extension, revie
                       const std::function<void(const review::EventView&, review::EventUse)>& take,
                       const char* command, std::ostream& err);
 
-struct ReviewCommandOptions {
-    std::optional<std::string> root;  // --root given after "review"
+// The options the commands of the review share besides the criteria: --ext, --root, --help.
+struct CommandTreeOptions {
+    std::optional<std::string> root;  // --root given after the command's name
     std::string extension = "   ";
     bool extension_given = false;
+    bool help = false;
+};
+
+// Takes args[i] when it is one of those options (and its value, i moving past it): true.
+// error says what is wrong with it when it is one but its value is not right.
+bool take_tree_option(const std::vector<std::string>& args, size_t& i, CommandTreeOptions& options,
+                      std::string& error);
+
+struct ReviewCommandOptions : CommandTreeOptions {
     CriteriaOptions criteria;
     bool summary = false;
     bool kxr = false;
     std::optional<std::string> csv;
-    bool help = false;
 };
 struct ParsedReviewCommand {
     ReviewCommandOptions options;
