@@ -556,6 +556,13 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         const std::string occelmnt_dos = shard ? search::occelmnt_part_path(run.occelmnt_extension, *shard)
                                                : search::occelmnt_path(run.occelmnt_extension);
         const std::string occelmnt = native_text(files, occelmnt_dos);
+        // The jobs' scratch files go to TMPDIR: a directory that cannot take them is told
+        // now, before anything is written.
+        const fs::path scratch = platform::machine_scratch_parent();
+        if (const std::string problem = search::scratch_problem(scratch, run, o.jobs); !problem.empty()) {
+            err << "zelmar3 search: " << problem << "; set TMPDIR to another directory\n";
+            return 2;
+        }
         err << "zelmar3 search: " << date_text(run.start_jd) << " to " << date_text(run.end_jd) << " (JD " << std::fixed << std::setprecision(1)
             << run.start_jd << " to " << run.end_jd << "), Delta T " << plan.delta_t_s << " s, records "
             << run.first_index << " to " << run.last_index << " of asteroid.dat, " << o.jobs
@@ -583,7 +590,6 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
             if (!a.problem.empty()) err << ": " << printable(a.problem);
             err << "  (" << seconds_text(elapsed()) << " since the start)\n";
         };
-        const fs::path scratch = std::filesystem::temp_directory_path();
         // Ctrl-C or a kill stops the run cleanly: what was written stays, the scratch goes.
         auto stop = [](int) { search::request_search_stop(); };
         const auto old_int = std::signal(SIGINT, stop);

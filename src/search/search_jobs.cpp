@@ -1,13 +1,10 @@
 #include "search/search_jobs.hpp"
 
 #include <csignal>
-#include <signal.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -20,6 +17,7 @@
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
 #include "platform/platform.hpp"
+#include "platform/scratch_directory.hpp"
 
 namespace zelmar::search {
 
@@ -30,49 +28,8 @@ namespace {
 // The problem of the asteroids not searched because a stop was asked for.
 constexpr const char* kInterrupted = "interrupted";
 
-// A directory of the run's own, removed with its contents at the end.
-class ScratchDirectory {
-public:
-    explicit ScratchDirectory(const fs::path& parent) {
-        std::error_code ec;
-        fs::create_directories(parent, ec);
-        remove_stale(parent);
-        // The process id in the name tells a later run whether the directory's owner is gone.
-        std::string name = (parent / (kPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
-        if (!mkdtemp(name.data()))
-            throw platform::FatalError(platform::error_code_from_errno(errno), "make a scratch directory in " + parent.string());
-        path_ = name;
-    }
-    ~ScratchDirectory() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    static constexpr const char* kPrefix = "zelmar3-search-";
-
-    // Removes the directories of runs whose process is gone (killed with -9, say).
-    static void remove_stale(const fs::path& parent) {
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(parent, ec)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(kPrefix, 0) != 0) continue;
-            const std::string rest = name.substr(std::string(kPrefix).size());
-            const size_t dash = rest.find('-');
-            if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash) continue;
-            const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
-            if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
-                std::error_code remove_ec;
-                fs::remove_all(entry.path(), remove_ec);
-            }
-        }
-    }
-
-    fs::path path_;
-};
+// The scratch directories of the runs: "zelmar3-search-<pid>-XXXXXX".
+constexpr const char* kScratchPrefix = "zelmar3-search-";
 
 // One job: a platform on the tree whose scratch files and OCCELMNT are its own. The zones
 // come from the cache all jobs share.
@@ -86,7 +43,6 @@ public:
           zones_(shared_zones),
           occelmnt_(dir / "occelmnt"),
           scratch_(dir) {
-        fs::create_directories(dir);
         platform_.files.redirect(ephemeris::kAsteroidScratchFile, dir / "asteroid.tmp");
         platform_.files.redirect(ephemeris::kAsteroidPositionFile, dir / "asteroid.pos");
         platform_.files.redirect(occelmnt_path(extension), occelmnt_);
@@ -203,6 +159,58 @@ std::vector<long> qualifying_records(platform::Files& files, const SearchRun& ru
 }
 
 namespace {
+
+// What one job writes at most into its directory, measured on the real tree: asteroid.tmp holds
+// one elements record; asteroid.pos a record for every 10 days of the integration's second pass
+// (the period and 10 days each side: 1831 records, 289,298 bytes, for 50 years); the job's
+// OCCELMNT the events of one asteroid, of which the most found in a year was 17 (6,725 bytes:
+// 914 Palisana in 2023, every diameter). A year's events are allowed 8 KB.
+constexpr std::uintmax_t kEventBytesPerYear = 8192;
+
+// Whole kilobytes: the room found rounded down, the room needed rounded up.
+std::string kilobytes(std::uintmax_t bytes, bool round_up) {
+    return std::to_string((bytes + (round_up ? 1023 : 0)) / 1024) + " KB";
+}
+
+}  // namespace
+
+std::uintmax_t scratch_bytes_needed(const SearchRun& run, int jobs, std::uintmax_t block_bytes) {
+    const double days = std::max(0.0, run.end_jd - run.start_jd);
+    const auto positions = static_cast<std::uintmax_t>(days / 10) + 4;
+    const auto years = static_cast<std::uintmax_t>(days / 365.25) + 1;
+    using platform::bytes_on_disk;
+    const std::uintmax_t one_job = bytes_on_disk(1, block_bytes) +  // its directory
+                                   bytes_on_disk(elements::kAsteroidRecordLength, block_bytes) +
+                                   bytes_on_disk(positions * ephemeris::kAsteroidPositionRecordLength, block_bytes) +
+                                   bytes_on_disk(years * kEventBytesPerYear, block_bytes);
+    const long range = std::max(1L, run.last_index - run.first_index + 1);
+    const auto job_count = static_cast<std::uintmax_t>(std::min<long>(std::max(jobs, 1), range));
+    return bytes_on_disk(1, block_bytes) + job_count * one_job;
+}
+
+std::string scratch_problem(const platform::DirectoryRoom& room, const fs::path& scratch_parent, const SearchRun& run,
+                            int jobs) {
+    const std::string dir = "the scratch directory " + scratch_parent.string();
+    switch (room.error_code) {
+        case 0: break;
+        case platform::err::kPathNotFound: return dir + " does not exist";
+        case platform::err::kPathAccess: return dir + " is not a directory";
+        case platform::err::kPermissionDenied: return dir + " may not be written (permission denied)";
+        default:
+            return dir + " cannot be used: error " + std::to_string(room.error_code) + " (" +
+                   platform::error_meaning(room.error_code) + ")";
+    }
+    const std::uintmax_t needed = scratch_bytes_needed(run, jobs, room.block_bytes);
+    if (room.free_bytes >= needed) return {};
+    return dir + " has " + kilobytes(room.free_bytes, false) + " free; the search's scratch files need " +
+           kilobytes(needed, true);
+}
+
+std::string scratch_problem(const fs::path& scratch_parent, const SearchRun& run, int jobs) {
+    return scratch_problem(platform::directory_room(scratch_parent), scratch_parent, run, jobs);
+}
+
+namespace {
 // Set by request_search_stop, from a signal handler as well.
 volatile std::sig_atomic_t stop_requested = 0;
 }  // namespace
@@ -237,14 +245,14 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
     const bool append = !(run.occelmnt_extension == "   " && records.front() == run.first_index);
     if (!shard) open_occelmnt_for_writing(files, run.occelmnt_extension, append, out);
 
-    const ScratchDirectory scratch(scratch_parent);
+    const platform::ScratchDirectory scratch(scratch_parent, kScratchPrefix);
     // The run owns the tree while it lasts: the zones are read once for all jobs.
     platform::Files zone_files(files.root());
     catalogue::ZoneCache zones(zone_files, catalogue::ZoneCache::Use::shared_read_only);
     const size_t job_count = std::min(records.size(), static_cast<size_t>(std::max(jobs, 1)));
     std::vector<std::unique_ptr<Job>> job_list;
     for (size_t j = 0; j < job_count; ++j)
-        job_list.push_back(std::make_unique<Job>(files.root(), scratch.path() / ("job" + std::to_string(j + 1)),
+        job_list.push_back(std::make_unique<Job>(files.root(), scratch.subdirectory("job" + std::to_string(j + 1)),
                                                  run.occelmnt_extension, zones));
 
     OutcomeQueue queue(records.size());

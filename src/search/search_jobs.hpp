@@ -11,6 +11,7 @@
 
 #include "ephemeris/integration_driver.hpp"
 #include "platform/files.hpp"
+#include "platform/scratch_directory.hpp"
 #include "search/asteroid_search.hpp"
 #include "search/search_shards.hpp"
 
@@ -49,6 +50,18 @@ using OutcomeReport = std::function<void(const AsteroidOutcome& outcome, long do
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs,
                             const std::filesystem::path& scratch_parent, const OutcomeReport& report = {},
                             const SearchShard* shard = nullptr);
+
+// The room the jobs' scratch files take at most over run's period, in whole blocks of
+// block_bytes: what one job writes (asteroid.tmp, asteroid.pos, its OCCELMNT) for each job.
+std::uintmax_t scratch_bytes_needed(const SearchRun& run, int jobs, std::uintmax_t block_bytes);
+
+// What keeps run_search_jobs from making the jobs' scratch files under scratch_parent, said
+// plainly (the directory, the room found and the room needed); empty when nothing does. To be
+// asked before the run touches anything.
+std::string scratch_problem(const std::filesystem::path& scratch_parent, const SearchRun& run, int jobs);
+// The same for a room already found.
+std::string scratch_problem(const platform::DirectoryRoom& room, const std::filesystem::path& scratch_parent,
+                            const SearchRun& run, int jobs);
 
 // Asks a running run_search_jobs to stop after the asteroids being searched: the records
 // written so far stay, the scratch directories are removed. Safe to call from a signal handler.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -298,6 +299,30 @@ TEST_F(BatchPlanTest, AnElementsFileOfGarbageIsNoSearchThatFoundNothing) {
     EXPECT_NE(err.str().find("none of the 3 asteroids could be searched"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("?[31mRock?"), std::string::npos) << err.str();
     for (char c : err.str()) EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << static_cast<int>(c);
+}
+
+TEST_F(BatchPlanTest, AScratchDirectoryThatCannotTakeTheJobsFilesIsToldBeforeAnythingIsWritten) {
+    // Before, a TMPDIR that did not exist ended the program with an uncaught exception.
+    const test_support::TempDir scratch;
+    write(scratch.path() / "a-file", "x");
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    const struct { fs::path tmpdir; std::string message; } cases[] = {
+        {scratch.path() / "missing", "the scratch directory " + (scratch.path() / "missing").string() + " does not exist"},
+        {scratch.path() / "a-file", "the scratch directory " + (scratch.path() / "a-file").string() + " is not a directory"},
+    };
+    for (const auto& c : cases) {
+        write(root.path() / "asteroid" / "occelmnt", "earlier run\r\n");
+        ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
+        std::ostringstream out, err;
+        const int status = run_batch_search(root.path().string(), with(kGood, {"--ext", "", "--asteroids", "3-15"}), out, err);
+        EXPECT_EQ(status, 2) << err.str();
+        EXPECT_EQ(err.str(), "zelmar3 search: " + c.message + "; set TMPDIR to another directory\n");
+        std::ifstream in(root.path() / "asteroid" / "occelmnt", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier run\r\n");
+    }
+    if (before) ::setenv("TMPDIR", kept.c_str(), 1);
+    else ::unsetenv("TMPDIR");
 }
 
 TEST_F(BatchPlanTest, ARangeWithoutAQualifyingAsteroidWritesNothing) {

@@ -187,5 +187,51 @@ TEST_F(SearchJobsTest, ARecordThatDescribesNoOrbitIsNamedAndTheRunGoesOn) {
     EXPECT_EQ(summary.reported, 3);
 }
 
+TEST(ScratchProblem, TheRoomNeededIsWhatTheJobsWriteForThePeriod) {
+    SearchRun run;
+    run.first_index = 1;
+    run.last_index = 1100;
+    run.start_jd = 2451530.5;  // 50 years, 1999 Dec 18 to 2050 Jan 14
+    run.end_jd = 2469820.5;
+    // What one job of that run wrote at most, measured: asteroid.tmp, asteroid.pos, and the
+    // job's OCCELMNT for 6 Hebe (176 events); and a directory each for the run and the job.
+    const std::uintmax_t block = 4096;
+    const std::uintmax_t measured = platform::bytes_on_disk(128, block) + platform::bytes_on_disk(289298, block) +
+                                    platform::bytes_on_disk(68773, block) + 2 * block;
+    const std::uintmax_t one = scratch_bytes_needed(run, 1, block);
+    EXPECT_GE(one, measured);
+    EXPECT_LE(one, 4 * measured);  // a minimum, not a guess far above it
+    EXPECT_EQ(scratch_bytes_needed(run, 15, block) - block, 15 * (one - block));
+    // No more jobs than asteroids in the range; a shorter period needs less.
+    run.last_index = 3;
+    EXPECT_EQ(scratch_bytes_needed(run, 15, block), scratch_bytes_needed(run, 3, block));
+    run.end_jd = run.start_jd + 60;
+    EXPECT_LT(scratch_bytes_needed(run, 1, block), one / 10);
+}
+
+TEST(ScratchProblem, SaysWhatIsWrongWithTheDirectory) {
+    SearchRun run;
+    run.first_index = 1;
+    run.last_index = 8;
+    run.start_jd = 2459930.5;
+    run.end_jd = 2460320.5;
+    const std::uintmax_t needed = scratch_bytes_needed(run, 8, 4096);
+    const std::string need = std::to_string((needed + 1023) / 1024) + " KB";
+    const struct { platform::DirectoryRoom room; std::string problem; } cases[] = {
+        {{0, needed, 4096}, ""},
+        {{0, 1u << 30, 4096}, ""},
+        {{0, needed - 1, 4096}, "the scratch directory /scratch has " + std::to_string((needed - 1) / 1024) +
+                                    " KB free; the search's scratch files need " + need},
+        {{0, 0, 4096}, "the scratch directory /scratch has 0 KB free; the search's scratch files need " + need},
+        {{platform::err::kPermissionDenied, 0, 0}, "the scratch directory /scratch may not be written (permission denied)"},
+        {{platform::err::kPathNotFound, 0, 0}, "the scratch directory /scratch does not exist"},
+        {{platform::err::kPathAccess, 0, 0}, "the scratch directory /scratch is not a directory"},
+        {{platform::err::kDeviceIo, 0, 0}, "the scratch directory /scratch cannot be used: error 57 (" +
+                                               platform::error_meaning(57) + ")"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scratch_problem(c.room, "/scratch", run, 8), c.problem) << c.room.free_bytes << " " << c.room.error_code;
+}
+
 }  // namespace
 }  // namespace zelmar::search
