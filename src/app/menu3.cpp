@@ -15,6 +15,8 @@
 #include "elements/elements_sort.hpp"
 #include "search/asteroid_search.hpp"
 #include "search/occelmnt.hpp"
+#include "search/search_outputs.hpp"
+#include "search/search_stop.hpp"
 #include "ephemeris/planet_table_list.hpp"
 #include "ephemeris/planet_table_menu.hpp"
 #include "planets/asteroid_path.hpp"
@@ -294,6 +296,16 @@ bool prepare_search_run(Platform& p, SearchSettings& s) {
 
 namespace {
 
+// A search that could not write its files says so before it starts.
+bool search_outputs_writable(Platform& p, const SearchSettings& s, bool integrates) {
+    const std::string refused = search::unwritable_search_output(p.files, s.occelmnt_extension, integrates);
+    if (refused.empty()) return true;
+    p.console.set_colour(7, 0);
+    p.console.clear();
+    search::report_search_stop(p, refused, search::StopPoint::before_start);
+    return false;
+}
+
 void exit_question(Platform& p) {
     Console& con = p.console;
     print_at(con, 46, 50, "Are you sure?             ", 28, 0);
@@ -341,7 +353,7 @@ void main_menu(Platform& p, SearchSettings& s) {
                 if (s.ppm_present) set_search_period(p, s);
                 break;
             case '2':
-                if (prepare_search_run(p, s)) {
+                if (prepare_search_run(p, s) && search_outputs_writable(p, s, true)) {
                     search::SearchRun run;
                     static_cast<search::SearchSetup&>(run) = search_setup(s);
                     run.first_index = s.first_index;
@@ -353,7 +365,7 @@ void main_menu(Platform& p, SearchSettings& s) {
                 }
                 break;
             case 'p':
-                if (prepare_search_run(p, s)) {
+                if (prepare_search_run(p, s) && search_outputs_writable(p, s, false)) {
                     planets::PlanetSearch search;
                     static_cast<search::SearchSetup&>(search) = search_setup(s);
                     search.first_planet = s.first_planet;

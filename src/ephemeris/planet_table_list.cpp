@@ -62,50 +62,48 @@ std::string dos_date_time(std::filesystem::file_time_type modified) {
 
 }  // namespace
 
-void write_directory_listing(platform::Files& files, std::string_view dos_directory, std::string_view pattern,
-                             std::string_view listing_file) {
+std::string directory_listing(platform::Files& files, std::string_view dos_directory, std::string_view pattern) {
     std::vector<platform::DirEntry> entries;
     // A directory that is not there lists no files, as the command would say "File not found".
     if (files.exists(dos_directory)) files.list_directory(dos_directory, pattern, entries);
-    platform::TextOutput out;
-    if (files.open_output(listing_file, out) != 0) return;
-    out.print_line();
-    out.print_line(" Directory of C:" + upper(dos_directory));
-    out.print_line();
+    std::string text;
+    auto line = [&text](std::string_view l) {
+        text += l;
+        text += "\r\n";
+    };
+    line({});
+    line(" Directory of C:" + upper(dos_directory));
+    line({});
     std::uintmax_t total = 0;
     for (const platform::DirEntry& e : entries) {
         std::string size = with_thousands(e.size);
-        out.print_line(dos_name_columns(e.name) + " " + std::string(size.size() < 13 ? 13 - size.size() : 0, ' ') + size +
-                       " " + dos_date_time(e.modified));
+        line(dos_name_columns(e.name) + " " + std::string(size.size() < 13 ? 13 - size.size() : 0, ' ') + size + " " +
+             dos_date_time(e.modified));
         total += e.size;
     }
     if (entries.empty()) {
-        out.print_line("File not found");
+        line("File not found");
     } else {
         char summary[64];
         std::snprintf(summary, sizeof summary, "%9zu file(s)%15s bytes", entries.size(), with_thousands(total).c_str());
-        out.print_line(summary);
+        line(summary);
     }
-    out.close();
+    return text;
 }
 
 PlanetTableSpan list_planet_tables(platform::Files& files) {
-    // Two programs starting on one tree would write, read and delete the same listing.
-    files.make_private(kTableListingFile);
-    write_directory_listing(files, "\\zelmar\\planets", "*.xyz", kTableListingFile);
+    // The listing is read from memory: nothing is written into the tree, which the user may
+    // only be allowed to read, and two programs starting on one tree share no scratch file.
     double smallest = 500, largest = 0;
-    platform::TextInput listing;
-    if (files.open_input(kTableListingFile, listing) == 0) {
-        for (std::string line; listing.read_line(line);) {
-            const size_t at = line.find("0000  XYZ");
-            if (at == std::string::npos || at < 3) continue;
-            const double block = ui::read_number(line.substr(at - 3, 3));
-            // A table cut short or damaged covers nothing: the menu does not claim its period.
-            if (!planet_table_fault(files, static_cast<long>(block)).empty()) continue;
-            smallest = std::min(smallest, block);
-            largest = std::max(largest, block);
-        }
-        files.remove(kTableListingFile);
+    platform::TextInput listing(directory_listing(files, "\\zelmar\\planets", "*.xyz"));
+    for (std::string line; listing.read_line(line);) {
+        const size_t at = line.find("0000  XYZ");
+        if (at == std::string::npos || at < 3) continue;
+        const double block = ui::read_number(line.substr(at - 3, 3));
+        // A table cut short or damaged covers nothing: the menu does not claim its period.
+        if (!planet_table_fault(files, static_cast<long>(block)).empty()) continue;
+        smallest = std::min(smallest, block);
+        largest = std::max(largest, block);
     }
     if (largest <= 0) return {kNoTablesText, kNoTablesText};
     return {time::calendar_date(smallest * 10000 + 20.5).text, time::calendar_date((largest + 1) * 10000 - 29.5).text};

@@ -8,7 +8,6 @@
 
 namespace zelmar::ephemeris {
 
-inline constexpr const char* kTableListingFile = "\\zelmar\\asteroid\\xyz.dir";
 inline constexpr const char* kNoTablesText = " ---- --- --";
 
 struct PlanetTableSpan {
@@ -16,14 +15,14 @@ struct PlanetTableSpan {
     std::string last;   // date text of the last usable date, or " ---- --- --"
 };
 
-// Carries out "dir <directory>\<pattern> > <listing>": writes the listing of the matching
-// files as the DOS command shows it, names in capitals and 8.3 form ("2450000  XYZ").
-void write_directory_listing(platform::Files& files, std::string_view dos_directory, std::string_view pattern,
-                             std::string_view listing_file);
+// The text of "dir <directory>\<pattern>": the listing of the matching files as the DOS
+// command shows it, names in capitals and 8.3 form ("2450000  XYZ"), lines ending in CR LF.
+std::string directory_listing(platform::Files& files, std::string_view dos_directory, std::string_view pattern);
 
-// Lists "\zelmar\planets\*.xyz" into xyz.dir, reads the block numbers back from it and
-// deletes it. The span runs from 20 days after the first table's start to 20 days before the
-// last table's final record; gaps between blocks are not looked for.
+// Lists "\zelmar\planets\*.xyz" and reads the block numbers from the listing, as from the
+// scratch listing xyz.dir, which is kept in memory. The span runs from 20 days after the first
+// table's start to 20 days before the last table's final record; gaps between blocks are not
+// looked for.
 PlanetTableSpan list_planet_tables(platform::Files& files);
 
 }  // namespace zelmar::ephemeris

@@ -285,16 +285,6 @@ bool Files::redirect(std::string_view dos_path, fs::path native_path) {
     return true;
 }
 
-bool Files::make_private(std::string_view dos_path) {
-    const std::string key = redirect_key(dos_path);
-    if (key.empty()) return false;
-    if (redirects_.count(key)) return true;
-    const auto path = native(dos_path);
-    if (!path) return false;
-    redirects_[key] = path->parent_path() / (path->filename().string() + "." + std::to_string(::getpid()));
-    return true;
-}
-
 int Files::guard(const std::string& what, const std::function<int()>& op) {
     for (;;) {
         const int code = op();

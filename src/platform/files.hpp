@@ -153,10 +153,6 @@ public:
     // writes as it goes: the ephemeris caches key their files by the DOS path alone. False
     // (and nothing redirected) when the DOS name is refused.
     bool redirect(std::string_view dos_path, std::filesystem::path native_path);
-    // Gives a scratch file of the tree a name of this process's own, beside the usual one
-    // ("xyz.dir.12345"), so that two programs on one tree never share it. False when the DOS
-    // name is refused.
-    bool make_private(std::string_view dos_path);
 
     // The trap that failures go to from now on (an empty one disarms it).
     void set_trap(ErrorTrap trap) { trap_ = std::move(trap); }

@@ -86,9 +86,7 @@ TEST_F(PlanetTableListTest, NoTablesGiveDashes) {
 TEST_F(PlanetTableListTest, ListingShowsNamesAsTheDirCommandDoes) {
     table("2450000.xyz");
     table("longer-name.xyz");
-    write_directory_listing(files, "\\zelmar\\planets", "*.xyz", "\\zelmar\\asteroid\\xyz.dir");
-    std::ifstream in(root.path() / "asteroid" / "xyz.dir", std::ios::binary);
-    const std::string text(std::istreambuf_iterator<char>(in), {});
+    const std::string text = directory_listing(files, "\\zelmar\\planets", "*.xyz");
     EXPECT_NE(text.find("\r\n2450000  XYZ           120 "), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nLONGER~1 XYZ"), std::string::npos) << text;
     EXPECT_NE(text.find("2 file(s)"), std::string::npos) << text;

@@ -1,0 +1,17 @@
+#pragma once
+// The files a search run of the menu writes into the tree, checked before it starts: a user
+// who may only read the tree is told so at once instead of meeting the refusal part way.
+#include <string>
+#include <string_view>
+
+#include "platform/files.hpp"
+
+namespace zelmar::search {
+
+// The first file of the run this user may not write, as a sentence for "The search cannot
+// start: ...", or "" when all may be written. The asteroid search (integrates = true) writes
+// the integration's asteroid.tmp and asteroid.pos and OCCELMNT; the planet search OCCELMNT.
+// Only a refusal counts: a file whose directory is missing is left to the run, as before.
+std::string unwritable_search_output(const platform::Files& files, std::string_view extension, bool integrates);
+
+}  // namespace zelmar::search
