@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/platform.hpp"
+#include "platform/headless_platform.hpp"
 #include "search/asteroid_search.hpp"
 
 namespace zelmar::bench {
@@ -69,12 +69,6 @@ inline search::SearchRun year_run(long first, long last) {
     run.occelmnt_extension = "bch";
     run.delta_t_hours = kYearDeltaTHours;
     return run;
-}
-
-inline std::unique_ptr<platform::Platform> headless(const fs::path& root) {
-    return std::make_unique<platform::Platform>(root, std::make_unique<platform::HeadlessDisplay>(),
-                                                std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
-                                                std::make_unique<platform::VirtualClock>());
 }
 
 }  // namespace zelmar::bench

@@ -13,17 +13,11 @@
 #include "ephemeris/integration_driver.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
-#include "platform/platform.hpp"
+#include "platform/headless_platform.hpp"
 
 namespace {
 
 using namespace zelmar;
-
-std::unique_ptr<platform::Platform> headless(const std::filesystem::path& root) {
-    return std::make_unique<platform::Platform>(root, std::make_unique<platform::HeadlessDisplay>(),
-                                                std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
-                                                std::make_unique<platform::VirtualClock>());
-}
 
 void run_step(const std::string& name, const data::BuildContext& ctx) {
     for (const auto& step : data::registered_steps())
@@ -81,7 +75,7 @@ void BM_BuildPlanetTable(benchmark::State& state) {
         state.SkipWithError("kstars-data is not installed");
         return;
     }
-    auto p = headless(*tree);
+    auto p = platform::headless_platform(*tree);
     for (auto _ : state) ephemeris::write_planet_table(*p, 250);
     long terms = 0;
     for (int planet = 1; planet <= 8; ++planet)
@@ -113,7 +107,7 @@ void BM_IntegrateCeresOneYear(benchmark::State& state) {
         state.SkipWithError("kstars-data is not installed");
         return;
     }
-    auto p = headless(*tree);
+    auto p = platform::headless_platform(*tree);
     const double epoch = 2459800.5;
     for (auto _ : state) {
         const auto outcome = ephemeris::integrate_asteroid(*p, 1, epoch + 20, epoch + 20 + 365);

@@ -30,7 +30,7 @@ planets::PlanetSearch year_search(int first, int last) {
 // A year of the planets from the first to the last argument.
 void BM_PlanetSearchYear(benchmark::State& state) {
     TREE_OR_SKIP(view);
-    auto p = bench::headless(view->root);
+    auto p = platform::headless_platform(view->root);
     const auto search = year_search(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     planets::PlanetSearchResult result;
     for (auto _ : state) {
@@ -52,7 +52,7 @@ BENCHMARK(BM_PlanetSearchYear)
 // One apparent place of Mars: threshold 0 (the final hours) or 0.00001 (the days).
 void BM_PlanetApparentPosition(benchmark::State& state) {
     TREE_OR_SKIP(view);
-    auto p = bench::headless(view->root);
+    auto p = platform::headless_platform(view->root);
     const float threshold = state.range(0) == 0 ? 0.0f : 0.00001f;
     double jd = kStart;
     for (auto _ : state) {

@@ -25,7 +25,6 @@ namespace {
 
 using namespace zelmar;
 namespace fs = std::filesystem;
-using bench::headless;
 
 constexpr double kStart = bench::kYearStart;
 constexpr double kEnd = bench::kYearEnd;
@@ -49,7 +48,7 @@ BENCHMARK(BM_OneAsteroidYear)->ArgName("record")->Arg(1)->Arg(2)->Unit(benchmark
 // The integration alone: asteroid.pos over the year.
 void BM_OneAsteroidYearIntegration(benchmark::State& state) {
     TREE_OR_SKIP(view);
-    auto p = headless(view->root);
+    auto p = platform::headless_platform(view->root);
     for (auto _ : state)
         if (ephemeris::integrate_asteroid(*p, state.range(0), kStart, kEnd + 10) != ephemeris::IntegrationOutcome::integrated)
             state.SkipWithError("not integrated");
@@ -65,7 +64,7 @@ catalogue::ZoneCache::Use cache_use(const benchmark::State& state) {
 // The search alone on the positions of the integration, with the zone cache of the run.
 void BM_OneAsteroidYearSearch(benchmark::State& state) {
     TREE_OR_SKIP(view);
-    auto p = headless(view->root);
+    auto p = platform::headless_platform(view->root);
     ephemeris::integrate_asteroid(*p, state.range(0), kStart, kEnd + 10);
     catalogue::ZoneCache zones(p->files, cache_use(state));
     search::AsteroidSearch search;
@@ -86,7 +85,7 @@ BENCHMARK(BM_OneAsteroidYearSearch)
 // asks the zone cache for them, without the tests that follow.
 void BM_OneAsteroidYearStarReading(benchmark::State& state) {
     TREE_OR_SKIP(view);
-    auto p = headless(view->root);
+    auto p = platform::headless_platform(view->root);
     ephemeris::integrate_asteroid(*p, state.range(0), kStart, kEnd + 10);
     platform::RecordFile positions;
     p->files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, positions);

@@ -80,7 +80,7 @@ const std::vector<DayWindow>& year_windows(const fs::path& root) {
     static const std::vector<DayWindow> windows = [&] {
         std::vector<DayWindow> all;
         const search::SearchRun run = year_run(root);
-        auto p = bench::headless(root);
+        auto p = platform::headless_platform(root);
         for (long index = run.first_index; index <= run.last_index; ++index) {
             ephemeris::integrate_asteroid(*p, index, kStart, kEnd + 10);
             platform::RecordFile positions;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +21,8 @@
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
+#include "platform/headless_platform.hpp"
+#include "platform/scratch_directory.hpp"
 #include "platform/zelmar_root.hpp"
 #include "search/occelmnt.hpp"
 #include "search/planet_tables_needed.hpp"
@@ -472,7 +473,7 @@ namespace {
 
 // The planet form of the command: one progress line a planet, then the summary.
 int run_batch_planet_search(const fs::path& root, platform::Files& files, const BatchSearchOptions& o,
-                            std::ostream& out, std::ostream& err) {
+                            std::ostream& out, std::ostream& err, platform::Clock& clock) {
     BatchPlanetPlan plan = plan_batch_planet_search(files, o);
     if (!plan.error.empty()) {
         err << "zelmar3 search: " << plan.error << "\n";
@@ -486,8 +487,8 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
         << std::setprecision(1) << search.start_jd << " to " << search.end_jd << "), Delta T " << plan.delta_t_s
         << " s, planets " << trimmed(kPlanetNames[static_cast<size_t>(search.first_planet == 3 ? 4 : search.first_planet)])
         << " to " << trimmed(kPlanetNames[static_cast<size_t>(search.last_planet == 3 ? 2 : search.last_planet)]) << "\n";
-    const auto started = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+    const double started = clock.monotonic_seconds();
+    auto elapsed = [&] { return clock.monotonic_seconds() - started; };
     long done = 0, planets_done = 0;
     search.planet_done = [&](int planet, long events) {
         ++planets_done;
@@ -495,14 +496,12 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
             << (events == 1 ? " event" : " events") << "  (" << seconds_text(elapsed()) << " since the start)\n";
     };
     search.stop_requested = [] { return search::search_stop_requested(); };
-    platform::Platform p(root, std::make_unique<platform::HeadlessDisplay>(),
-                         std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
-                         std::make_unique<platform::VirtualClock>());
+    const std::unique_ptr<platform::Platform> p = platform::headless_platform(root);
     search::clear_search_stop();
     auto stop = [](int) { search::request_search_stop(); };
     const auto old_int = std::signal(SIGINT, stop);
     const auto old_term = std::signal(SIGTERM, stop);
-    const planets::PlanetSearchResult result = planets::search_planet_occultations(p, search);
+    const planets::PlanetSearchResult result = planets::search_planet_occultations(*p, search);
     std::signal(SIGINT, old_int);
     std::signal(SIGTERM, old_term);
     out << result.events << (result.events == 1 ? " event" : " events") << " from " << planets_done << " of " << total
@@ -522,6 +521,12 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
 
 int run_batch_search(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                      std::ostream& out, std::ostream& err) {
+    platform::SystemClock clock;
+    return run_batch_search(root_option, args, out, err, clock);
+}
+
+int run_batch_search(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err, platform::Clock& clock) {
     const ParsedBatchSearch parsed = parse_batch_search(args);
     if (parsed.options.help) {
         out << kUsage;
@@ -545,7 +550,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
     }
     platform::Files files(root);
     try {
-        if (o.planets) return run_batch_planet_search(root, files, o, out, err);
+        if (o.planets) return run_batch_planet_search(root, files, o, out, err, clock);
         const BatchPlan plan = plan_batch_search(files, o);
         if (!plan.error.empty()) {
             err << "zelmar3 search: " << plan.error << "\n";
@@ -570,8 +575,8 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         if (shard) err << ", part " << shard->part << " of " << shard->parts;
         err << "\n";
 
-        const auto started = std::chrono::steady_clock::now();
-        auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+        const double started = clock.monotonic_seconds();
+        auto elapsed = [&] { return clock.monotonic_seconds() - started; };
         long searched = 0;  // integrated, and searched to the end
         const search::OutcomeReport report = [&](const search::AsteroidOutcome& a, long done, long total) {
             if (a.integration == ephemeris::IntegrationOutcome::integrated && a.problem.empty()) ++searched;

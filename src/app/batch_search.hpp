@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "planets/planet_search.hpp"
+#include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "search/asteroid_search.hpp"
 #include "search/search_shards.hpp"
@@ -72,6 +73,9 @@ BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSear
 // failed on the way, 2 for wrong arguments or a tree that lacks what the search needs.
 int run_batch_search(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                      std::ostream& out, std::ostream& err);
+// The same, with the time since the start that the progress lines show read from clock.
+int run_batch_search(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err, platform::Clock& clock);
 
 // The extension of an --ext option as F5 keeps it: three characters, padded with blanks. A
 // DOS file name's characters, no blank inside, at most three; false for any other text.

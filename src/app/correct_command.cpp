@@ -12,7 +12,7 @@
 #include "astrometry/correction_statistics.hpp"
 #include "astrometry/path_correction.hpp"
 #include "astrometry/source_line.hpp"
-#include "platform/platform.hpp"
+#include "platform/headless_platform.hpp"
 #include "platform/zelmar_root.hpp"
 #include "review/applied_shift.hpp"
 #include "search/occelmnt.hpp"
@@ -162,9 +162,8 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
         err << "zelmar3 correct: the data tree " << root.string() << " does not exist\n";
         return 2;
     }
-    platform::Platform p(root, std::make_unique<platform::HeadlessDisplay>(),
-                         std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
-                         std::make_unique<platform::VirtualClock>());
+    const std::unique_ptr<platform::Platform> platform = platform::headless_platform(root);
+    platform::Platform& p = *platform;
     int last_error = 0;
     p.files.set_trap([&](int code) {
         last_error = code;

@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "app/batch_search.hpp"
-#include "platform/platform.hpp"
+#include "platform/headless_platform.hpp"
 #include "platform/zelmar_root.hpp"
 #include "review/defaults_file.hpp"
 #include "review/event_csv.hpp"
@@ -176,10 +176,7 @@ std::unique_ptr<platform::Platform> command_platform(const std::optional<std::st
         err << "zelmar3 " << command << ": the data tree " << root.string() << " does not exist\n";
         return nullptr;
     }
-    auto p = std::make_unique<platform::Platform>(
-        root, std::make_unique<platform::HeadlessDisplay>(),
-        std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
-        std::make_unique<platform::VirtualClock>());
+    auto p = platform::headless_platform(root);
     const std::string occelmnt = search::occelmnt_path(extension);
     if (!p->files.exists(occelmnt)) {
         err << "zelmar3 " << command << ": there is no " << occelmnt << " (" << native_text(p->files, occelmnt)

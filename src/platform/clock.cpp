@@ -20,10 +20,19 @@ void SystemClock::pause_seconds(int seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
+double SystemClock::monotonic_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 double VirtualClock::seconds_since_midnight() {
     now_ += tick_;
     // Like the real one, the reading starts again at midnight.
     return std::fmod(now_, 86400.0);
+}
+
+double VirtualClock::monotonic_seconds() {
+    now_ += tick_;
+    return now_;
 }
 
 void VirtualClock::pause_seconds(int seconds) {

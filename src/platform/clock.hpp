@@ -9,6 +9,9 @@ public:
     virtual ~Clock() = default;
     virtual double seconds_since_midnight() = 0;
     virtual void pause_seconds(int seconds) = 0;
+    // Seconds from a fixed instant, never going back, not even at midnight: for the time a
+    // run has taken.
+    virtual double monotonic_seconds() = 0;
 };
 
 // The machine's local time.
@@ -16,6 +19,7 @@ class SystemClock final : public Clock {
 public:
     double seconds_since_midnight() override;
     void pause_seconds(int seconds) override;
+    double monotonic_seconds() override;
 };
 
 // The clock of a key script: time stands still except that every reading moves it on by a
@@ -26,6 +30,8 @@ public:
         : now_(start_seconds), tick_(tick_seconds) {}
     double seconds_since_midnight() override;
     void pause_seconds(int seconds) override;
+    // The same time, counted on past midnight.
+    double monotonic_seconds() override;
     void advance(double seconds) { now_ += seconds; }
     // The time without moving it on.
     double peek() const { return now_; }

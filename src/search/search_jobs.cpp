@@ -5,18 +5,16 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "catalogue/zone_cache.hpp"
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
-#include "platform/platform.hpp"
+#include "platform/headless_platform.hpp"
 #include "platform/scratch_directory.hpp"
 
 namespace zelmar::search {
@@ -36,42 +34,41 @@ constexpr const char* kScratchPrefix = "zelmar3-search-";
 class Job {
 public:
     Job(const fs::path& root, const fs::path& dir, const std::string& extension, catalogue::ZoneCache& shared_zones)
-        : platform_(root, std::make_unique<platform::HeadlessDisplay>(),
-                    std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
-                    std::make_unique<platform::VirtualClock>()),
-          hold_(platform_.files),
+        : platform_(platform::headless_platform(root)),
+          hold_(platform_->files),
           zones_(shared_zones),
-          occelmnt_(dir / "occelmnt"),
+          occelmnt_(occelmnt_path(extension)),
           scratch_(dir) {
-        platform_.files.redirect(ephemeris::kAsteroidScratchFile, dir / "asteroid.tmp");
-        platform_.files.redirect(ephemeris::kAsteroidPositionFile, dir / "asteroid.pos");
-        platform_.files.redirect(occelmnt_path(extension), occelmnt_);
+        platform_->files.redirect(ephemeris::kAsteroidScratchFile, dir / "asteroid.tmp");
+        platform_->files.redirect(ephemeris::kAsteroidPositionFile, dir / "asteroid.pos");
+        platform_->files.redirect(occelmnt_, dir / "occelmnt");
     }
 
     AsteroidOutcome run(const SearchRun& run, long index, const std::string& ident);
 
 private:
     std::string problem_on_screen() const;
+    std::string records_written();
 
-    platform::Platform platform_;
+    std::unique_ptr<platform::Platform> platform_;
     // The run owns the tree: the job's series and tables are checked against their files once.
     platform::Files::TreeHold hold_;
     // The job's own view of the zones all jobs share.
     catalogue::ZoneCache zones_;
-    fs::path occelmnt_;
+    std::string occelmnt_;  // the DOS path of the OCCELMNT, which is the job's own
     fs::path scratch_;
 };
 
-std::string read_whole_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The records this asteroid's search wrote to the job's own OCCELMNT.
+std::string Job::records_written() {
+    platform::TextInput text;
+    if (platform_->files.exists(occelmnt_)) platform_->files.open_input(occelmnt_, text);
+    return text.contents();
 }
 
 // What the integration's error trap left on the screen before it waited for a key.
 std::string Job::problem_on_screen() const {
-    const platform::Console& con = platform_.console;
+    const platform::Console& con = platform_->console;
     for (int row = 1; row <= con.rows(); ++row) {
         const std::string text = con.row_text(row);
         const size_t at = text.find("Error Number");
@@ -84,23 +81,22 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
     AsteroidOutcome outcome;
     outcome.index = index;
     outcome.ident = ident;
-    std::error_code ec;
-    fs::remove(occelmnt_, ec);
     // The job's own file holds this asteroid's records alone.
     const AsteroidSearch search = asteroid_search_of(run, false);
     try {
+        if (platform_->files.exists(occelmnt_)) platform_->files.remove(occelmnt_);
         // As F2: the search follows the integration whatever became of it; an asteroid not
         // integrated leaves an empty asteroid.pos and so finds nothing.
         outcome.integration =
-            ephemeris::integrate_asteroid(platform_, index, run.start_jd, run.end_jd + 10, &outcome.earth_approach);
+            ephemeris::integrate_asteroid(*platform_, index, run.start_jd, run.end_jd + 10, &outcome.earth_approach);
         if (outcome.integration == ephemeris::IntegrationOutcome::table_missing)
             outcome.problem = "a planetary table its integration needs is missing: not searched";
         if (outcome.integration == ephemeris::IntegrationOutcome::damaged) {
-            std::string fault = ephemeris::orbit_fault(elements::read_record(platform_.files, index));
+            std::string fault = ephemeris::orbit_fault(elements::read_record(platform_->files, index));
             if (fault.empty()) fault = "the elements its integration reached describe no orbit";
             outcome.problem = "record " + std::to_string(index) + " of asteroid.dat: " + fault + ": not searched";
         }
-        outcome.events = search_asteroid(platform_, zones_, search).events;
+        outcome.events = search_asteroid(*platform_, zones_, search).events;
     } catch (const platform::ScriptEnded&) {
         // Only a question at the keyboard waits for a key (the day of perihelion of elements
         // given that way, or the error trap of the integration); nobody is there to answer.
@@ -114,7 +110,13 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
         outcome.problem = e.message_with_path();
         outcome.ends_run = true;
     }
-    outcome.records = read_whole_file(occelmnt_);
+    try {
+        outcome.records = records_written();
+    } catch (const platform::FatalError& e) {
+        // The records it found cannot be taken: the file would lack them.
+        outcome.problem = e.message_with_path();
+        outcome.ends_run = true;
+    }
     return outcome;
 }
 

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 
 #include "elements/asteroid_record.hpp"
@@ -115,12 +114,16 @@ MergedParts merge_occelmnt_parts(platform::Files& files, std::string_view extens
             merged.error = "part " + std::to_string(shard->part) + " of " + std::to_string(parts) + " is given twice";
             return merged;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        platform::TextInput input;
+        const platform::ErrorTrap trap = files.trap();
+        files.set_trap([](int) { return platform::TrapAnswer::skip; });
+        const int code = files.open_named_input(path, input);
+        files.set_trap(trap);
+        if (code != 0) {
             merged.error = "cannot read " + path;
             return merged;
         }
-        std::string text(std::istreambuf_iterator<char>(in), {});
+        std::string text = input.contents();
         // Whole records only: a part cut short would put every reader out of step.
         OccelmntReader reader{platform::TextInput(text)};
         EventRecord event;

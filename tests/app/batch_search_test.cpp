@@ -9,6 +9,7 @@
 #include "app/search_period.hpp"
 #include "catalogue/one_off_star.hpp"
 #include "elements/asteroid_record.hpp"
+#include "platform/clock.hpp"
 #include "ephemeris/ephemeris_files.hpp"
 #include "test_support/batch_args.hpp"
 #include "test_support/run_binary.hpp"
@@ -323,6 +324,21 @@ TEST_F(BatchPlanTest, AScratchDirectoryThatCannotTakeTheJobsFilesIsToldBeforeAny
     }
     if (before) ::setenv("TMPDIR", kept.c_str(), 1);
     else ::unsetenv("TMPDIR");
+}
+
+TEST_F(BatchPlanTest, TheTimeSinceTheStartIsTheClocksOwn) {
+    // Every reading of this clock moves it on by 2.5 s: the start, then one per line.
+    platform::VirtualClock clock(0, 2.5);
+    std::ostringstream out, err;
+    // Records 3 to 5 qualify; each asks for a day of perihelion, which only times the lines here.
+    run_batch_search(root.path().string(), kGood, out, err, clock);
+    const std::string progress = err.str();
+    const size_t first = progress.find("[1/3]"), second = progress.find("[2/3]"), third = progress.find("[3/3]");
+    ASSERT_NE(third, std::string::npos) << progress;
+    EXPECT_NE(progress.substr(first, second - first).find("(2.5 s since the start)\n"), std::string::npos) << progress;
+    EXPECT_NE(progress.substr(second, third - second).find("(5.0 s since the start)\n"), std::string::npos) << progress;
+    EXPECT_NE(progress.substr(third).find("(7.5 s since the start)\n"), std::string::npos) << progress;
+    EXPECT_NE(out.str().find(" in 10.0 s\n"), std::string::npos) << out.str();
 }
 
 TEST_F(BatchPlanTest, ARangeWithoutAQualifyingAsteroidWritesNothing) {

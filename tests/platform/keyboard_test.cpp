@@ -58,6 +58,20 @@ TEST(VirtualClock, ReadingsMoveOnAndPausesJumpAhead) {
     EXPECT_NEAR(clock.seconds_since_midnight() - b, 3.01, 1e-9);
     VirtualClock late(86399.995, 0.01);
     EXPECT_LT(late.seconds_since_midnight(), 1.0);  // past midnight the reading starts again
+    // The monotonic reading of the same clock counts on past midnight.
+    EXPECT_NEAR(late.monotonic_seconds(), 86400.015, 1e-9);
+    late.pause_seconds(2);
+    EXPECT_NEAR(late.monotonic_seconds(), 86402.025, 1e-9);
+}
+
+TEST(SystemClock, TheMonotonicReadingNeverGoesBack) {
+    SystemClock clock;
+    double last = clock.monotonic_seconds();
+    for (int i = 0; i < 1000; ++i) {
+        const double now = clock.monotonic_seconds();
+        EXPECT_GE(now, last);
+        last = now;
+    }
 }
 
 }  // namespace

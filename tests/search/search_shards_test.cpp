@@ -140,6 +140,12 @@ TEST_F(MergeTest, IncompleteOrMixedPartsWriteNothing) {
         {[&] { return std::vector{part(1, 2, short_record), part(2, 2, whole)}; }, "its last record is cut short"},
         {[&] { return std::vector{(dir.path() / "occelmnt.abc").string()}; }, "not an OCCELMNT part"},
         {[&] { return std::vector{(dir.path() / "gone-part1of1").string()}; }, "cannot read"},
+        // A directory by a part's name is no part (it was merged as an empty one).
+        {[&] {
+             fs::create_directories(dir.path() / "dir-part2of2");
+             return std::vector{part(1, 2, whole), (dir.path() / "dir-part2of2").string()};
+         },
+         "cannot read"},
         {[&] { return std::vector<std::string>{}; }, "no parts given"},
     };
     std::ofstream(dir.path() / "occelmnt.abc") << whole;
