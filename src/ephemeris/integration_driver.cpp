@@ -279,9 +279,13 @@ platform::TrapAnswer integration_error_trap(platform::Platform& p, int code) {
     return ui::ask_to_retry(p, code);
 }
 
-IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10,
-                                      std::optional<EarthApproach>* approach) {
-    const TrapScope trap(p.files, [&p](int code) { return integration_error_trap(p, code); });
+namespace {
+
+// Both passes under the given error trap; approach receives the closest approach of the passes
+// done so far.
+IntegrationOutcome integrate(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10,
+                             platform::ErrorTrap error_trap, std::optional<EarthApproach>& approach) {
+    const TrapScope trap(p.files, std::move(error_trap));
     const Pass passes[2] = {
         {1, elements::kElementsFile, record_index, kAsteroidScratchFile, elements::kAsteroidRecordLength, start_jd - 10},
         {2, kAsteroidScratchFile, 1, kAsteroidPositionFile, kAsteroidPositionRecordLength, end_jd_plus_10},
@@ -289,10 +293,10 @@ IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, 
     bool integrated = true;
     std::optional<EarthApproach> closest;
     PlanetMasses masses = kPlanetMasses;
-    if (approach) *approach = std::nullopt;
+    approach = std::nullopt;
     for (const Pass& pass : passes) {
         const PassOutcome outcome = run_pass(p, pass, closest, masses);
-        if (approach) *approach = closest;
+        approach = closest;
         switch (outcome) {
             case PassOutcome::done: break;
             case PassOutcome::skipped: integrated = false; break;
@@ -302,6 +306,39 @@ IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, 
         }
     }
     return integrated ? IntegrationOutcome::integrated : IntegrationOutcome::skipped;
+}
+
+// A file error that ends an integration without a user.
+struct FileFailed {
+    int code;
+};
+
+}  // namespace
+
+IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10) {
+    std::optional<EarthApproach> approach;
+    return integrate(p, record_index, start_jd, end_jd_plus_10,
+                     [&p](int code) { return integration_error_trap(p, code); }, approach);
+}
+
+UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, long record_index, double start_jd,
+                                                    double end_jd_plus_10) {
+    UnattendedIntegration result;
+    // As integration_error_trap, except that nobody is there to press the key before a retry.
+    auto trap = [](int code) {
+        if (code == platform::err::kFileNotFound) return platform::TrapAnswer::skip;
+        throw FileFailed{code};
+    };
+    try {
+        result.outcome = integrate(p, record_index, start_jd, end_jd_plus_10, trap, result.earth_approach);
+    } catch (const FileFailed& failed) {
+        result.outcome = IntegrationOutcome::file_failed;
+        result.error_code = failed.code;
+        std::string shown = ui::error_number_text(failed.code);
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        result.error_shown = shown;
+    }
+    return result;
 }
 
 }  // namespace zelmar::ephemeris

@@ -20,6 +20,7 @@ enum class IntegrationOutcome {
     table_missing,  // a planetary table the dates need is not there: told, asteroid.pos is empty
     damaged,        // the record's values cannot describe an orbit: told, asteroid.pos is empty
     stopped,        // a table missing, and the user pressed Escape while told: the run ends
+    file_failed,    // without a user only: a file operation failed (a full disk); asteroid.pos is incomplete
 };
 
 // What makes a record's values unable to describe an orbit the integrator can follow, naming
@@ -40,10 +41,23 @@ struct EarthApproach {
 // record_index: 1-based record of asteroid.dat (not the asteroid number); start_jd: the start
 // of the search period; end_jd_plus_10: its end plus 10 days (the caller adds them). The
 // module's error trap is armed while it runs and the one before is put back on return.
-// approach, when given, receives the closest approach within kCloseApproachAu of both passes
-// (nothing when there was none).
-IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10,
-                                      std::optional<EarthApproach>* approach = nullptr);
+IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10);
+
+// What an integration without a user comes to.
+struct UnattendedIntegration {
+    IntegrationOutcome outcome = IntegrationOutcome::integrated;
+    // The closest approach within kCloseApproachAu of the passes done (nothing when there was none).
+    std::optional<EarthApproach> earth_approach;
+    // With file_failed: the error code of the file operation (61, a full disk) and what the
+    // error trap shows for it at the keyboard ("Error Number  61").
+    int error_code = 0;
+    std::string error_shown;
+};
+
+// The same integration for runs without a user: a file error that the error trap would show
+// and retry after a key (any but a missing file) ends it, and is returned.
+UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, long record_index, double start_jd,
+                                                    double end_jd_plus_10);
 
 // The least distance from the Earth within 5 days of a step's instant t, from the asteroid's
 // heliocentric position (AU) and velocity (AU a day) and the Earth's positions 10 days before

@@ -47,7 +47,6 @@ public:
     AsteroidOutcome run(const SearchRun& run, long index, const std::string& ident);
 
 private:
-    std::string problem_on_screen() const;
     std::string records_written();
 
     std::unique_ptr<platform::Platform> platform_;
@@ -66,17 +65,6 @@ std::string Job::records_written() {
     return text.contents();
 }
 
-// What the integration's error trap left on the screen before it waited for a key.
-std::string Job::problem_on_screen() const {
-    const platform::Console& con = platform_->console;
-    for (int row = 1; row <= con.rows(); ++row) {
-        const std::string text = con.row_text(row);
-        const size_t at = text.find("Error Number");
-        if (at != std::string::npos) return text.substr(at, text.find_last_not_of(' ') + 1 - at);
-    }
-    return {};
-}
-
 AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& ident) {
     AsteroidOutcome outcome;
     outcome.index = index;
@@ -87,8 +75,10 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
         if (platform_->files.exists(occelmnt_)) platform_->files.remove(occelmnt_);
         // As F2: the search follows the integration whatever became of it; an asteroid not
         // integrated leaves an empty asteroid.pos and so finds nothing.
-        outcome.integration =
-            ephemeris::integrate_asteroid(*platform_, index, run.start_jd, run.end_jd + 10, &outcome.earth_approach);
+        const ephemeris::UnattendedIntegration integration =
+            ephemeris::integrate_asteroid_unattended(*platform_, index, run.start_jd, run.end_jd + 10);
+        outcome.integration = integration.outcome;
+        outcome.earth_approach = integration.earth_approach;
         if (outcome.integration == ephemeris::IntegrationOutcome::table_missing)
             outcome.problem = "a planetary table its integration needs is missing: not searched";
         if (outcome.integration == ephemeris::IntegrationOutcome::damaged) {
@@ -96,16 +86,17 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
             if (fault.empty()) fault = "the elements its integration reached describe no orbit";
             outcome.problem = "record " + std::to_string(index) + " of asteroid.dat: " + fault + ": not searched";
         }
-        outcome.events = search_asteroid(*platform_, zones_, search).events;
+        // A file error is told as what it is (a full scratch disk: error 61), with where the
+        // files were; the positions are incomplete, and nothing is searched.
+        if (outcome.integration == ephemeris::IntegrationOutcome::file_failed)
+            outcome.problem = "a file of the integration in " + scratch_.string() + " failed (" + integration.error_shown +
+                              "): not searched";
+        else
+            outcome.events = search_asteroid(*platform_, zones_, search).events;
     } catch (const platform::ScriptEnded&) {
         // Only a question at the keyboard waits for a key (the day of perihelion of elements
-        // given that way, or the error trap of the integration); nobody is there to answer.
-        const std::string error = problem_on_screen();
-        // A file error the trap would have asked about is told as what it is (a full
-        // scratch disk: error 61), with where the files were.
-        outcome.problem = error.empty() ? "the integration waits for an answer at the keyboard: not searched"
-                                        : "a file of the integration in " + scratch_.string() + " failed (" + error +
-                                              "): not searched";
+        // given that way); nobody is there to answer.
+        outcome.problem = "the integration waits for an answer at the keyboard: not searched";
     } catch (const platform::FatalError& e) {
         outcome.problem = e.message_with_path();
         outcome.ends_run = true;

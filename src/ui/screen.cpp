@@ -169,10 +169,12 @@ platform::TrapAnswer ask_to_retry(Platform& p, int code) {
         con.print(std::string(58, ' '));
         return platform::TrapAnswer::retry;
     }
-    con.print("Error Number " + decimal_text(static_cast<float>(code)) + " ");
+    con.print(error_number_text(code));
     p.wait_key();
     return platform::TrapAnswer::retry;
 }
+
+std::string error_number_text(int code) { return "Error Number " + decimal_text(static_cast<float>(code)) + " "; }
 
 void print_at(Console& console, int row, int column, std::string_view text, int fg, int bg) {
     console.set_colour(fg, bg);

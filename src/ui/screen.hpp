@@ -34,6 +34,8 @@ char wait_for_choice(platform::Platform& p, std::string_view choices);
 // The part the error traps share: the printer's not-ready message at row 41 (blanked again
 // after a key), or "Error Number " and the code at the cursor, then a key; answers retry.
 platform::TrapAnswer ask_to_retry(platform::Platform& p, int code);
+// The text ask_to_retry prints for an error other than the printer's ("Error Number  61 ").
+std::string error_number_text(int code);
 
 // Prints text at (row, column) in the given colours.
 void print_at(platform::Console& console, int row, int column, std::string_view text, int fg, int bg = 0);

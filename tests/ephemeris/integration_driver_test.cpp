@@ -9,6 +9,7 @@
 #include "ephemeris/osculating_elements.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "ephemeris_files.hpp"
+#include "test_support/file_size_limit.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 #include "time/calendar.hpp"
@@ -307,6 +308,36 @@ TEST_F(IntegrationDriverTest, ArmsItsTrapOnlyWhileItRuns) {
     EXPECT_TRUE(codes.empty());  // the missing output files of the first run went to the module's trap
     p->files.remove("\\zelmar\\asteroid\\nothing.dat");
     EXPECT_EQ(codes, std::vector<int>{platform::err::kFileNotFound});
+}
+
+TEST_F(IntegrationDriverTest, AFileErrorIsReturnedWithoutAUserAndAskedAboutWithOne) {
+    // The disk fills while asteroid.pos is written: its second record does not fit (a file
+    // bigger than this process may write: error 75).
+    write_elements({elements_record()});
+    const rlim_t limit = kAsteroidPositionRecordLength + 50;
+
+    p = test_support::scripted_platform(root.path(), "");
+    UnattendedIntegration alone;
+    {
+        const test_support::FileSizeLimit full(limit);
+        alone = integrate_asteroid_unattended(*p, 1, kEpoch + 100, kEpoch + 150);
+    }
+    EXPECT_EQ(alone.outcome, IntegrationOutcome::file_failed);
+    EXPECT_EQ(alone.error_code, platform::err::kPathAccess);
+    EXPECT_EQ(alone.error_shown, "Error Number  75");
+    EXPECT_FALSE(p->files.trap());  // the trap before it is back
+
+    // At the keyboard the trap shows the error and waits for the key that retries.
+    p = test_support::scripted_platform(root.path(), "");
+    std::string shown;
+    p->on_wait = [&](const platform::Console& con) {
+        for (int row = 1; row <= con.rows(); ++row) shown += con.row_text(row);
+    };
+    {
+        const test_support::FileSizeLimit full(limit);
+        EXPECT_THROW(integrate_asteroid(*p, 1, kEpoch + 100, kEpoch + 150), platform::ScriptEnded);
+    }
+    EXPECT_NE(shown.find("Error Number  75 "), std::string::npos) << shown;
 }
 
 TEST(IntegrationErrorTrap, SkipsMissingFilesAndRetriesOthersAfterAKey) {

@@ -9,6 +9,7 @@
 
 #include "platform/files.hpp"
 #include "platform/printer.hpp"
+#include "test_support/file_size_limit.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace zelmar::platform {
@@ -70,27 +71,6 @@ TEST_F(FilesTest, TextFilesWriteCrLfAndReadAnyLineEnd) {
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
-// A disk that fills during a write: the limit on the size of files this process writes
-// (setrlimit), lowered for the test and put back after it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &before_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
-        rlimit low = before_;
-        low.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &low);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit before_{};
-    void (*old_handler_)(int) = nullptr;
-};
-
 TEST_F(FilesTest, ATextThatDoesNotFitIsCutBackSoTheNextOneStartsOnItsOwnLine) {
     const std::string record = std::string(600, 'x') + "\r\n";
     files.set_trap([](int) { return TrapAnswer::skip; });
@@ -102,7 +82,7 @@ TEST_F(FilesTest, ATextThatDoesNotFitIsCutBackSoTheNextOneStartsOnItsOwnLine) {
         const size_t start = deferred ? 0 : 9;
         ASSERT_EQ(out.print(record), 0);
         {
-            const FileSizeLimit full(start + record.size() + 100);  // the next record fits only in part
+            const test_support::FileSizeLimit full(start + record.size() + 100);  // the next record fits only in part
             EXPECT_NE(out.print(record), 0);
             EXPECT_EQ(std::filesystem::file_size(root.path() / "asteroid" / "occ"), start + record.size()) << deferred;
         }

@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include "elements/asteroid_record.hpp"
+#include "ephemeris/asteroid_position_file.hpp"
+#include "ephemeris/ephemeris_files.hpp"
 #include "search/asteroid_search.hpp"
 #include "search/search_jobs.hpp"
+#include "test_support/file_size_limit.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -132,6 +135,42 @@ TEST_F(SearchJobsTest, AnAsteroidThatAsksForAKeyIsPassedOverAndNamed) {
     ASSERT_EQ(outcomes.size(), 3u);
     EXPECT_EQ(outcomes[0].problem, "");
     EXPECT_NE(outcomes[1].problem.find("answer at the keyboard"), std::string::npos) << outcomes[1].problem;
+    EXPECT_FALSE(outcomes[1].ends_run);
+    EXPECT_EQ(outcomes[2].problem, "");
+    EXPECT_EQ(summary.problems, 1);
+    EXPECT_EQ(summary.reported, 3);
+}
+
+TEST_F(SearchJobsTest, AFileErrorOfTheIntegrationIsNamedWithItsNumberAndTheRunGoesOn) {
+    with_asteroids({30, 30, 30});
+    // Record 2 is integrated, and the disk fills while its asteroid.pos is written (a file
+    // bigger than this process may write: error 75). Nobody is there to answer the error trap.
+    platform::Files files(tree.path());
+    elements::AsteroidRecord r = elements::read_record(files, 2);
+    r.equinox = elements::fit_field("2000", 8);
+    r.mean_anomaly = elements::fit_field("40", 10);
+    r.epoch_year = "2000";
+    r.epoch_month = "1 ";
+    r.epoch_day = elements::fit_field("1", 8);
+    r.eccentricity = elements::fit_field("0.1", 10);
+    r.semimajor_axis = elements::fit_field("2.5", 10);
+    elements::write_record(files, 2, r);
+    ephemeris::testing::write_circle_table(tree.path(), 245);
+
+    std::vector<AsteroidOutcome> outcomes;
+    JobsSummary summary;
+    {
+        const test_support::FileSizeLimit full(ephemeris::kAsteroidPositionRecordLength + 50);
+        summary = run_search_jobs(files, run(1, 3, "fil"), 2, scratch.path(),
+                                  [&](const AsteroidOutcome& o, long, long) { outcomes.push_back(o); });
+    }
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[1].integration, ephemeris::IntegrationOutcome::file_failed);
+    const std::string& problem = outcomes[1].problem;
+    EXPECT_EQ(problem.rfind("a file of the integration in " + (scratch.path() / "zelmar3-search-").string(), 0), 0u)
+        << problem;
+    EXPECT_NE(problem.find("/job"), std::string::npos) << problem;
+    EXPECT_EQ(problem.substr(problem.find(" failed (")), " failed (Error Number  75): not searched");
     EXPECT_FALSE(outcomes[1].ends_run);
     EXPECT_EQ(outcomes[2].problem, "");
     EXPECT_EQ(summary.problems, 1);
