@@ -48,6 +48,20 @@ protected:
         }
     }
 
+    // Record index becomes an orbit the integration follows, from an epoch of 2000 Jan 1, with
+    // the mean anomaly given (0: the date of perihelion is asked for).
+    static void with_orbit(platform::Files& files, long index, const char* mean_anomaly) {
+        elements::AsteroidRecord r = elements::read_record(files, index);
+        r.equinox = elements::fit_field("2000", 8);
+        r.mean_anomaly = elements::fit_field(mean_anomaly, 10);
+        r.epoch_year = "2000";
+        r.epoch_month = "1 ";
+        r.epoch_day = elements::fit_field("1", 8);
+        r.eccentricity = elements::fit_field("0.1", 10);
+        r.semimajor_axis = elements::fit_field("2.5", 10);
+        elements::write_record(files, index, r);
+    }
+
     SearchRun run(long first, long last, const std::string& extension) const {
         SearchRun r;
         r.first_index = first;
@@ -119,15 +133,7 @@ TEST_F(SearchJobsTest, AnAsteroidThatAsksForAKeyIsPassedOverAndNamed) {
     with_asteroids({30, 30, 30});
     // Record 2 gives its date of perihelion (mean anomaly 0): the integration asks for a day.
     platform::Files files(tree.path());
-    elements::AsteroidRecord r = elements::read_record(files, 2);
-    r.equinox = elements::fit_field("2000", 8);
-    r.mean_anomaly = elements::fit_field("0", 10);
-    r.epoch_year = "2000";
-    r.epoch_month = "1 ";
-    r.epoch_day = elements::fit_field("1", 8);
-    r.eccentricity = elements::fit_field("0.1", 10);
-    r.semimajor_axis = elements::fit_field("2.5", 10);
-    elements::write_record(files, 2, r);
+    with_orbit(files, 2, "0");
 
     std::vector<AsteroidOutcome> outcomes;
     const JobsSummary summary = run_search_jobs(files, run(1, 3, "key"), 2, scratch.path(),
@@ -146,15 +152,7 @@ TEST_F(SearchJobsTest, AFileErrorOfTheIntegrationIsNamedWithItsNumberAndTheRunGo
     // Record 2 is integrated, and the disk fills while its asteroid.pos is written (a file
     // bigger than this process may write: error 75). Nobody is there to answer the error trap.
     platform::Files files(tree.path());
-    elements::AsteroidRecord r = elements::read_record(files, 2);
-    r.equinox = elements::fit_field("2000", 8);
-    r.mean_anomaly = elements::fit_field("40", 10);
-    r.epoch_year = "2000";
-    r.epoch_month = "1 ";
-    r.epoch_day = elements::fit_field("1", 8);
-    r.eccentricity = elements::fit_field("0.1", 10);
-    r.semimajor_axis = elements::fit_field("2.5", 10);
-    elements::write_record(files, 2, r);
+    with_orbit(files, 2, "40");
     ephemeris::testing::write_circle_table(tree.path(), 245);
 
     std::vector<AsteroidOutcome> outcomes;
@@ -205,15 +203,7 @@ TEST_F(SearchJobsTest, AScratchDirectoryThatCannotBeMadeLeavesTheEarlierOccelmnt
 TEST_F(SearchJobsTest, ARecordThatDescribesNoOrbitIsNamedAndTheRunGoesOn) {
     with_asteroids({30, 30, 30});
     platform::Files files(tree.path());
-    elements::AsteroidRecord r = elements::read_record(files, 2);
-    r.equinox = elements::fit_field("2000", 8);
-    r.mean_anomaly = elements::fit_field("1e19", 10);
-    r.epoch_year = "2000";
-    r.epoch_month = "1 ";
-    r.epoch_day = elements::fit_field("1", 8);
-    r.eccentricity = elements::fit_field("0.1", 10);
-    r.semimajor_axis = elements::fit_field("2.5", 10);
-    elements::write_record(files, 2, r);
+    with_orbit(files, 2, "1e19");
 
     std::vector<AsteroidOutcome> outcomes;
     const JobsSummary summary = run_search_jobs(files, run(1, 3, "orb"), 2, scratch.path(),
@@ -226,12 +216,18 @@ TEST_F(SearchJobsTest, ARecordThatDescribesNoOrbitIsNamedAndTheRunGoesOn) {
     EXPECT_EQ(summary.reported, 3);
 }
 
-TEST(ScratchProblem, TheRoomNeededIsWhatTheJobsWriteForThePeriod) {
+// Records 1 to last_index over a period.
+SearchRun records_over(long last_index, double start_jd, double end_jd) {
     SearchRun run;
     run.first_index = 1;
-    run.last_index = 1100;
-    run.start_jd = 2451530.5;  // 50 years, 1999 Dec 18 to 2050 Jan 14
-    run.end_jd = 2469820.5;
+    run.last_index = last_index;
+    run.start_jd = start_jd;
+    run.end_jd = end_jd;
+    return run;
+}
+
+TEST(ScratchProblem, TheRoomNeededIsWhatTheJobsWriteForThePeriod) {
+    SearchRun run = records_over(1100, 2451530.5, 2469820.5);  // 50 years, 1999 Dec 18 to 2050 Jan 14
     // What one job of that run wrote at most, measured: asteroid.tmp, asteroid.pos, and the
     // job's OCCELMNT for 6 Hebe (176 events); and a directory each for the run and the job.
     const std::uintmax_t block = 4096;
@@ -249,11 +245,7 @@ TEST(ScratchProblem, TheRoomNeededIsWhatTheJobsWriteForThePeriod) {
 }
 
 TEST(ScratchProblem, SaysWhatIsWrongWithTheDirectory) {
-    SearchRun run;
-    run.first_index = 1;
-    run.last_index = 8;
-    run.start_jd = 2459930.5;
-    run.end_jd = 2460320.5;
+    const SearchRun run = records_over(8, 2459930.5, 2460320.5);
     const std::uintmax_t needed = scratch_bytes_needed(run, 8, 4096);
     const std::string need = std::to_string((needed + 1023) / 1024) + " KB";
     const struct { platform::DirectoryRoom room; std::string problem; } cases[] = {
