@@ -77,11 +77,16 @@ const ZoneCache::CachedData* ZoneCache::data(std::string_view zone) {
 }
 
 long ZoneCache::header(std::string_view zone) {
+    // Taken before the lock, which index() takes itself.
+    const ZoneIndex& zone_index = index(zone);
     const auto held = parent_ ? std::unique_lock<std::mutex>() : lock();
     const CachedData* d = data(zone);
-    if (d && !d->header_fault.empty())
-        throw platform::FatalError(platform::err::kInputPastEnd, "read " + std::string(zone) + ".dat (" + d->header_fault + ")");
-    return d ? d->n0 : 0;
+    if (!d) return 0;
+    // A zone cut short would pass the stars past its end over in silence.
+    const std::string fault = d->header_fault.empty() ? zone_data_fault(d->bytes, zone_index) : d->header_fault;
+    if (!fault.empty())
+        throw platform::FatalError(platform::err::kInputPastEnd, "read " + std::string(zone) + ".dat (" + fault + ")");
+    return d->n0;
 }
 
 std::vector<StarRecord> ZoneCache::star_run(std::string_view zone, long first, long last) {

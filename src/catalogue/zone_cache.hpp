@@ -48,6 +48,8 @@ public:
     long index_line(std::string_view zone, int line);
     const ZoneIndex& index(std::string_view zone);
     // N0 of the zone; as read_zone_header (a missing data file goes to the trap every time).
+    // A header with no number, or data that zone_data_fault finds wrong beside the zone's
+    // index, throws FatalError naming the data file.
     long header(std::string_view zone);
     // Records first..last, decoded and numbered; as read_star_run.
     std::vector<StarRecord> star_run(std::string_view zone, long first, long last);

@@ -128,6 +128,18 @@ void require_sound_index(const ZoneIndex& index, std::string_view zone) {
     throw platform::FatalError(code, "read the index " + std::string(zone) + ".inx (it " + index.fault + ")");
 }
 
+std::string zone_data_fault(std::string_view data, const ZoneIndex& index) {
+    if (data.size() % kStarRecordBytes != 0)
+        return "its length of " + std::to_string(data.size()) + " bytes is not a whole number of " +
+               std::to_string(kStarRecordBytes) + "-byte records";
+    const long records = static_cast<long>(data.size() / kStarRecordBytes);
+    const long last = index.line(kZoneIndexLines);
+    if (index.complete && last > records)
+        return "it holds " + std::to_string(records) + (records == 1 ? " record" : " records") +
+               ", its index goes up to record " + std::to_string(last);
+    return {};
+}
+
 long read_zone_header(platform::Files& files, std::string_view zone) {
     return zone_header_number(read_zone_data(files, zone));
 }

@@ -63,6 +63,11 @@ std::string zone_header_fault(std::string_view header);
 // A search's check of a zone: throws FatalError naming the index or data file that is
 // missing or damaged (the index as a zone with no stars would pass them over in silence).
 void require_sound_index(const ZoneIndex& index, std::string_view zone);
+// What is wrong with a zone's data bytes beside its index, or empty: a length that is not a
+// whole number of records, or fewer records than the index goes up to (a file cut short,
+// whose stars past its end would be passed over in silence). An index that is not complete
+// is not compared: its own fault stops the search first.
+std::string zone_data_fault(std::string_view data, const ZoneIndex& index);
 
 // Record r (from 1) of a zone's data bytes, or zero bytes past the end, as a record file
 // gives them.

@@ -20,12 +20,13 @@ std::string star(int hours, int dec_deg) {
     return std::string(reinterpret_cast<const char*>(b), sizeof b);
 }
 
-// An index whose line k points at the first of the stars written every `hours` hours.
+// An index whose line k points at the first of the stars written every `hours` hours, and
+// whose line 361 is the zone's last record.
 std::string index_every(int hours) {
     std::string text;
     for (int k = 1; k <= 361; ++k) {
         char line[16];
-        std::snprintf(line, sizeof line, "%6d\r\n", 2 + ((k - 1) / (15 * hours)));
+        std::snprintf(line, sizeof line, "%6d\r\n", k < 361 ? 2 + ((k - 1) / (15 * hours)) : 1 + 24 / hours);
         text += line;
     }
     return text;

@@ -222,6 +222,41 @@ TEST_F(TinyZone, DamagedIndexOrHeaderIsNamed) {
     EXPECT_EQ(zone_header_fault(""), "its header holds no catalogue number");
 }
 
+TEST_F(TinyZone, ADataFileCutShortOrOfPartRecordsIsNamedByTheCache) {
+    // The standard index goes up to record 5: the header and four stars.
+    const std::string header = "174650,1000   ";
+    const struct { std::string data; const char* fault; } cases[] = {
+        {header + four_stars(), ""},
+        {header + four_stars() + star(20, 7), ""},  // a star past the index's end is no loss
+        {header + four_stars().substr(0, 3 * 14), "it holds 4 records, its index goes up to record 5"},
+        {header, "it holds 1 record, its index goes up to record 5"},
+        {header + four_stars().substr(0, 3 * 14 + 5), "its length of 61 bytes is not a whole number of 14-byte records"},
+        {header + four_stars() + "\r\n", "its length of 72 bytes is not a whole number of 14-byte records"},
+    };
+    write("ppm50.inx", standard_index());
+    const std::string zone = "\\zelmar\\starcats\\ppm50";
+    const ZoneIndex index = load_zone_index(files, zone);
+    ASSERT_TRUE(index.complete);
+    for (const auto& c : cases) {
+        EXPECT_EQ(zone_data_fault(c.data, index), c.fault) << c.data.size();
+        write("ppm50.dat", c.data);
+        ZoneCache cache(files);
+        if (std::string(c.fault).empty()) {
+            EXPECT_EQ(cache.header(zone), 174650);
+            continue;
+        }
+        try {
+            cache.header(zone);
+            ADD_FAILURE() << c.fault;
+        } catch (const platform::FatalError& e) {
+            EXPECT_EQ(std::string(e.what()).find("read \\zelmar\\starcats\\ppm50.dat (" + std::string(c.fault) + ")"), 0u)
+                << e.what();
+        }
+    }
+    // An index that is itself damaged is not compared (its own fault is told first).
+    EXPECT_EQ(zone_data_fault(header, ZoneIndex{}), "");
+}
+
 TEST_F(TinyZone, IndexWithoutFinalLineEndIsComplete) {
     std::string index = standard_index();
     index.resize(index.size() - 2);

@@ -312,14 +312,25 @@ TEST_F(PlanetSearchTest, AZoneThatCannotBeReadStopsTheSearchKeepingWhatWasWritte
     test_support::write_test_catalogue(root_.path() / "starcats", {{a.ra_rad, a.dec_rad}});
     const std::string zone = catalogue::primary_zone_name(a.dec_rad * kDeg);
     const std::string base = zone.substr(zone.rfind('\\') + 1);
-    for (const char* ext : {".dat", ".inx"}) {
-        fs::remove(root_.path() / "starcats" / (base + ext));
+    const fs::path data = root_.path() / "starcats" / (base + ".dat");
+    const struct { const char* damage; std::string told; } cases[] = {
+        {"no data file", base + ".dat"},
+        {"no index", base + ".inx"},
+        {"the last record cut off", base + ".dat (it holds"},
+        {"three bytes more", base + ".dat (its length of"},
+    };
+    for (const auto& c : cases) {
+        const std::string damage = c.damage;
+        if (damage == "no data file") fs::remove(data);
+        if (damage == "no index") fs::remove(root_.path() / "starcats" / (base + ".inx"));
+        if (damage == "the last record cut off") fs::resize_file(data, fs::file_size(data) - 14);
+        if (damage == "three bytes more") std::ofstream(data, std::ios::binary | std::ios::app) << "abc";
         // The first day's poll finds no key; the message then waits for the "x".
         p_ = test_support::scripted_platform(root_.path(), "{WAIT}x");
         s.use_one_off_catalogue = false;
         const PlanetSearchResult r = search_planet_occultations(*p_, s);
-        EXPECT_NE(r.problem.find(base + ext), std::string::npos) << r.problem;
-        EXPECT_EQ(events("occelmnt.abc").size(), 1u) << ext;
+        EXPECT_NE(r.problem.find(c.told), std::string::npos) << r.problem;
+        EXPECT_EQ(events("occelmnt.abc").size(), 1u) << damage;
         // This run wrote nothing before it stopped (the file keeps the earlier event).
         std::string told;
         for (int row = 40; row <= 43; ++row) told += p_->console.row_text(row);

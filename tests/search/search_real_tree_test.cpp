@@ -201,6 +201,41 @@ TEST_F(SearchRealTreeTest, AMissingIndexStopsTheRunAsInThePlanetSearchAndNothing
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier run\r\n");  // nothing written: kept
 }
 
+TEST_F(SearchRealTreeTest, AZoneDataFileCutShortStopsTheRunNamingItAndNothingIsMade) {
+    const struct { const char* damage; const char* told; } cases[] = {
+        {"the last record cut off", ".dat (it holds 1 record, its index goes up to record 2)"},
+        {"five bytes more", ".dat (its length of 33 bytes is not a whole number of 14-byte records)"},
+    };
+    for (const auto& c : cases) {
+        write_catalogue({});  // each zone: its header and one filler star
+        std::vector<fs::path> before;
+        for (const auto& e : fs::directory_iterator(root_.path() / "starcats")) {
+            before.push_back(e.path());
+            if (e.path().extension() != ".dat") continue;
+            if (std::string(c.damage) == "five bytes more") std::ofstream(e.path(), std::ios::binary | std::ios::app) << "12345";
+            else fs::resize_file(e.path(), fs::file_size(e.path()) - 14);
+        }
+        p_ = test_support::scripted_platform(root_.path(), std::string(40, 'x'));
+        SearchRun run;
+        run.first_index = run.last_index = 1;
+        run.start_jd = kStart;
+        run.end_jd = kStart + 60;
+        const SearchResult r = run_asteroid_search(*p_, run);
+        EXPECT_NE(r.problem.find(c.told), std::string::npos) << c.damage << ": " << r.problem;
+        EXPECT_EQ(r.events, 0);
+        std::string screen;  // the message's lines, wrapped at blanks, joined again
+        for (int row = 38; row <= 45; ++row) {
+            std::string line = p_->console.row_text(row);
+            line.erase(line.find_last_not_of(' ') + 1);
+            screen += line + " ";
+        }
+        EXPECT_NE(screen.find(c.told), std::string::npos) << screen;
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(root_.path() / "starcats")) ++files;
+        EXPECT_EQ(files, before.size()) << "no search makes a catalogue file";
+    }
+}
+
 TEST_F(SearchRealTreeTest, TheOneOffStarIsTheOnlyStarSearched) {
     // (1) Ceres, with a one-off star on its track in the middle of the year.
     ASSERT_EQ(ephemeris::integrate_asteroid(*p_, 1, kStart, kEnd + 10), ephemeris::IntegrationOutcome::integrated);
