@@ -129,15 +129,22 @@ int read_planet_positions(platform::Files& files, double jd, PlanetPositions& ou
     return 0;
 }
 
-void write_planet_table(platform::Platform& p, long block, const TableBuildWatcher& watch) {
+std::string planet_table_sources_fault(platform::Files& files) {
+    for (int planet = 1; planet <= 8; ++planet)
+        if (std::string fault = planet_series_file_fault(files, planet); !fault.empty()) return fault;
+    return pluto_file_fault(files);
+}
+
+std::string write_planet_table(platform::Platform& p, long block, const TableBuildWatcher& watch) {
     const std::string dos = planet_table_file(block);
     const double start = planet_table_start(block);
+    if (std::string fault = planet_table_sources_fault(p.files); !fault.empty()) return fault;
     // The series are read before the table is opened: a missing one then stops the build
     // before an empty table is made that the listing would count.
     for (int planet = 1; planet <= 8; ++planet) planet_series_terms(p.files, planet);
     compute_pluto_position(p.files, start - 2415020);
     platform::RecordFile file;
-    if (p.files.open_record_file(dos, kPlanetTableRecordBytes, file) != 0) return;
+    if (p.files.open_record_file(dos, kPlanetTableRecordBytes, file) != 0) return {};
     for (long h = 0; h < kPlanetTableRecords; ++h) {
         const double jd = ((start - 2415020) + 10 * static_cast<double>(h)) + 2415020;
         if (watch.date) watch.date(h + 1, jd);
@@ -154,6 +161,7 @@ void write_planet_table(platform::Platform& p, long block, const TableBuildWatch
     }
     file.close();
     p.files.kept<TableCache>().forget(block);
+    return {};
 }
 
 }  // namespace zelmar::ephemeris

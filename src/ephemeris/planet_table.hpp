@@ -67,9 +67,16 @@ struct TableBuildWatcher {
     std::function<void(int body, const Vec3& position)> body;
 };
 
+// The first of the files a table is computed from (the series of planets 1 to 8, then
+// pluto.dat) that is damaged, as "\zelmar\planets\venus.dat is damaged: it is empty"; empty
+// when all are sound or missing (a missing one goes to the trap as the build reads it).
+std::string planet_table_sources_fault(platform::Files& files);
+
 // Computes and writes the whole table of a block (1 000 records, every series term), the
 // file overwritten record by record. The series set the text colour to light green before
-// each planet's place is shown.
-void write_planet_table(platform::Platform& p, long block, const TableBuildWatcher& watch = {});
+// each planet's place is shown. Answers planet_table_sources_fault, found before the table
+// is touched: when it is not empty nothing was written (a table from a damaged file would
+// hold made-up places).
+std::string write_planet_table(platform::Platform& p, long block, const TableBuildWatcher& watch = {});
 
 }  // namespace zelmar::ephemeris

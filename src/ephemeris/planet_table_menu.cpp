@@ -80,7 +80,14 @@ void build_planet_table(platform::Platform& p) {
                                    {kTableNames[body], xyz[0], xyz[1], xyz[2]}));
         if (body == kPluto) p.update_display();
     };
-    write_planet_table(p, block, watch);
+    if (const std::string fault = write_planet_table(p, block, watch); !fault.empty()) {
+        // Nothing was written: say which file the table would be made from, inside the frame.
+        int row = 14;
+        for (const std::string& line : ui::wrap_words("The table cannot be computed: the file " + fault, 74))
+            ui::print_at(con, row++, 5, line, 12);
+        ui::print_at(con, row + 1, 5, "Press any key to continue", 3);
+        p.wait_key();
+    }
 }
 
 }  // namespace zelmar::ephemeris

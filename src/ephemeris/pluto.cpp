@@ -1,6 +1,7 @@
 #include "ephemeris/pluto.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "ephemeris/angles.hpp"
@@ -10,27 +11,38 @@ namespace zelmar::ephemeris {
 
 namespace {
 
-constexpr const char* kPlutoFile = "\\zelmar\\planets\\pluto.dat";
-
 // The terms of the tree's pluto.dat; the key is always 0.
 using PlutoCache = FileCache<int, std::vector<PlutoTerm>>;
+
+bool is_separator(char c) { return c == ',' || c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
+
+// The words of the text between separators, each with the line it stands on (from 1).
+struct Word {
+    std::string_view text;
+    long line;
+};
+
+std::vector<Word> pluto_words(std::string_view text) {
+    std::vector<Word> words;
+    long line = 1;
+    size_t i = 0;
+    while (i < text.size()) {
+        for (; i < text.size() && is_separator(text[i]); ++i)
+            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
+        if (i >= text.size()) break;
+        size_t end = i;
+        while (end < text.size() && !is_separator(text[end])) ++end;
+        words.push_back({text.substr(i, end - i), line});
+        i = end;
+    }
+    return words;
+}
 
 }  // namespace
 
 std::vector<PlutoTerm> parse_pluto_terms(std::string_view text) {
     std::vector<double> numbers;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ',' || text[i] == ' ' || text[i] == '\r' || text[i] == '\n' || text[i] == '\t'))
-            ++i;
-        if (i >= text.size()) break;
-        size_t end = i;
-        while (end < text.size() && text[end] != ',' && text[end] != ' ' && text[end] != '\r' && text[end] != '\n' &&
-               text[end] != '\t')
-            ++end;
-        numbers.push_back(std::strtod(std::string(text.substr(i, end - i)).c_str(), nullptr));
-        i = end;
-    }
+    for (const Word& word : pluto_words(text)) numbers.push_back(std::strtod(std::string(word.text).c_str(), nullptr));
     std::vector<PlutoTerm> terms;
     for (size_t n = 0; n + 9 <= numbers.size() && terms.size() < kPlutoTermCount; n += 9) {
         const double* v = &numbers[n];
@@ -38,6 +50,44 @@ std::vector<PlutoTerm> parse_pluto_terms(std::string_view text) {
                          v[6], v[7], v[8]});
     }
     return terms;
+}
+
+std::string pluto_terms_fault(std::string_view text) {
+    const std::vector<Word> words = pluto_words(text);
+    if (words.empty()) return "it is empty";
+    std::vector<double> v;
+    for (const Word& word : words) {
+        const std::string number(word.text);
+        char* end = nullptr;
+        v.push_back(std::strtod(number.c_str(), &end));
+        const std::string line = "line " + std::to_string(word.line);
+        if (end != number.c_str() + number.size()) return line + " holds a word that is not a number";
+        if (!std::isfinite(v.back())) return line + " holds a number that is not finite";
+    }
+    constexpr size_t kNumbers = 9 * kPlutoTermCount;
+    if (v.size() != kNumbers)
+        return "it holds " + std::to_string(v.size()) + " numbers, not the " + std::to_string(kNumbers) + " of " +
+               std::to_string(kPlutoTermCount) + " terms of 9";
+    // The amplitudes summed, in degrees of longitude and latitude and in AU.
+    double longitude = 0, latitude = 0, radius = 0;
+    for (size_t n = 0; n < kNumbers; n += 9) {
+        for (size_t m = n; m < n + 3; ++m)
+            if (v[m] != std::nearbyint(v[m]) || std::fabs(v[m]) > 10)
+                return "line " + std::to_string(words[m].line) + " holds a multiplier that is not a whole number from -10 to 10";
+        longitude += (std::fabs(v[n + 3]) + std::fabs(v[n + 4])) * 0.000001;
+        latitude += (std::fabs(v[n + 5]) + std::fabs(v[n + 6])) * 0.000001;
+        radius += (std::fabs(v[n + 7]) + std::fabs(v[n + 8])) * 0.0000001;
+    }
+    if (longitude > 180 || latitude > 90 || radius > 30) return "its terms could carry Pluto farther than it ever goes";
+    return {};
+}
+
+std::string pluto_file_fault(platform::Files& files) {
+    if (!files.exists(kPlutoFile)) return {};
+    platform::TextInput input;
+    if (files.open_input(kPlutoFile, input) != 0) return {};
+    const std::string fault = pluto_terms_fault(input.contents());
+    return fault.empty() ? fault : std::string(kPlutoFile) + " is damaged: " + fault;
 }
 
 PlutoPosition pluto_position(const std::vector<PlutoTerm>& terms, double days) {

@@ -3,6 +3,7 @@
 // stream of numbers separated by commas, blanks or line ends, nine numbers a term.
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace zelmar::ephemeris {
 
 inline constexpr int kPlutoTermCount = 43;
+inline constexpr const char* kPlutoFile = "\\zelmar\\planets\\pluto.dat";
 
 struct PlutoTerm {
     float j_mult, s_mult, p_mult;  // multipliers of the arguments J, S, P
@@ -21,6 +23,18 @@ struct PlutoTerm {
 
 // The terms of a pluto.dat text; fewer than 43 full terms when the text is short.
 std::vector<PlutoTerm> parse_pluto_terms(std::string_view text);
+
+// What makes a pluto.dat text unusable, or empty when nothing does: no numbers at all, a
+// word that is not a number or a number that is not finite (with its line), other than 43
+// terms of nine numbers, a multiplier that is not a whole number from -10 to 10, or
+// amplitudes that could carry Pluto farther from its mean place than it ever goes (summed
+// over the terms: more than 180 degrees of longitude, 90 of latitude or 30 AU of distance).
+// A cut or random file would otherwise give made-up places.
+std::string pluto_terms_fault(std::string_view text);
+
+// The same for the tree's pluto.dat: "" when it is sound or missing (a missing file goes to
+// the trap where it is read), else "\zelmar\planets\pluto.dat is damaged: it is empty".
+std::string pluto_file_fault(platform::Files& files);
 
 struct PlutoPosition {
     double longitude_rad;  // heliocentric ecliptic longitude, equinox J2000.0

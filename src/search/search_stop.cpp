@@ -13,23 +13,10 @@ constexpr int kFirstRow = 40;
 
 }  // namespace
 
-std::vector<std::string> wrap_words(std::string_view text, size_t width) {
-    std::vector<std::string> lines;
-    while (text.size() > width) {
-        size_t cut = text.rfind(' ', width);
-        if (cut == std::string_view::npos || cut == 0) cut = width;
-        lines.emplace_back(text.substr(0, cut));
-        text.remove_prefix(cut);
-        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    }
-    if (!text.empty() || lines.empty()) lines.emplace_back(text);
-    return lines;
-}
-
 void report_search_stop(platform::Platform& p, const std::string& what, StopPoint point) {
     platform::Console& con = p.console;
     std::vector<std::string> lines =
-        wrap_words((point == StopPoint::before_start ? "The search cannot start: " : "The search stopped: ") + what, kLineWidth);
+        ui::wrap_words((point == StopPoint::before_start ? "The search cannot start: " : "The search stopped: ") + what, kLineWidth);
     if (point == StopPoint::events_written)
         lines.emplace_back("The events found so far are kept in the file of occultation elements.");
     else if (point == StopPoint::nothing_written)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "ui/screen.hpp"
 
 namespace zelmar::search {
 
@@ -20,8 +21,7 @@ enum class StopPoint {
 // past the screen's 80 columns, then waits for a key.
 void report_search_stop(platform::Platform& p, const std::string& what, StopPoint point);
 
-// Text cut into lines of at most width characters, at blanks where there are any; a word
-// longer than a line is cut where the line ends.
-std::vector<std::string> wrap_words(std::string_view text, size_t width);
+// The wrapping it uses (the screens share it).
+using ui::wrap_words;
 
 }  // namespace zelmar::search

@@ -2,6 +2,8 @@
 // The pieces every menu and form is built of: the in-place field editor through which all
 // typed input passes, the red double-line box of the menus and the activity spinner.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/platform.hpp"
 
@@ -39,5 +41,9 @@ std::string error_number_text(int code);
 
 // Prints text at (row, column) in the given colours.
 void print_at(platform::Console& console, int row, int column, std::string_view text, int fg, int bg = 0);
+
+// Text cut into lines of at most width characters, at blanks where there are any; a word
+// longer than a line is cut where the line ends.
+std::vector<std::string> wrap_words(std::string_view text, size_t width);
 
 }  // namespace zelmar::ui

@@ -101,6 +101,39 @@ TEST_F(PlanetTableMenuTest, EscapeAtTheFirstFieldWritesNothing) {
     EXPECT_TRUE(tables().empty());
 }
 
+TEST_F(PlanetTableMenuTest, ADamagedSeriesOrPlutoFileIsNamedAndNoTableIsTouched) {
+    const struct { const char* file; std::string bytes; const char* told; } cases[] = {
+        {"venus.dat", "", "\\zelmar\\planets\\venus.dat is damaged: it is empty"},
+        {"earth.dat", "abc", "\\zelmar\\planets\\earth.dat is damaged: its length of 3 bytes is not a whole number of 26-byte"},
+        {"neptune.dat", std::string(26 * 4, '\xff'), "\\zelmar\\planets\\neptune.dat is damaged: term 1 has no coordinate"},
+        {"pluto.dat", "", "\\zelmar\\planets\\pluto.dat is damaged: it is empty"},
+        {"pluto.dat", "0, 0, 1, 1000, -2000, 300, 400, 50000, 60000\r\n0, 1, 1, 10",
+         "\\zelmar\\planets\\pluto.dat is damaged: it holds 13 numbers, not the 387"},
+        {"pluto.dat", "x\x01\x7f garbage", "\\zelmar\\planets\\pluto.dat is damaged: line 1 holds a word that"},
+    };
+    // A table made before stays as it was.
+    const std::string earlier = "an earlier table";
+    testing::write_bytes(root.path() / "planets" / "2450000.xyz", earlier);
+    for (const auto& c : cases) {
+        testing::write_all_series(root.path());
+        testing::write_bytes(root.path() / "planets" / c.file, c.bytes);
+        run("245{ENTER}y{ENTER}");  // the key after "y" leaves the message
+        EXPECT_TRUE(returned) << c.file;
+        std::string told = at(14, 5, 74);  // the message wrapped at a blank onto row 15
+        told.erase(told.find_last_not_of(' ') + 1);
+        told += " " + at(15, 5, 74);
+        EXPECT_EQ(told.rfind("The table cannot be computed: the file ", 0), 0u) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(p->console.cell(14, 5).fg, 12);
+        EXPECT_EQ(tables(), std::vector<std::string>{"2450000.xyz"}) << c.file;
+        std::ifstream in(root.path() / "planets" / "2450000.xyz", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier) << c.file;
+    }
+    run("246{ENTER}y");
+    EXPECT_FALSE(returned) << "no key left for the message: it waits";
+    EXPECT_EQ(tables(), std::vector<std::string>{"2450000.xyz"});
+}
+
 TEST_F(PlanetTableMenuTest, AMissingSeriesEndsTheProgramBeforeATableIsMade) {
     std::filesystem::remove(root.path() / "planets" / "saturn.dat");
     EXPECT_THROW(run("245{ENTER}y"), platform::FatalError);

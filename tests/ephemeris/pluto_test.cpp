@@ -50,6 +50,43 @@ TEST_F(PlutoTest, ReadsTheStreamWhateverSeparatesTheNumbers) {
     EXPECT_EQ(kept.radius_au, fresh.radius_au);
 }
 
+TEST_F(PlutoTest, DamagedTextIsNamedSoundTextPasses) {
+    platform::TextInput input;
+    ASSERT_EQ(files.open_input(kPlutoFile, input), 0);
+    const std::string sound = input.contents();  // the builder's file of the published terms
+    ASSERT_EQ(pluto_terms_fault(sound), "");
+    std::string cut = sound.substr(0, sound.size() / 2);
+    cut.erase(cut.find_last_of("\r\n,") + 1);  // cut after a whole number
+    const size_t third_line = sound.find('\n', sound.find('\n') + 1) + 1;
+    auto with_word = [&](const std::string& word) {  // the first number of line 3 replaced
+        return sound.substr(0, third_line) + word + sound.substr(sound.find(',', third_line));
+    };
+    const struct { std::string text; std::string fault; } cases[] = {
+        {"", "it is empty"},
+        {" ,\r\n\r\n", "it is empty"},
+        {sound + "1, 2\r\n", "it holds 389 numbers, not the 387 of 43 terms of 9"},
+        {with_word("abc"), "line 3 holds a word that is not a number"},
+        {with_word("\x01\xff"), "line 3 holds a word that is not a number"},
+        {with_word("nan"), "line 3 holds a number that is not finite"},
+        {with_word("1e999"), "line 3 holds a number that is not finite"},
+        {with_word("0.5"), "line 3 holds a multiplier that is not a whole number from -10 to 10"},
+        {with_word("11"), "line 3 holds a multiplier that is not a whole number from -10 to 10"},
+        // The radius amplitude of line 1 at 40 AU.
+        {sound.substr(0, sound.rfind(',', sound.find('\r'))) + ",400000000" + sound.substr(sound.find('\r')),
+         "its terms could carry Pluto farther than it ever goes"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pluto_terms_fault(c.text), c.fault) << c.text.substr(0, 40);
+    // Cut half-way between two numbers: named by its count, short of the 387.
+    EXPECT_NE(pluto_terms_fault(cut).find(" numbers, not the 387 of 43 terms of 9"), std::string::npos) << pluto_terms_fault(cut);
+
+    // The tree's file: missing is left to the readers (the trap); damaged is named.
+    EXPECT_EQ(pluto_file_fault(files), "");
+    testing::write_bytes(root.path() / "planets" / "pluto.dat", cut);
+    EXPECT_EQ(pluto_file_fault(files).rfind("\\zelmar\\planets\\pluto.dat is damaged: it holds ", 0), 0u) << pluto_file_fault(files);
+    std::filesystem::remove(root.path() / "planets" / "pluto.dat");
+    EXPECT_EQ(pluto_file_fault(files), "");
+}
+
 TEST_F(PlutoTest, ShortOrMissingFileGoesToTheTrap) {
     std::vector<int> codes;
     files.set_trap([&](int code) {

@@ -11,6 +11,7 @@
 #include "data/builder.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
+#include "ephemeris/pluto.hpp"
 #include "platform/platform.hpp"
 #include "platform/zelmar_root.hpp"
 
@@ -63,16 +64,24 @@ void build_table(const BuildContext& ctx, long block, const std::function<void()
     watch.body = [&](int body, const ephemeris::Vec3&) {
         if (body == ephemeris::kPluto) record_done();
     };
-    ephemeris::write_planet_table(p, block, watch);
+    if (const std::string fault = ephemeris::write_planet_table(p, block, watch); !fault.empty())
+        throw std::runtime_error(fault);
 }
 
 StepReport build_tables(const BuildContext& ctx) {
     StepReport report;
+    platform::Files files(ctx.root);
     for (int planet = 1; planet <= 9; ++planet) {
-        const std::string dos = planet == 9 ? "\\zelmar\\planets\\pluto.dat" : ephemeris::planet_series_file(planet);
+        const std::string dos = planet == 9 ? ephemeris::kPlutoFile : ephemeris::planet_series_file(planet);
         if (!std::filesystem::exists(tree_path(ctx, dos)))
             throw std::runtime_error("missing " + tree_path(ctx, dos).string() +
                                      ": the tables are computed from the series of the \"planets\" step");
+        // Checked before any table is removed or begun: a table from a damaged file would
+        // hold made-up places.
+        const std::string fault = planet == 9 ? ephemeris::pluto_file_fault(files) : ephemeris::planet_series_file_fault(files, planet);
+        if (!fault.empty())
+            throw std::runtime_error(tree_path(ctx, dos).string() + fault.substr(dos.size()) +
+                                     " (the tables are computed from it: zelmar3-data --only planets --force writes it anew)");
     }
     std::vector<long> to_build;
     for (long block : requested_blocks(ctx)) {

@@ -88,5 +88,25 @@ TEST(TablesStep, RefusesBadBlocksAndMissingSeries) {
     EXPECT_FALSE(std::filesystem::exists(t.table(250)));
 }
 
+TEST(TablesStep, ADamagedSeriesOrPlutoFileIsNamedAndNoTableIsRemovedOrBegun) {
+    Tree t;
+    t.ctx.inputs["tables"] = "250,251";
+    t.ctx.force = true;
+    std::ofstream(t.table(250), std::ios::binary) << "an earlier table";
+    for (const char* file : {"mars.dat", "pluto.dat"}) {
+        ephemeris::testing::write_all_series(t.ctx.root);
+        std::ofstream(t.ctx.root / "planets" / file, std::ios::binary | std::ios::trunc) << "3 b";
+        try {
+            run_tables_step(t.ctx);
+            ADD_FAILURE() << file;
+        } catch (const std::runtime_error& e) {
+            const std::string told = (t.ctx.root / "planets" / file).string() + " is damaged: ";
+            EXPECT_EQ(std::string(e.what()).rfind(told, 0), 0u) << e.what();
+        }
+        EXPECT_EQ(read_bytes(t.table(250)), "an earlier table") << file;
+        EXPECT_FALSE(std::filesystem::exists(t.table(251))) << file;
+    }
+}
+
 }  // namespace
 }  // namespace zelmar::data
