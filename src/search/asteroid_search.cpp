@@ -179,30 +179,37 @@ private:
 
 // The Earth's place of the planetary theory at the instants the stages ask for. Every star of
 // a day that reaches stage 2 asks for the same two, and the stars of one hour for the same
-// ones again: the last few are kept. Each call sets the console's colour, as the theory does.
+// ones again: the last few are kept. The others come from the run's memo when there is one.
+// Each call sets the console's colour, as the theory does.
 class EarthPlaces {
 public:
+    explicit EarthPlaces(EarthPlaceMemo* memo) : memo_(memo) {}
     catalogue::EarthPlace at(Platform& p, double jd, float precision) {
         for (const Kept& k : kept_)
             if (k.used && k.jd == jd && k.precision == precision) {
                 p.console.set_colour(10);
                 return k.earth;
             }
-        const ephemeris::PlanetPosition e = ephemeris::compute_planet_position(p, jd, kEarth, precision);
+        const catalogue::EarthPlace earth = memo_ ? memo_->at(p, jd, precision) : theory_place(p, jd, precision);
         Kept& slot = kept_[next_];
         next_ = (next_ + 1) % kept_.size();
-        slot = {true, jd, precision, {e.equatorial_au[0], e.equatorial_au[1], e.equatorial_au[2], e.radius_au}};
+        slot = {true, jd, precision, earth};
         return slot.earth;
     }
 
 private:
     static constexpr int kEarth = 3;
+    static catalogue::EarthPlace theory_place(Platform& p, double jd, float precision) {
+        const ephemeris::PlanetPosition e = ephemeris::compute_planet_position(p, jd, kEarth, precision);
+        return {e.equatorial_au[0], e.equatorial_au[1], e.equatorial_au[2], e.radius_au};
+    }
     struct Kept {
         bool used = false;
         double jd = 0;
         float precision = 0;
         catalogue::EarthPlace earth;
     };
+    EarthPlaceMemo* memo_;
     std::array<Kept, 16> kept_{};
     size_t next_ = 0;
 };
@@ -211,8 +218,9 @@ private:
 class AsteroidSearcher {
 public:
     AsteroidSearcher(Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search,
-                     platform::RecordFile& positions, platform::TextOutput& out)
-        : p_(p), zones_(zones), search_(search), positions_(positions), out_(out), running_(p.console) {}
+                     platform::RecordFile& positions, platform::TextOutput& out, EarthPlaceMemo* earth_places)
+        : p_(p), zones_(zones), search_(search), positions_(positions), out_(out), running_(p.console),
+          earth_(earth_places) {}
 
     // Searches the ten days from record k - 2; true when the user pressed Escape.
     bool search_step(long k, const Sample& s0, const Sample& s1, const Sample& s2);
@@ -458,7 +466,8 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
 
 }  // namespace
 
-SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search) {
+SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search,
+                             EarthPlaceMemo* earth_places) {
     platform::Console& con = p.console;
     con.set_colour(7, 0);
     con.clear();
@@ -468,7 +477,7 @@ SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const Ast
     print_at(con, 6, 1, "Occultations found:", 6, 0);
     platform::TextOutput out;
     SearchResult result;
-    AsteroidSearcher searcher(p, zones, search, positions, out);
+    AsteroidSearcher searcher(p, zones, search, positions, out, earth_places);
     try {
         open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.append_events, out);
         if (count >= 3) {
@@ -528,6 +537,8 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
     catalogue::ZoneCache zones(p.files, catalogue::ZoneCache::Use::shared_read_only);
     // So are the series and tables of the integration and the ephemeris.
     const platform::Files::TreeHold hold(p.files);
+    // And the Earth's places that every asteroid's stages ask for again.
+    EarthPlaceMemo earth_places(run.start_jd, run.end_jd + 10);
     // The file is made afresh when the range's first record is searched with a blank
     // extension; the earlier one stays until the run writes an event or ends (Escape too). A
     // run that stops on a failure before any event leaves it as it was.
@@ -548,7 +559,7 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
         }
         SearchResult one;
         try {
-            one = search_asteroid(p, zones, search);
+            one = search_asteroid(p, zones, search, &earth_places);
         } catch (const AsteroidSearchFailed& e) {
             // A zone file that cannot be read stops the run; what was written stays.
             total.events += e.events;

@@ -12,6 +12,7 @@
 #include "catalogue/apparent_place.hpp"
 #include "catalogue/zone_cache.hpp"
 #include "platform/platform.hpp"
+#include "search/earth_place_memo.hpp"
 #include "search/occelmnt.hpp"
 #include "search/search_setup.hpp"
 #include "search/shadow.hpp"
@@ -57,8 +58,10 @@ struct AsteroidSearchFailed : platform::FatalError {
     long events = 0;
 };
 
-// One asteroid. The zone cache serves the zone files for the whole run.
-SearchResult search_asteroid(platform::Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search);
+// One asteroid. The zone cache serves the zone files for the whole run, and the memo (if
+// any) the Earth's places of the planetary theory.
+SearchResult search_asteroid(platform::Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search,
+                             EarthPlaceMemo* earth_places = nullptr);
 
 // ---- the pieces of a searched day, open to tests ----
 

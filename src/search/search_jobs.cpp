@@ -30,13 +30,15 @@ constexpr const char* kInterrupted = "interrupted";
 constexpr const char* kScratchPrefix = "zelmar3-search-";
 
 // One job: a platform on the tree whose scratch files and OCCELMNT are its own. The zones
-// come from the cache all jobs share.
+// come from the cache all jobs share, and so do the Earth's places.
 class Job {
 public:
-    Job(const fs::path& root, const fs::path& dir, const std::string& extension, catalogue::ZoneCache& shared_zones)
+    Job(const fs::path& root, const fs::path& dir, const std::string& extension, catalogue::ZoneCache& shared_zones,
+        EarthPlaceMemo& earth_places)
         : platform_(platform::headless_platform(root)),
           hold_(platform_->files),
           zones_(shared_zones),
+          earth_places_(earth_places),
           occelmnt_(occelmnt_path(extension)),
           scratch_(dir) {
         platform_->files.redirect(ephemeris::kAsteroidScratchFile, dir / "asteroid.tmp");
@@ -54,6 +56,7 @@ private:
     platform::Files::TreeHold hold_;
     // The job's own view of the zones all jobs share.
     catalogue::ZoneCache zones_;
+    EarthPlaceMemo& earth_places_;
     std::string occelmnt_;  // the DOS path of the OCCELMNT, which is the job's own
     fs::path scratch_;
 };
@@ -92,7 +95,7 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
             outcome.problem = "a file of the integration in " + scratch_.string() + " failed (" + integration.error_shown +
                               "): not searched";
         else
-            outcome.events = search_asteroid(*platform_, zones_, search).events;
+            outcome.events = search_asteroid(*platform_, zones_, search, &earth_places_).events;
     } catch (const platform::ScriptEnded&) {
         // Only a question at the keyboard waits for a key (the day of perihelion of elements
         // given that way); nobody is there to answer.
@@ -242,11 +245,12 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
     // The run owns the tree while it lasts: the zones are read once for all jobs.
     platform::Files zone_files(files.root());
     catalogue::ZoneCache zones(zone_files, catalogue::ZoneCache::Use::shared_read_only);
+    EarthPlaceMemo earth_places(run.start_jd, run.end_jd + 10);
     const size_t job_count = std::min(records.size(), static_cast<size_t>(std::max(jobs, 1)));
     std::vector<std::unique_ptr<Job>> job_list;
     for (size_t j = 0; j < job_count; ++j)
         job_list.push_back(std::make_unique<Job>(files.root(), scratch.subdirectory("job" + std::to_string(j + 1)),
-                                                 run.occelmnt_extension, zones));
+                                                 run.occelmnt_extension, zones, earth_places));
 
     OutcomeQueue queue(records.size());
     std::atomic<size_t> next{0};
