@@ -81,7 +81,8 @@ const char* const kUsage =
     "(2025-02-30 is refused) and each option is given once. Exit status: 0 done;\n"
     "1 an asteroid could not be searched, or the run stopped; 2 wrong arguments, or a\n"
     "tree without what the search needs (asteroid.dat, ppm00.dat, deltat.dat, the\n"
-    "planetary tables of the period; for the planets their coefficient files).\n";
+    "planetary tables of the period; for the planets their coefficient files), or a\n"
+    "scratch directory ($TMPDIR, else /tmp) that cannot take the asteroid jobs' files.\n";
 
 constexpr std::string_view kPpmFirstZone = catalogue::kFirstZoneFile;
 constexpr const char* kDeltaTFile = "\\zelmar\\deltat.dat";
