@@ -85,6 +85,17 @@ protected:
         numbers_ = test_support::write_test_catalogue(root_.path() / "starcats", placed);
     }
 
+    // The first record searched over the first 60 days of the period, with keys enough for any
+    // message that waits.
+    SearchResult search_first_record_60_days() {
+        p_ = test_support::scripted_platform(root_.path(), std::string(40, 'x'));
+        SearchRun run;
+        run.first_index = run.last_index = 1;
+        run.start_jd = kStart;
+        run.end_jd = kStart + 60;
+        return run_asteroid_search(*p_, run);
+    }
+
     static double time_of(const ephemeris::AsteroidPositionRecord& r) {
         return time::julian_day(static_cast<float>(ui::read_number(r.elements.epoch_year)),
                                 static_cast<float>(ui::read_number(r.elements.epoch_month)),
@@ -185,12 +196,7 @@ TEST_F(SearchRealTreeTest, AMissingIndexStopsTheRunAsInThePlanetSearchAndNothing
         if (e.path().extension() == ".inx") indexes.push_back(e.path());
     for (const auto& path : indexes) fs::remove(path);
     std::ofstream(root_.path() / "asteroid" / "occelmnt", std::ios::binary) << "an earlier run\r\n";
-    p_ = test_support::scripted_platform(root_.path(), std::string(40, 'x'));
-    SearchRun run;
-    run.first_index = run.last_index = 1;
-    run.start_jd = kStart;
-    run.end_jd = kStart + 60;
-    const SearchResult r = run_asteroid_search(*p_, run);
+    const SearchResult r = search_first_record_60_days();
     EXPECT_NE(r.problem, "");
     EXPECT_EQ(r.events, 0);
     bool told = false;
@@ -215,12 +221,7 @@ TEST_F(SearchRealTreeTest, AZoneDataFileCutShortStopsTheRunNamingItAndNothingIsM
             if (std::string(c.damage) == "five bytes more") std::ofstream(e.path(), std::ios::binary | std::ios::app) << "12345";
             else fs::resize_file(e.path(), fs::file_size(e.path()) - 14);
         }
-        p_ = test_support::scripted_platform(root_.path(), std::string(40, 'x'));
-        SearchRun run;
-        run.first_index = run.last_index = 1;
-        run.start_jd = kStart;
-        run.end_jd = kStart + 60;
-        const SearchResult r = run_asteroid_search(*p_, run);
+        const SearchResult r = search_first_record_60_days();
         EXPECT_NE(r.problem.find(c.told), std::string::npos) << c.damage << ": " << r.problem;
         EXPECT_EQ(r.events, 0);
         std::string screen;  // the message's lines, wrapped at blanks, joined again
