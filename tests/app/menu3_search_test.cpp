@@ -2,8 +2,10 @@
 // user is told, and that nothing is written that should not be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "../ephemeris/ephemeris_files.hpp"
 #include "menu_fixture.hpp"
 #include "search/search_stop.hpp"
 
@@ -69,6 +71,34 @@ TEST_F(Menu3SearchTest, F2OverAPeriodWithoutItsTablesSaysSoOnceAndWritesNothing)
     // A key goes back to the menu.
     run(kPeriod2000 + "{F2}x");
     EXPECT_EQ(at(2, 3, 8), " Menu 3 ");
+}
+
+TEST_F(Menu3SearchTest, F2OverAPeriodWhoseTableIsCutOrDamagedNamesItAndWhatIsWrong) {
+    with_elements(3, "2000");
+    std::ofstream(root.path() / "asteroid" / "occelmnt", std::ios::binary) << "earlier events\r\n";
+    const fs::path table = root.path() / "planets" / "2450000.xyz";
+    const struct { std::string bytes; const char* told; } cases[] = {
+        {"", "are incomplete"},
+        {std::string(600 * 120, '\0'), "are incomplete"},
+        {std::string(1000 * 120, '\xff'), "are damaged (record 1 places Mercury at nan AU)"},
+    };
+    for (const auto& c : cases) {
+        ephemeris::testing::write_bytes(table, c.bytes);
+        run(kPeriod2000 + "{F2}");
+        std::string told = rows(40, 43);
+        std::replace(told.begin(), told.end(), '\n', ' ');
+        EXPECT_EQ(told.rfind("The search cannot start: the planetary coordinates \\zelmar\\planets\\2450000.xyz", 0), 0u) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "asteroid.pos"));
+        std::ifstream in(root.path() / "asteroid" / "occelmnt", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier events\r\n");
+        // Nor does the menu count it in the period its coordinates cover.
+        run("");
+        EXPECT_EQ(settings.xyz_period_from.find("1995"), std::string::npos) << settings.xyz_period_from;
+    }
+    ephemeris::testing::write_circle_table(root.path(), 245);
+    run("");
+    EXPECT_NE(settings.xyz_period_from.find("1995"), std::string::npos) << settings.xyz_period_from;
 }
 
 TEST_F(Menu3SearchTest, AFileThatFailsBeforeAnEventIsWrittenIsToldSo) {
