@@ -101,6 +101,30 @@ TEST_F(Menu3SearchTest, F2OverAPeriodWhoseTableIsCutOrDamagedNamesItAndWhatIsWro
     EXPECT_NE(settings.xyz_period_from.find("1995"), std::string::npos) << settings.xyz_period_from;
 }
 
+TEST_F(Menu3SearchTest, F2AndPRefuseADamagedOneOffStarNamingIt) {
+    // Elements the integration passes over need no table; the series serve the planet search.
+    with_elements(1, "1950");
+    ephemeris::testing::write_all_series(root.path());
+    std::ofstream(root.path() / "asteroid" / "occelmnt", std::ios::binary) << "earlier events\r\n";
+    const struct { std::string bytes; const char* told; } stars[] = {
+        {"abc", "holds 3 of its 24 bytes"},
+        {"", "is empty"},
+    };
+    for (const auto& star : stars)
+        for (const char* key : {"{F2}", "p"}) {
+            ephemeris::testing::write_bytes(root.path() / "starcats" / "special.dat", star.bytes);
+            run(kPeriod2000 + "{F3}" + key);
+            std::string told = rows(40, 43);
+            std::replace(told.begin(), told.end(), '\n', ' ');
+            EXPECT_EQ(told.rfind(std::string("The search cannot start: the one-off star \\zelmar\\starcats\\special.dat ") +
+                                     star.told, 0),
+                      0u)
+                << key << ": " << told;
+            std::ifstream in(root.path() / "asteroid" / "occelmnt", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier events\r\n") << key;
+        }
+}
+
 TEST_F(Menu3SearchTest, AFileThatFailsBeforeAnEventIsWrittenIsToldSo) {
     // Elements the integration passes over (equinox 1950) need no table; OCCELMNT.ABC is a
     // directory and cannot be opened.
