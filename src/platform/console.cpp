@@ -59,11 +59,22 @@ void Console::new_line() {
 }
 
 void Console::print(std::string_view cp437) {
-    for (unsigned char c : cp437) {
+    const Cell coloured{' ', static_cast<std::uint8_t>(fg_ & 15), static_cast<std::uint8_t>(bg_), (fg_ & 16) != 0};
+    for (size_t i = 0; i < cp437.size();) {
         if (pending_wrap_) new_line();
-        at(row_, col_) = Cell{c, static_cast<std::uint8_t>(fg_ & 15), static_cast<std::uint8_t>(bg_), (fg_ & 16) != 0};
-        if (col_ == kColumns) pending_wrap_ = true;
-        else ++col_;
+        // The characters that go on this row; after one in column 80 the next wraps.
+        const size_t n = std::min(static_cast<size_t>(kColumns - col_ + 1), cp437.size() - i);
+        Cell* cell = &at(row_, col_);
+        for (size_t k = 0; k < n; ++k, ++cell) {
+            *cell = coloured;
+            cell->ch = static_cast<unsigned char>(cp437[i + k]);
+        }
+        i += n;
+        col_ += static_cast<int>(n);
+        if (col_ > kColumns) {
+            col_ = kColumns;
+            pending_wrap_ = true;
+        }
     }
     ++revision_;
 }

@@ -109,27 +109,28 @@ void RecordFile::close() {
 
 long RecordFile::length_bytes() const {
     if (!file_) return 0;
-    std::fflush(file_);
-    std::error_code ec;
     struct stat st {};
     if (fstat(fileno(file_), &st) != 0) return 0;
     return static_cast<long>(st.st_size);
 }
 
+// A record is read and written with one positioned call on the descriptor (the stream of the
+// file only holds it open): no seek and no stream buffer to flush, and every write reaches
+// the file, or fails, at once.
 int RecordFile::read(long record, std::string& bytes) {
     bytes.assign(static_cast<size_t>(record_length_), '\0');
     if (record < 1) return files_->guard("read record of " + name_, [] { return err::kBadFileName; });
     return files_->guard("read record of " + name_, [&]() -> int {
-        if (std::fseek(file_, (record - 1) * record_length_, SEEK_SET) != 0) return error_code_from_errno(errno);
-        const size_t got = std::fread(bytes.data(), 1, bytes.size(), file_);
-        if (got < bytes.size()) {
-            if (std::ferror(file_)) {
-                std::clearerr(file_);
-                return err::kDeviceIo;
-            }
-            std::clearerr(file_);
-            std::fill(bytes.begin() + static_cast<long>(got), bytes.end(), '\0');
+        const off_t at = static_cast<off_t>(record - 1) * record_length_;
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::pread(fileno(file_), bytes.data() + got, bytes.size() - got, at + static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno == EINVAL || errno == ESPIPE ? error_code_from_errno(errno) : err::kDeviceIo;
+            if (n == 0) break;  // past the end: the rest reads as zero bytes
+            got += static_cast<size_t>(n);
         }
+        std::fill(bytes.begin() + static_cast<long>(got), bytes.end(), '\0');
         return 0;
     });
 }
@@ -140,11 +141,13 @@ int RecordFile::write(long record, std::string_view data) {
     if (record < 1) return files_->guard("write record of " + name_, [] { return err::kBadFileName; });
     return files_->guard("write record of " + name_, [&]() -> int {
         if (read_only_) return err::kPermissionDenied;
-        if (std::fseek(file_, (record - 1) * record_length_, SEEK_SET) != 0) return error_code_from_errno(errno);
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
-            const int code = error_code_from_errno(errno);
-            std::clearerr(file_);
-            return code;
+        const off_t at = static_cast<off_t>(record - 1) * record_length_;
+        size_t put = 0;
+        while (put < bytes.size()) {
+            const ssize_t n = ::pwrite(fileno(file_), bytes.data() + put, bytes.size() - put, at + static_cast<off_t>(put));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return error_code_from_errno(n < 0 ? errno : ENOSPC);
+            put += static_cast<size_t>(n);
         }
         return 0;
     });

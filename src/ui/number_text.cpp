@@ -1,5 +1,6 @@
 #include "ui/number_text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -188,7 +189,13 @@ std::string general_text(double value, int precision, char exponent_letter) {
     if (std::isinf(value)) return value < 0 ? "-Inf" : " Inf";
     std::string out = value < 0 ? "-" : " ";
     if (value == 0) return out + "0";
-    Significant s = round_significant(std::fabs(value), precision);
+    // A whole number of at most `precision` digits is its own text (years and days of dates,
+    // at every step of a search).
+    constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = std::fabs(value);
+    if (magnitude < kPowersOfTen[std::clamp(precision, 0, 15)] && magnitude == std::floor(magnitude))
+        return out + std::to_string(static_cast<long long>(magnitude));
+    Significant s = round_significant(magnitude, precision);
     s.digits.erase(s.digits.find_last_not_of('0') + 1);
     const int n = static_cast<int>(s.digits.size());
     const int x = s.exponent;

@@ -32,6 +32,28 @@ TEST(Console, TheLastColumnDoesNotScrollUntilMoreIsPrinted) {
     EXPECT_EQ(con.char_at(50, 1), 'z');
 }
 
+TEST(Console, ATextLongerThanTheRowGoesOnOverTheNextRowsInItsColour) {
+    Console con;
+    con.set_colour(11, 1);
+    con.locate(10, 75);
+    std::string text;
+    for (int i = 0; i < 170; ++i) text += static_cast<char>('a' + i % 26);
+    con.print(text);
+    // 6 characters on row 10, 80 on rows 11 and 12, the last 4 on row 13.
+    EXPECT_EQ(con.row_text(10).substr(74), text.substr(0, 6));
+    EXPECT_EQ(con.row_text(11), text.substr(6, 80));
+    EXPECT_EQ(con.row_text(12), text.substr(86, 80));
+    EXPECT_EQ(con.row_text(13).substr(0, 5), text.substr(166) + " ");
+    EXPECT_EQ(con.row_text(10).substr(0, 74), std::string(74, ' '));
+    EXPECT_EQ(con.cursor_row(), 13);
+    EXPECT_EQ(con.cursor_column(), 5);
+    for (int column = 1; column <= 80; ++column) {
+        EXPECT_EQ(con.cell(12, column).fg, 11);
+        EXPECT_EQ(con.cell(12, column).bg, 1);
+    }
+    EXPECT_EQ(con.cell(13, 5).fg, 7);  // untouched past the text
+}
+
 TEST(Console, PrintWindowConfinesScrolling) {
     Console con;
     con.locate(1, 1);
