@@ -19,6 +19,7 @@
 #include "catalogue/zone_files.hpp"
 #include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
+#include "elements/elements_lock.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "platform/headless_platform.hpp"
@@ -39,7 +40,7 @@ namespace {
 const char* const kUsage =
     "usage: zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --asteroids A-B\n"
     "                               --ext EXT [--min-diameter KM] [--one-off] [--jobs N]\n"
-    "                               [--shard K/N]\n"
+    "                               [--shard K/N] [--wait]\n"
     "       zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --planets A-B\n"
     "                               --ext EXT [--one-off]\n"
     "\n"
@@ -66,14 +67,16 @@ const char* const kUsage =
     "                     the part's own file, occelmnt.EXT-partKofN; zelmar3 merge\n"
     "                     puts the N parts together into the file one run writes\n"
     "  --jobs N           integrate and search N asteroids side by side (default 1); the\n"
-    "                     file written is the same for every N\n"
+    "                     file written is the same for every N\n"    "  --wait             when another program is changing asteroid.dat (the sort or\n"
+    "                     the elements editor of Menu 3), wait until it is done; without\n"
+    "                     it the search names that program and gives up (exit 2)\n"
     "\n"
     "With --planets A-B the planet search of key \"p\" runs instead, for the planets\n"
     "numbered A to B (1 Mercury, 2 Venus, 4 Mars, 5 Jupiter, 6 Saturn, 7 Uranus,\n"
     "8 Neptune; 3, the Earth, is passed over), writing what \"p\" writes: occelmnt is\n"
     "made afresh for a blank extension, any other is added to. The period starts and\n"
-    "ends on the same grid dates as for the asteroids; --min-diameter and --jobs do not\n"
-    "apply.\n"
+    "ends on the same grid dates as for the asteroids; --min-diameter, --jobs, --shard\n"
+    "and --wait do not apply.\n"
     "\n"
     "Delta T is that of \\zelmar\\deltat.dat for the year of the middle of the period.\n"
     "Progress goes to stderr, one line per asteroid (or planet) with its events and\n"
@@ -81,8 +84,9 @@ const char* const kUsage =
     "(2025-02-30 is refused) and each option is given once. Exit status: 0 done;\n"
     "1 an asteroid could not be searched, or the run stopped; 2 wrong arguments, or a\n"
     "tree without what the search needs (asteroid.dat, ppm00.dat, deltat.dat, the\n"
-    "planetary tables of the period; for the planets their coefficient files), or a\n"
-    "scratch directory ($TMPDIR, else /tmp) that cannot take the asteroid jobs' files.\n";
+    "planetary tables of the period; for the planets their coefficient files), a\n"
+    "scratch directory ($TMPDIR, else /tmp) that cannot take the asteroid jobs' files,\n"
+    "or asteroid.dat in use by a program that changes it.\n";
 
 constexpr std::string_view kPpmFirstZone = catalogue::kFirstZoneFile;
 constexpr const char* kDeltaTFile = "\\zelmar\\deltat.dat";
@@ -202,6 +206,8 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
             return parsed;
         } else if (arg == "--one-off") {
             o.one_off = true;
+        } else if (arg == "--wait") {
+            o.wait_for_elements = true;
         } else if (arg == "--root") {
             if (!value(v)) return parsed;
             if (v.empty()) {
@@ -297,8 +303,8 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
         parsed.error = "--asteroids and --planets are two searches: run them one after the other";
         return parsed;
     }
-    if (o.planets && (diameter || jobs || shard)) {
-        parsed.error = std::string(diameter ? "--min-diameter" : jobs ? "--jobs" : "--shard") +
+    if (o.planets && (diameter || jobs || shard || o.wait_for_elements)) {
+        parsed.error = std::string(diameter ? "--min-diameter" : jobs ? "--jobs" : shard ? "--shard" : "--wait") +
                        " is for the asteroid search, not for --planets";
         return parsed;
     }
@@ -552,6 +558,14 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
     platform::Files files(root);
     try {
         if (o.planets) return run_batch_planet_search(root, files, o, out, err, clock);
+        // The records are read all through the run: no sort or editor may change them meanwhile.
+        platform::DirectoryLock elements_lock;
+        if (std::string holders; elements::try_lock_elements(files, platform::LockMode::shared, elements_lock, holders,
+                                                             o.wait_for_elements ? -1 : 0) == platform::LockResult::busy) {
+            err << "zelmar3 search: " << native_text(files, elements::kElementsFile) << " is in use by " << printable(holders)
+                << ": run the search again when it is done, or give --wait to wait for it\n";
+            return 2;
+        }
         const BatchPlan plan = plan_batch_search(files, o);
         if (!plan.error.empty()) {
             err << "zelmar3 search: " << plan.error << "\n";

@@ -32,6 +32,7 @@ struct BatchSearchOptions {
     bool one_off = false;
     int jobs = 1;
     std::optional<search::SearchShard> shard;  // --shard K/N: part K of N of the range
+    bool wait_for_elements = false;            // --wait: wait while asteroid.dat is being changed
     bool help = false;
 };
 

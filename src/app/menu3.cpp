@@ -12,6 +12,7 @@
 #include "catalogue/one_off_star.hpp"
 #include "elements/asteroid_record.hpp"
 #include "elements/elements_editor.hpp"
+#include "elements/elements_lock.hpp"
 #include "elements/elements_sort.hpp"
 #include "search/asteroid_search.hpp"
 #include "search/occelmnt.hpp"
@@ -329,6 +330,7 @@ void start_up(Platform& p, SearchSettings& s, MenuErrorTrap& trap) {
         trap.last_error_code() == platform::err::kPathNotFound)
         s.ppm_present = false;
     p.files.set_trap({});
+    elements::remove_stale_sorted_copy(p.files);
     init_asteroid_range(p, s);
     s.use_one_off_catalogue = false;
     s.first_planet = 1;
@@ -353,7 +355,8 @@ void main_menu(Platform& p, SearchSettings& s) {
                 if (s.ppm_present) set_search_period(p, s);
                 break;
             case '2':
-                if (prepare_search_run(p, s) && search_outputs_writable(p, s, true)) {
+                if (platform::DirectoryLock lock; prepare_search_run(p, s) && search_outputs_writable(p, s, true) &&
+                                                  elements::lock_elements(p, platform::LockMode::shared, lock)) {
                     search::SearchRun run;
                     static_cast<search::SearchSetup&>(run) = search_setup(s);
                     run.first_index = s.first_index;

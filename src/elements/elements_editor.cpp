@@ -7,6 +7,7 @@
 
 #include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
+#include "elements/elements_lock.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -233,6 +234,10 @@ bool edit_sequence(Platform& p, AsteroidRecord& r) {
 }  // namespace
 
 void edit_elements(Platform& p) {
+    // The editor holds the file while it runs: a record is appended at the count it found, so
+    // a second editor, a sort or a search of another program must not meet it meanwhile.
+    platform::DirectoryLock lock;
+    if (!lock_elements(p, platform::LockMode::exclusive, lock)) return;
     platform::RecordFile file;
     p.files.open_record_file(kElementsFile, kAsteroidRecordLength, file);
     long current = 1;

@@ -5,6 +5,7 @@
 
 #include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
+#include "elements/elements_lock.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -60,7 +61,23 @@ void exchange_sort(std::vector<long long>& keys, std::vector<long>& index) {
     }
 }
 
+void remove_stale_sorted_copy(platform::Files& files) {
+    if (!files.exists(kSortedCopy)) return;
+    // Only when no sort can be running: one that is holds the lock exclusive, and its copy is
+    // not stale. A shared hold is enough, and lets the searches of other programs go on.
+    platform::DirectoryLock lock;
+    std::string holders;
+    if (try_lock_elements(files, platform::LockMode::shared, lock, holders) != platform::LockResult::taken) return;
+    const platform::ErrorTrap outer = files.trap();
+    files.set_trap([](int) { return platform::TrapAnswer::skip; });  // a tree the user may only read keeps it
+    files.remove(kSortedCopy);
+    files.set_trap(outer);
+}
+
 void sort_elements_file(platform::Platform& p) {
+    // No search may read the file while it is replaced, and no other sort or editor change it.
+    platform::DirectoryLock lock;
+    if (!lock_elements(p, platform::LockMode::exclusive, lock)) return;
     platform::Console& con = p.console;
     con.set_colour(7, 0);
     con.clear();

@@ -12,6 +12,7 @@
 #include "platform/clock.hpp"
 #include "ephemeris/ephemeris_files.hpp"
 #include "test_support/batch_args.hpp"
+#include "test_support/lock_elsewhere.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/temp_dir.hpp"
 #include "time/calendar.hpp"
@@ -387,6 +388,42 @@ TEST(BatchSearchProgram, HelpAndWrongArgumentsFromTheCommandLine) {
     const auto empty_tree = test_support::run_binary(ZELMAR3_BINARY, with({"search", "--root", root.path().string()}, kGood));
     EXPECT_EQ(empty_tree.status, 2);
     EXPECT_NE(empty_tree.output.find("ppm00.dat is missing"), std::string::npos) << empty_tree.output;
+}
+
+TEST_F(BatchPlanTest, WhileAnotherProgramChangesTheElementsTheSearchGivesUpOrWaitsWithWait) {
+    const Args quick = {"--min-diameter", "500"};  // reads asteroid.dat, searches nothing
+    {
+        test_support::LockElsewhere sort(root.path() / "asteroid", platform::LockMode::exclusive);
+        ASSERT_TRUE(sort.taken());
+        std::ostringstream out, err;
+        EXPECT_EQ(run_batch_search(root.path().string(), with(kGood, quick), out, err), 2);
+        EXPECT_EQ(err.str().find("zelmar3 search: " + (root.path() / "asteroid" / "asteroid.dat").string() +
+                                 " is in use by process " + std::to_string(sort.pid()) + " ("),
+                  0u)
+            << err.str();
+        EXPECT_NE(err.str().find("which is changing the file of elements: run the search again when it is done, or give "
+                                 "--wait to wait for it\n"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    {
+        // A search of another program reads it too: searches share.
+        test_support::LockElsewhere search(root.path() / "asteroid", platform::LockMode::shared);
+        std::ostringstream out, err;
+        EXPECT_EQ(run_batch_search(root.path().string(), with(kGood, quick), out, err), 0) << err.str();
+    }
+    {
+        // The sort ends a moment later: --wait waits for it, then searches.
+        test_support::LockElsewhere sort(root.path() / "asteroid", platform::LockMode::exclusive, 300);
+        std::ostringstream out, err;
+        EXPECT_EQ(run_batch_search(root.path().string(), with(kGood, {"--min-diameter", "500", "--wait"}), out, err), 0)
+            << err.str();
+        EXPECT_EQ(err.str().find("in use"), std::string::npos);
+    }
+    EXPECT_EQ(parse_batch_search(with(kGood, {"--wait"})).error, "");
+    EXPECT_EQ(parse_batch_search({"--from", "2000-03-01", "--to", "2000-06-30", "--planets", "4-5", "--ext", "abc", "--wait"}).error,
+              "--wait is for the asteroid search, not for --planets");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data/kstars_asteroids.hpp"
 #include "data/orbit_file.hpp"
 #include "elements/asteroid_number.hpp"
+#include "elements/elements_lock.hpp"
 
 namespace zelmar::data {
 
@@ -50,6 +51,14 @@ StepReport build_asteroid_file(const BuildContext& ctx) {
     }
 
     const MergedAsteroids merged = merge_asteroids(jpl.numbered, mpc.numbered);
+    // Not while a program on the tree reads the elements (a search) or changes them (the sort,
+    // the editor): that one would mix records of the two files.
+    std::filesystem::create_directories(target.parent_path());
+    platform::DirectoryLock lock;
+    std::string holders;
+    if (elements::try_lock_elements(platform::Files(ctx.root), platform::LockMode::exclusive, lock, holders) ==
+        platform::LockResult::busy)
+        throw std::runtime_error(target.string() + " is in use by " + holders + ": run the step again when it is done");
     std::string bytes;
     bytes.reserve(merged.asteroids.size() * kAsteroidRecordLength);
     for (const auto& el : merged.asteroids) bytes += encode_asteroid_record(el);

@@ -1,0 +1,107 @@
+#include "platform/file_lock.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace zelmar::platform {
+
+DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void DirectoryLock::release() {
+    if (fd_ >= 0) ::close(fd_);  // closing the descriptor lets the lock go
+    fd_ = -1;
+}
+
+LockResult lock_directory(const std::filesystem::path& dir, LockMode mode, int wait_ms, DirectoryLock& lock) {
+    lock.release();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return LockResult::taken;
+    const int operation = (mode == LockMode::exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    // Polled rather than blocking, so that the wait has an end; 20 ms is short beside any run
+    // that holds the lock.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    for (;;) {
+        if (::flock(fd, operation) == 0) {
+            lock.fd_ = fd;
+            return LockResult::taken;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            // A file system without flock: the programs cannot be kept apart, as before.
+            ::close(fd);
+            return LockResult::taken;
+        }
+        if (wait_ms >= 0 && std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::close(fd);
+    return LockResult::busy;
+}
+
+namespace {
+
+std::string command_line(long pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::ostringstream raw;
+    raw << in.rdbuf();
+    std::string text = raw.str();
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    for (char& c : text)
+        if (c == '\0') c = ' ';
+        else if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+    return text;
+}
+
+}  // namespace
+
+std::vector<LockHolder> lock_holders(const std::filesystem::path& dir) {
+    struct ::stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return {};
+    // Lines such as "3: FLOCK  ADVISORY  WRITE 1234 fe:00:10978203 0 EOF"; a process waiting
+    // for a lock has "->" after the number and holds nothing.
+    std::ifstream in("/proc/locks");
+    std::vector<LockHolder> by_device, by_inode;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string id, kind, advisory, access, where;
+        long pid = 0;
+        if (!(words >> id >> kind) || kind == "->" || kind != "FLOCK") continue;
+        if (!(words >> advisory >> access >> pid >> where)) continue;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(where.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+        if (inode != static_cast<unsigned long long>(st.st_ino) || pid == static_cast<long>(::getpid()) || pid <= 0) continue;
+        LockHolder holder{pid, access == "WRITE", command_line(pid)};
+        // The device of a layered file system may be listed otherwise than stat() shows it:
+        // the inode alone serves when no line names the device too.
+        if (major == ::major(st.st_dev) && minor == ::minor(st.st_dev)) by_device.push_back(holder);
+        else by_inode.push_back(holder);
+    }
+    return by_device.empty() ? by_inode : by_device;
+}
+
+std::string holder_text(const LockHolder& holder, size_t max_program) {
+    std::string text = "process " + std::to_string(holder.pid);
+    if (holder.program.empty()) return text;
+    std::string program = holder.program;
+    if (program.size() > max_program) program = program.substr(0, max_program > 3 ? max_program - 3 : 0) + "...";
+    return text + " (" + program + ")";
+}
+
+}  // namespace zelmar::platform
