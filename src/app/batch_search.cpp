@@ -20,6 +20,7 @@
 #include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
 #include "elements/elements_lock.hpp"
+#include "elements/elements_sort.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "platform/headless_platform.hpp"
@@ -566,6 +567,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
                 << ": run the search again when it is done, or give --wait to wait for it\n";
             return 2;
         }
+        elements::remove_stale_sorted_copy(files);
         const BatchPlan plan = plan_batch_search(files, o);
         if (!plan.error.empty()) {
             err << "zelmar3 search: " << plan.error << "\n";

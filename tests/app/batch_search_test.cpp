@@ -408,10 +408,13 @@ TEST_F(BatchPlanTest, WhileAnotherProgramChangesTheElementsTheSearchGivesUpOrWai
         EXPECT_EQ(out.str(), "");
     }
     {
-        // A search of another program reads it too: searches share.
+        // A search of another program reads it too: searches share. The sorted copy a killed sort
+        // left is removed, since no sort holds the lock.
+        write(root.path() / "asteroid" / "asteroid.srt", "part of a sorted copy");
         test_support::LockElsewhere search(root.path() / "asteroid", platform::LockMode::shared);
         std::ostringstream out, err;
         EXPECT_EQ(run_batch_search(root.path().string(), with(kGood, quick), out, err), 0) << err.str();
+        EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "asteroid.srt"));
     }
     {
         // The sort ends a moment later: --wait waits for it, then searches.
