@@ -6,6 +6,7 @@
 #include "catalogue/asteroid_ephemeris.hpp"
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/moon.hpp"
+#include "ephemeris/planet_series.hpp"
 #include "review/review_files.hpp"
 #include "search/occelmnt.hpp"
 #include "time/calendar.hpp"
@@ -70,6 +71,11 @@ std::array<std::string, 9> kxr_block(platform::Platform& p, const EventView& e) 
                               place.phase_angle * kDegPerRad});
     }
     return block;
+}
+
+std::string kxr_source_fault(platform::Files& files) {
+    const std::string fault = ephemeris::planet_series_file_fault(files, 3);
+    return fault.empty() ? fault : "the file " + fault;
 }
 
 int open_kxr_file(platform::Files& files, const std::string& extension, platform::TextOutput& out) {

@@ -20,6 +20,10 @@ std::array<std::string, 9> kxr_block(platform::Platform& p, const EventView& eve
 // or the error code the trap skipped.
 int convert_event_to_kxr(platform::Platform& p, const EventView& event, platform::TextOutput& kxr_file);
 
+// Why no KXR block can be worked out ("the file \zelmar\planets\earth.dat is damaged: it is
+// empty"), or empty: the ephemerides are computed from the Earth's series.
+std::string kxr_source_fault(platform::Files& files);
+
 // Opens the KXR file of the extension to append to it.
 int open_kxr_file(platform::Files& files, const std::string& extension, platform::TextOutput& out);
 

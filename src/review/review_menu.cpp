@@ -194,11 +194,25 @@ void event_pass(Platform& p, PassKind kind, ReviewValues& v, const std::string& 
             con.locate(10, 10);
             con.print("Reading OCCELMNT." + extension);
         }
-        if (kind == PassKind::kxr) open_kxr_file(p.files, extension, kxr_file);
+        // The blocks' ephemerides come from the Earth's series: a damaged file would fill the
+        // KXR file with made-up places. Said before the file is opened.
+        bool refused = false;
+        if (kind == PassKind::kxr) {
+            if (const std::string fault = kxr_source_fault(p.files); !fault.empty()) {
+                int row = 14;
+                for (const std::string& line : ui::wrap_words("The KXR conversion cannot start: " + fault, 70))
+                    print_at(con, row++, 10, line, 12, 0);
+                print_at(con, row, 10, "Press any key", 12, 0);
+                p.wait_key();
+                refused = true;
+            } else {
+                open_kxr_file(p.files, extension, kxr_file);
+            }
+        }
         SummaryStore store;
         EventPass pass(std::move(input), kind, v);
         short spinner = 0;
-        for (;;) {
+        while (!refused) {
             if (kind != PassKind::planet_contacts) ui::spinner_step(con, spinner);
             const EventPass::Step step = pass.next();
             if (step == EventPass::Step::end) break;

@@ -249,6 +249,22 @@ TEST_F(ReviewMenu, KxrConvertsEveryAsteroidEventAndNoPlanet) {
     EXPECT_NE(kxr.find("5 Astraea"), std::string::npos);
 }
 
+TEST_F(ReviewMenu, KxrFromADamagedEarthSeriesIsRefusedNamingItAndNoFileIsMade) {
+    with_occelmnt(test::occelmnt_text({test::asteroid_event()}), "occelmnt.k");
+    fs::create_directories(root.path() / "planets");
+    for (const std::string bytes : {"", "abc"}) {
+        std::ofstream(root.path() / "planets" / "earth.dat", std::ios::binary) << bytes;
+        run("fk{ENTER}g{WAIT}x{F9}");
+        ASSERT_TRUE(returned);
+        ASSERT_GE(screens.size(), 2u);
+        const std::string& told = screens[screens.size() - 2];
+        EXPECT_NE(told.find("The KXR conversion cannot start: the file \\zelmar\\planets\\earth.dat is"), std::string::npos)
+            << told;
+        EXPECT_NE(told.find(bytes.empty() ? "damaged: it is empty" : "damaged: its length of 3 bytes"), std::string::npos) << told;
+        EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "kxrfile.k"));
+    }
+}
+
 TEST_F(ReviewMenu, ARecordCutShortEndsThePassAfterTheWholeOnes) {
     std::string text = test::occelmnt_text({test::asteroid_event(), test::asteroid_event("433 Eros", 30)});
     text = text.substr(0, text.size() - 200);  // lines 8 and 9 and the end of line 7 are lost
