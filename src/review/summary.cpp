@@ -32,9 +32,14 @@ std::string fitted(std::string text, size_t n) {
 }
 
 // " d.d" from a magnitude drop: its units digit, the point and its first decimal, cut and not
-// rounded; "1" in place of the blank from 10 up (the tens beyond are not shown).
+// rounded; "1" in place of the blank from 10 up (the tens beyond are not shown). A drop that
+// is no number (a damaged file) is shown as such, not made into digits.
 std::string drop_text(float value) {
-    const long tenths = static_cast<long>(std::floor(static_cast<double>(std::fabs(value)) * 10));
+    if (std::isnan(value)) return " nan";
+    if (std::isinf(value)) return " inf";
+    // Only the last two digits of the tenths are shown: taken before the conversion, which a
+    // value beyond any integer would not survive.
+    const long tenths = static_cast<long>(std::fmod(std::floor(static_cast<double>(std::fabs(value)) * 10), 100));
     std::string out = " 0.0";
     out[1] = static_cast<char>('0' + tenths / 10 % 10);
     out[3] = static_cast<char>('0' + tenths % 10);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/files.hpp"
 #include "review/review_fixture.hpp"
 #include "review/summary.hpp"
@@ -35,6 +38,9 @@ TEST(SummaryLine, APackedNumberIsShownInFull) {
 TEST(SummaryLine, MagnitudeDropIsCutToOneDecimal) {
     const struct { float drop; const char* text; } cases[] = {
         {0.45f, " 0.4"}, {12.34f, "12.3"}, {0.999f, " 1.0"}, {2.0f, " 2.0"}, {0.0f, " 0.0"}, {9.96f, " 9.9"},
+        // The last two digits of the tenths: of 1234567 and of 10000000150474662 x 10^15 (no
+        // integer type holds the second; a damaged file gives such values, or no numbers).
+        {123456.78f, "16.7"}, {1e30f, "10.0"}, {std::numeric_limits<float>::infinity(), " inf"}, {std::nanf(""), " nan"},
     };
     for (const auto& c : cases) {
         EventView e = selected(test::asteroid_event());
