@@ -355,8 +355,9 @@ void main_menu(Platform& p, SearchSettings& s) {
                 if (s.ppm_present) set_search_period(p, s);
                 break;
             case '2':
-                if (platform::DirectoryLock lock; prepare_search_run(p, s) && search_outputs_writable(p, s, true) &&
-                                                  elements::lock_elements(p, platform::LockMode::shared, lock)) {
+                if (platform::DirectoryLock lock, positions;
+                    prepare_search_run(p, s) && search_outputs_writable(p, s, true) &&
+                    elements::lock_elements(p, platform::LockMode::shared, lock) && search::lock_integration_files(p, positions)) {
                     search::SearchRun run;
                     static_cast<search::SearchSetup&>(run) = search_setup(s);
                     run.first_index = s.first_index;

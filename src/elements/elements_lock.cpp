@@ -1,19 +1,14 @@
 #include "elements/elements_lock.hpp"
 
 #include "elements/asteroid_record.hpp"
-
-#include <vector>
-#include "ui/screen.hpp"
+#include "ui/lock_wait.hpp"
 
 namespace zelmar::elements {
 
 namespace {
 
-constexpr int kPollMs = 200;  // how long each try waits before the keys are read again
-
-const char* what_holder_does(const platform::LockHolder& h) {
-    return h.exclusive ? "which is changing the file of elements" : "which is reading the file of elements";
-}
+constexpr const char* kChanging = "which is changing the file of elements";
+constexpr const char* kReading = "which is reading the file of elements";
 
 }  // namespace
 
@@ -26,7 +21,7 @@ std::string elements_lock_holders_text(const platform::Files& files) {
     std::string text;
     for (const platform::LockHolder& h : platform::lock_holders(elements_lock_directory(files))) {
         if (!text.empty()) text += "; ";
-        text += platform::holder_text(h) + ", " + what_holder_does(h);
+        text += platform::holder_text(h) + ", " + (h.exclusive ? kChanging : kReading);
     }
     return text.empty() ? "another program" : text;
 }
@@ -39,32 +34,10 @@ platform::LockResult try_lock_elements(const platform::Files& files, platform::L
 }
 
 bool lock_elements(platform::Platform& p, platform::LockMode mode, platform::DirectoryLock& lock) {
-    std::string holders;
-    if (try_lock_elements(p.files, mode, lock, holders) == platform::LockResult::taken) return true;
-    platform::Console& con = p.console;
-    con.set_colour(7, 0);
-    con.clear();
-    ui::print_at(con, 10, 5, std::string(kElementsFile) + " is in use by", 12, 0);
-    int row = 12;
-    const std::vector<platform::LockHolder> found = platform::lock_holders(elements_lock_directory(p.files));
-    if (found.empty()) ui::print_at(con, row++, 5, "another program.", 15, 0);
-    for (size_t i = 0; i < found.size() && row < 20; ++i) {
-        ui::print_at(con, row++, 5, platform::holder_text(found[i], 55) + ",", 15, 0);
-        ui::print_at(con, row++, 7, std::string(what_holder_does(found[i])) + (i + 1 < found.size() ? ";" : "."), 15, 0);
-    }
-    ui::print_at(con, row + 1, 5,
-                 mode == platform::LockMode::exclusive ? "It may be changed once no other program uses it."
-                                                       : "It may be read once that program has ended.",
-                 7, 0);
-    ui::print_at(con, row + 3, 5, "Press W to wait until it is free, or Esc to give up", 14, 0);
-    con.set_colour(14, 0);
-    if (ui::wait_for_choice(p, "w\x1b") == '\x1b') return false;
-    ui::print_at(con, row + 5, 5, "Waiting ... (Esc gives up)", 3, 0);
-    p.refresh();
-    for (;;) {
-        if (try_lock_elements(p.files, mode, lock, holders, kPollMs) == platform::LockResult::taken) return true;
-        if (p.poll_key() == "\x1b") return false;
-    }
+    const ui::LockWords words{kElementsFile, kChanging, kReading,
+                              mode == platform::LockMode::exclusive ? "It may be changed once no other program uses it."
+                                                                    : "It may be read once that program has ended."};
+    return ui::wait_for_lock(p, elements_lock_directory(p.files), mode, lock, words);
 }
 
 }  // namespace zelmar::elements

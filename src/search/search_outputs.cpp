@@ -5,6 +5,7 @@
 #include "ephemeris/asteroid_position_file.hpp"
 #include "platform/write_access.hpp"
 #include "search/occelmnt.hpp"
+#include "ui/lock_wait.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::search {
@@ -24,6 +25,18 @@ std::string unwritable_search_output(const platform::Files& files, std::string_v
                "user may only read.";
     }
     return {};
+}
+
+bool lock_integration_files(platform::Platform& p, platform::DirectoryLock& lock) {
+    const auto positions = p.files.native(ephemeris::kAsteroidPositionFile);
+    std::error_code ec;
+    // Through links: two trees that share one asteroid directory share its files.
+    std::filesystem::path dir = positions ? std::filesystem::canonical(positions->parent_path(), ec) : std::filesystem::path();
+    dir = ec || dir.empty() ? p.files.root() : dir.parent_path();
+    const ui::LockWords words{ephemeris::kAsteroidPositionFile, "which is integrating an asteroid for its search",
+                              "which is integrating an asteroid for its search",
+                              "It may be used once that search has ended."};
+    return ui::wait_for_lock(p, dir, platform::LockMode::exclusive, lock, words);
 }
 
 }  // namespace zelmar::search

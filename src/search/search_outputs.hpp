@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.hpp"
+#include "platform/file_lock.hpp"
+#include "platform/platform.hpp"
 
 namespace zelmar::search {
 
@@ -13,5 +14,13 @@ namespace zelmar::search {
 // the integration's asteroid.tmp and asteroid.pos and OCCELMNT; the planet search OCCELMNT.
 // Only a refusal counts: a file whose directory is missing is left to the run, as before.
 std::string unwritable_search_output(const platform::Files& files, std::string_view extension, bool integrates);
+
+// The menu's asteroid search integrates into asteroid.tmp and asteroid.pos of the tree: two
+// runs at once would write over each other's positions. While it runs it holds, exclusive, the
+// lock of the directory above the one those files are in (asteroid\ itself carries the
+// elements' lock); the batch jobs integrate in scratch directories of their own and take none.
+// Another program's run is named and waited for or given up as with the elements. False when
+// the user gave up.
+bool lock_integration_files(platform::Platform& p, platform::DirectoryLock& lock);
 
 }  // namespace zelmar::search

@@ -17,18 +17,27 @@ protected:
     std::filesystem::path dir() const { return root.path() / "asteroid"; }
 };
 
-TEST_F(Menu3LockTest, F2WhileAnotherProgramSortsNamesItAndEscapeGivesUp) {
+TEST_F(Menu3LockTest, F2WhileAnotherProgramSortsOrIntegratesNamesItAndEscapeGivesUp) {
     const std::string period = "{F1}2000{ENTER}1{ENTER}1{ENTER}2000{ENTER}3{ENTER}1{ENTER}";
-    test_support::LockElsewhere sort(dir(), platform::LockMode::exclusive);
-    ASSERT_TRUE(sort.taken());
-    run(period + "{F2}");
-    const std::string screen = p->console.screen_utf8();
-    EXPECT_NE(screen.find("process " + std::to_string(sort.pid()) + " ("), std::string::npos) << screen;
-    EXPECT_NE(screen.find("which is changing the file of elements."), std::string::npos) << screen;
-    EXPECT_NE(screen.find("It may be read once that program has ended."), std::string::npos) << screen;
-    // Back on the menu: a search that ran would have stopped on the missing tables and waited.
-    run(period + "{F2}{ESC}");
-    EXPECT_EQ(at(2, 4, 6), "Menu 3") << p->console.screen_utf8();
+    const struct { const char* what; std::filesystem::path dir; std::string file, doing, when_free; } cases[] = {
+        {"a sort", dir(), "\\zelmar\\asteroid\\asteroid.dat", "which is changing the file of elements.",
+         "It may be read once that program has ended."},
+        {"the F2 of another menu", root.path(), "\\zelmar\\asteroid\\asteroid.pos",
+         "which is integrating an asteroid for its search.", "It may be used once that search has ended."},
+    };
+    for (const auto& c : cases) {
+        test_support::LockElsewhere other(c.dir, platform::LockMode::exclusive);
+        ASSERT_TRUE(other.taken());
+        run(period + "{F2}");
+        const std::string screen = p->console.screen_utf8();
+        EXPECT_NE(screen.find(c.file + " is in use by"), std::string::npos) << c.what << "\n" << screen;
+        EXPECT_NE(screen.find("process " + std::to_string(other.pid()) + " ("), std::string::npos) << c.what;
+        EXPECT_NE(screen.find(c.doing), std::string::npos) << c.what;
+        EXPECT_NE(screen.find(c.when_free), std::string::npos) << c.what;
+        // Back on the menu: a search that ran would have stopped on the missing tables and waited.
+        run(period + "{F2}{ESC}");
+        EXPECT_EQ(at(2, 4, 6), "Menu 3") << c.what << "\n" << p->console.screen_utf8();
+    }
 }
 
 TEST_F(Menu3LockTest, AStaleSortedCopyIsRemovedAtStartUp) {
