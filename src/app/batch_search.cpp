@@ -25,6 +25,7 @@
 #include "ephemeris/planet_table.hpp"
 #include "platform/headless_platform.hpp"
 #include "platform/scratch_directory.hpp"
+#include "platform/write_access.hpp"
 #include "platform/zelmar_root.hpp"
 #include "search/occelmnt.hpp"
 #include "search/planet_tables_needed.hpp"
@@ -392,6 +393,13 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
     }
     plan.delta_t_s = found.delta_t_s;
     setup.delta_t_hours = found.delta_t_s / 3600.0f;
+    // A tree this user may only read: said now, not at the first event after the work.
+    const std::string occelmnt = o.shard ? search::occelmnt_part_path(o.extension, *o.shard) : search::occelmnt_path(o.extension);
+    if (const int code = platform::write_access(files, occelmnt); code == platform::err::kPermissionDenied) {
+        plan.error = native_text(files, occelmnt) + " may not be written (error " + std::to_string(code) + ", " +
+                     platform::error_meaning(code) + "): the events go into the tree's asteroid directory";
+        return plan;
+    }
     return plan;
 }
 

@@ -11,6 +11,7 @@
 #include "elements/asteroid_record.hpp"
 #include "platform/clock.hpp"
 #include "ephemeris/ephemeris_files.hpp"
+#include "test_support/as_other_user.hpp"
 #include "test_support/batch_args.hpp"
 #include "test_support/lock_elsewhere.hpp"
 #include "test_support/run_binary.hpp"
@@ -427,6 +428,29 @@ TEST_F(BatchPlanTest, WhileAnotherProgramChangesTheElementsTheSearchGivesUpOrWai
     EXPECT_EQ(parse_batch_search(with(kGood, {"--wait"})).error, "");
     EXPECT_EQ(parse_batch_search({"--from", "2000-03-01", "--to", "2000-06-30", "--planets", "4-5", "--ext", "abc", "--wait"}).error,
               "--wait is for the asteroid search, not for --planets");
+}
+
+TEST_F(BatchPlanTest, ATreeTheUserMayOnlyReadIsToldBeforeTheSearchStarts) {
+    // Before, the asteroids were integrated and searched and the run ended at the first event
+    // ("error 70"; the planet form then said its events were in a file it never made).
+    write(root.path() / "planets" / "mars.dat", ephemeris::testing::encode_terms(ephemeris::testing::circle_series(4)));
+    test_support::make_tree_read_only_for_others(root.path());
+    const std::string refused = (root.path() / "asteroid" / "occelmnt.abc").string() +
+                                " may not be written (error 70, permission denied): the events go into the tree's asteroid directory";
+    const struct { Args args; std::string file; } cases[] = {
+        {kGood, refused},
+        {{"--from", "2000-03-01", "--to", "2000-06-30", "--planets", "4", "--ext", "abc"}, refused},
+        {with(kGood, {"--shard", "1/2"}), (root.path() / "asteroid" / "occelmnt.abc-part1of2").string()},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = test_support::as_user_nobody([&] {
+            std::ostringstream out, err;
+            const int status = run_batch_search(root.path().string(), c.args, out, err);
+            return std::to_string(status) + " " + err.str();
+        });
+        EXPECT_EQ(answer.rfind("2 zelmar3 search: " + c.file, 0), 0u) << answer;
+    }
+    EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "occelmnt.abc"));
 }
 
 }  // namespace
