@@ -12,6 +12,7 @@
 #include "platform/zelmar_root.hpp"
 #include "review/defaults_file.hpp"
 #include "review/event_csv.hpp"
+#include "ephemeris/planet_series.hpp"
 #include "review/kxr.hpp"
 #include "review/selection.hpp"
 #include "review/summary.hpp"
@@ -62,7 +63,8 @@ const char* const kUsage =
     "\n"
     "At least one of --summary, --kxr and --csv. Exit status: 0 done; 1 OCCELMNT ends\n"
     "inside a record (the outputs hold the whole records before it) or an output could\n"
-    "not be written; 2 wrong arguments, or no OCCELMNT with that extension.\n";
+    "not be written; 2 wrong arguments, no OCCELMNT with that extension, or (--kxr) a\n"
+    "damaged earth.dat, nothing written then.\n";
 
 // A number as the whole of a text, nothing else.
 bool is_number(const std::string& text) {
@@ -285,6 +287,16 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
         command_platform(o.root ? o.root : root_option, o.extension, "review", err);
     if (!platform) return 2;
     platform::Platform& p = *platform;
+    // The KXR blocks' ephemerides come from the Earth's series: refused before anything is
+    // written, as the searches refuse it.
+    if (const std::string fault = o.kxr ? review::kxr_source_fault(p.files) : std::string(); !fault.empty()) {
+        const std::string earth = ephemeris::planet_series_file(3);
+        const size_t at = fault.find(earth);
+        err << "zelmar3 review: --kxr: "
+            << (at == std::string::npos ? fault : fault.substr(0, at) + native_text(p.files, earth) + fault.substr(at + earth.size()))
+            << "\n";
+        return 2;
+    }
     review::ReviewValues values = review_values_for(p.files, o.criteria);
     values.applied_shift = review::read_applied_shift(p.files, o.extension);
     int status = 0;

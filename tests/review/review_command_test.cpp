@@ -143,6 +143,17 @@ TEST_F(ReviewCommand, KxrAppendsEveryAsteroidEvent) {
     EXPECT_NE(out.str().find("kxr: 3 events added to"), std::string::npos);
 }
 
+TEST_F(ReviewCommand, KxrFromADamagedEarthSeriesExits2WritingNothing) {
+    fs::create_directories(root.path() / "planets");
+    std::ofstream(root.path() / "planets" / "earth.dat", std::ios::binary) << "abc";
+    EXPECT_EQ(command({"--ext", "t", "--kxr", "--summary"}), 2);
+    const std::string told = "zelmar3 review: --kxr: the file " + (root.path() / "planets" / "earth.dat").string() +
+                             " is damaged: its length of 3 bytes is not a whole number of 26-byte terms\n";
+    EXPECT_EQ(err.str(), told);
+    EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "kxrfile.t"));
+    EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "summary.t"));
+}
+
 TEST_F(ReviewCommand, ACutFileAndAMissingOne) {
     const std::string whole = file("occelmnt.t");
     std::ofstream(root.path() / "asteroid" / "occelmnt.c", std::ios::binary) << whole.substr(0, whole.size() - 200);
