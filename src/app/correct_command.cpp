@@ -12,6 +12,7 @@
 #include "astrometry/correction_statistics.hpp"
 #include "astrometry/path_correction.hpp"
 #include "astrometry/source_line.hpp"
+#include "ephemeris/planet_series.hpp"
 #include "platform/headless_platform.hpp"
 #include "platform/zelmar_root.hpp"
 #include "review/applied_shift.hpp"
@@ -164,6 +165,14 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
     }
     const std::unique_ptr<platform::Platform> platform = platform::headless_platform(root);
     platform::Platform& p = *platform;
+    // The asteroid's places are worked out from the Earth's series: a damaged file would give a
+    // made-up shift.
+    if (const std::string fault = ephemeris::planet_series_file_fault(p.files, 3); !fault.empty()) {
+        const std::string earth = ephemeris::planet_series_file(3);
+        const auto native = p.files.native(earth);
+        err << "zelmar3 correct: the file " << (native ? native->string() + fault.substr(earth.size()) : fault) << "\n";
+        return 2;
+    }
     int last_error = 0;
     p.files.set_trap([&](int code) {
         last_error = code;

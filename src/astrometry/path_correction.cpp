@@ -6,6 +6,7 @@
 #include "astrometry/astrometry_screen.hpp"
 #include "astrometry/correction_statistics.hpp"
 #include "catalogue/asteroid_ephemeris.hpp"
+#include "ephemeris/planet_series.hpp"
 #include "time/calendar.hpp"
 #include "time/delta_t.hpp"
 #include "ui/formats.hpp"
@@ -280,6 +281,14 @@ CorrectionResult correct_path(Platform& p, std::string_view occelmnt_extension, 
     }
 
     if (!display_only) {
+        // The asteroid's places come from the Earth's series: a damaged file would give a
+        // made-up shift.
+        if (const std::string fault = ephemeris::planet_series_file_fault(p.files, 3); !fault.empty()) {
+            int row = 10;
+            for (const std::string& line : ui::wrap_words("Error: the file " + fault, 79)) print_at(con, row++, 1, line, 12);
+            p.pause_seconds(3);
+            return result;
+        }
         const std::string star_path = astrometry_path(date_name, AstrometryKind::star);
         std::string star_bytes;
         read_astrometry_bytes(p.files, star_path, star_bytes);

@@ -1,6 +1,7 @@
 // The arguments of `zelmar3 correct`.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "app/correct_command.hpp"
@@ -41,6 +42,17 @@ TEST(CorrectCommand, FilesThatCannotBeReadEndWithStatusTwo) {
               2);
     EXPECT_NE(err.str().find("cannot read /nonexistent/obs.txt: Path not found"), std::string::npos) << err.str();
     EXPECT_EQ(run_correct_command(std::nullopt, {"--ext", "abc"}, out, err), 2);
+}
+
+TEST(CorrectCommand, ADamagedEarthSeriesEndsWithStatusTwoNamingIt) {
+    test_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "planets");
+    std::ofstream(dir.path() / "planets" / "earth.dat", std::ios::binary) << "";
+    std::ostringstream out, err;
+    EXPECT_EQ(run_correct_command(dir.path().string(), {"--ext", "abc", "--asteroid", "4", "--astrometry", "/nonexistent/obs.txt"},
+                                  out, err),
+              2);
+    EXPECT_EQ(err.str(), "zelmar3 correct: the file " + (dir.path() / "planets" / "earth.dat").string() + " is damaged: it is empty\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "astrometry/astrometry_record.hpp"
 #include "astrometry/path_correction.hpp"
@@ -243,6 +244,26 @@ TEST_F(PathCorrection, MissingFilesAreReported) {
         EXPECT_FALSE(correct_path(*p, "zzz", 4, false).assigned);
         EXPECT_EQ(p->console.row_text(10).substr(0, 27), "Error finding OCCELMNT file");
     }
+}
+
+TEST_F(PathCorrection, ADamagedEarthSeriesIsNamedAndNoShiftIsMade) {
+    auto p = platform_with(std::string(kDate) + "x");
+    write_records(*p, AstrometryKind::asteroid, {asteroid_at(*p, 2.4, 0.4, -0.25)});
+    const std::string before = records(*p, AstrometryKind::asteroid)[0].shift_east;
+    // The view's own planets folder: the real files, but an earth.dat of three bytes.
+    const fs::path planets = view_->root() / "planets";
+    const fs::path real = fs::read_symlink(planets);
+    fs::remove(planets);  // the link, not the real folder
+    fs::create_directory(planets);
+    for (const auto& e : fs::directory_iterator(real))
+        if (e.path().filename() != "earth.dat") fs::create_symlink(e.path(), planets / e.path().filename());
+    std::ofstream(planets / "earth.dat", std::ios::binary) << "abc";
+    p = platform_with(std::string(kDate) + "x");
+    const CorrectionResult r = correct_path(*p, "tst", 4, false);
+    EXPECT_FALSE(r.assigned);
+    EXPECT_EQ(p->console.row_text(10).rfind("Error: the file \\zelmar\\planets\\earth.dat is damaged: its length of 3", 0), 0u)
+        << p->console.row_text(10);
+    EXPECT_EQ(records(*p, AstrometryKind::asteroid)[0].shift_east, before);  // nothing computed or written
 }
 
 TEST_F(PathCorrection, DisplayModeUsesTheStoredShifts) {
