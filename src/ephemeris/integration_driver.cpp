@@ -126,10 +126,12 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
     platform::Console& con = p.console;
     con.set_colour(7, 0);
     con.clear();
-    p.files.remove(pass.output_file);
     platform::RecordFile input, output;
+    // The last asteroid's output is emptied where it lies, or else removed and made anew.
+    if (!p.files.open_record_file_emptied_in_place(pass.output_file, pass.output_length, output))
+        p.files.remove(pass.output_file);
     p.files.open_record_file(pass.input_file, elements::kAsteroidRecordLength, input);
-    p.files.open_record_file(pass.output_file, pass.output_length, output);
+    if (!output.is_open()) p.files.open_record_file(pass.output_file, pass.output_length, output);
     const elements::AsteroidRecord record = elements::read_record(input, pass.input_record);
     input.close();
     if (field_value(record.equinox) != 2000) return PassOutcome::skipped;

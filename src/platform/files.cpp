@@ -400,6 +400,28 @@ int Files::open_output_deferred(std::string_view dos_path, TextOutput& output) {
     });
 }
 
+bool Files::open_record_file_emptied_in_place(std::string_view dos_path, int record_length, RecordFile& file) {
+    file.close();
+    const auto path = native(dos_path);
+    if (!path || record_length <= 0) return false;
+    // Not through a link: the file emptied is this name's alone, as a removed one would be.
+    const int fd = ::open(path->c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) && st.st_nlink == 1 && ::ftruncate(fd, 0) == 0) {
+        if (std::FILE* f = ::fdopen(fd, "r+b")) {
+            file.files_ = this;
+            file.file_ = f;
+            file.record_length_ = record_length;
+            file.name_ = std::string(dos_path);
+            file.read_only_ = false;
+            return true;
+        }
+    }
+    ::close(fd);
+    return false;
+}
+
 int Files::remove(std::string_view dos_path) {
     const std::string name(dos_path);
     return guard("delete " + name, [&]() -> int {

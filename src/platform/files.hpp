@@ -164,6 +164,10 @@ public:
 
     // Opens (creating it empty when missing) a file of fixed-length records.
     int open_record_file(std::string_view dos_path, int record_length, RecordFile& file);
+    // Opens an existing plain file of the tree that has no other name emptied, as removing it
+    // and opening it anew would leave it, at less cost to the file system. False, with nothing
+    // done and no error, for any other file (missing, a link, read-only): remove it and open it.
+    bool open_record_file_emptied_in_place(std::string_view dos_path, int record_length, RecordFile& file);
     // Opens a text file for reading; error 53 when it does not exist.
     int open_input(std::string_view dos_path, TextInput& input);
     // Opens for reading a text file the user named: a DOS path of the tree when the name begins

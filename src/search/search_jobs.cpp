@@ -75,7 +75,12 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
     // The job's own file holds this asteroid's records alone.
     const AsteroidSearch search = asteroid_search_of(run, false);
     try {
-        if (platform_->files.exists(occelmnt_)) platform_->files.remove(occelmnt_);
+        // Emptied rather than removed: the search writes it again in place, which costs the
+        // file system less than a new file for every asteroid.
+        if (platform_->files.exists(occelmnt_)) {
+            platform::TextOutput emptied;
+            platform_->files.open_output(occelmnt_, emptied);
+        }
         // As F2: the search follows the integration whatever became of it; an asteroid not
         // integrated leaves an empty asteroid.pos and so finds nothing.
         const ephemeris::UnattendedIntegration integration =

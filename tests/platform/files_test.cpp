@@ -43,6 +43,47 @@ TEST_F(FilesTest, RecordFileIsCreatedEmptyAndReadsRecordsAtRandom) {
     EXPECT_EQ(read_file(root.path() / "asteroid" / "test.dat").size(), 18u);
 }
 
+TEST_F(FilesTest, ARecordFileIsEmptiedInPlaceOnlyWhenItIsAPlainFileOfItsOwn) {
+    namespace fs = std::filesystem;
+    const fs::path dir = root.path() / "asteroid";
+    const fs::path elsewhere = root.path() / "elsewhere.dat";
+    auto fill = [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "0123456789ab"; };
+    fill(elsewhere);
+    fill(dir / "plain.dat");
+    fill(dir / "locked.dat");
+    fs::permissions(dir / "locked.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_symlink(elsewhere, dir / "link.dat");
+    fs::create_hard_link(elsewhere, dir / "second.dat");
+    const struct {
+        const char* name;
+        bool in_place;
+    } cases[] = {
+        {"plain.dat", true},    // emptied where it lies, and written from there
+        {"missing.dat", false},  // made anew by open_record_file
+        {"link.dat", false},     // its target is another file's
+        {"second.dat", false},   // so is a file with another name
+        {"locked.dat", false},   // one the owner may not write is made anew
+    };
+    for (const auto& c : cases) {
+        RecordFile f;
+        const std::string dos = std::string("\\zelmar\\asteroid\\") + c.name;
+        EXPECT_EQ(files.open_record_file_emptied_in_place(dos, 6, f), c.in_place) << c.name;
+        EXPECT_EQ(f.is_open(), c.in_place) << c.name;
+        if (c.in_place) {
+            EXPECT_EQ(f.record_count(), 0) << c.name;
+            ASSERT_EQ(f.write(2, "xyz"), 0);
+            std::string rec;
+            ASSERT_EQ(f.read(2, rec), 0);
+            EXPECT_EQ(rec, "xyz   ");
+            f.close();
+            EXPECT_EQ(read_file(dir / c.name), std::string(6, '\0') + "xyz   ") << c.name;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing.dat"));
+    EXPECT_EQ(read_file(elsewhere), "0123456789ab");
+    EXPECT_EQ(read_file(dir / "locked.dat"), "0123456789ab");
+}
+
 TEST_F(FilesTest, RecordFileInAMissingDirectoryOfTheTreeIsCreated) {
     RecordFile f;
     ASSERT_EQ(files.open_record_file("\\zelmar\\starcats\\special.dat", 24, f), 0);
