@@ -231,6 +231,25 @@ bool edit_sequence(Platform& p, AsteroidRecord& r) {
     }
 }
 
+// Writes the edited record. A refusal (a tree this user may only read, a full disk) is shown
+// and the editor goes on, instead of ending the program.
+void save_record(Platform& p, platform::RecordFile& file, long index, const AsteroidRecord& record) {
+    int refused = 0;
+    const platform::ErrorTrap outer = p.files.trap();
+    p.files.set_trap([&refused](int code) {
+        refused = code;
+        return platform::TrapAnswer::skip;
+    });
+    file.write(index, encode_record(record));
+    p.files.set_trap(outer);
+    if (refused == 0) return;
+    ui::print_at(p.console, 39, 1, "The record was not saved in " + std::string(kElementsFile) + ":", 12, 0);
+    ui::print_at(p.console, 40, 1,
+                 "error" + ui::decimal_text(static_cast<float>(refused)) + " (" + platform::error_meaning(refused) + ")", 12, 0);
+    ui::print_at(p.console, 42, 1, "Press any key to continue", 3, 0);
+    p.wait_key();
+}
+
 }  // namespace
 
 void edit_elements(Platform& p) {
@@ -257,7 +276,7 @@ void edit_elements(Platform& p) {
         // A record past the end starts blank, as the empty form shows it.
         record = existing ? read_record(file, current) : AsteroidRecord{};
         draw_form(p.console, record, current, existing, command == 'e');
-        if (command == 'e' && edit_sequence(p, record)) file.write(current, encode_record(record));
+        if (command == 'e' && edit_sequence(p, record)) save_record(p, file, current, record);
         draw_commands(p.console);
 
         command = ui::wait_for_choice(p, "+-eqan");

@@ -97,9 +97,11 @@ void sort_elements_file(platform::Platform& p) {
         ~RestoreTrap() { files.set_trap(trap); }
     } restore{p.files, outer};
     auto fail = [&](const std::string& what) {
-        p.files.remove(kSortedCopy);
+        // The code of the step that failed, not of removing a copy that was never made.
+        const int code = last_error;
+        if (p.files.stat(kSortedCopy)) p.files.remove(kSortedCopy);
         p.files.set_trap(outer);
-        report_failure(p, what, last_error);
+        report_failure(p, what, code);
     };
 
     // 1. The records and their keys, in one pass over the file.

@@ -2,6 +2,7 @@
 
 #include "elements/asteroid_record.hpp"
 #include "elements/elements_editor.hpp"
+#include "test_support/as_other_user.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -201,6 +202,20 @@ TEST_F(EditorTest, APackedNumberIsTypedIntoTheFormAsTheFileHoldsIt) {
 TEST_F(EditorTest, QuitReturns) {
     run("xq");
     EXPECT_TRUE(quit);
+}
+
+TEST_F(EditorTest, ARecordTheUserMayNotWriteIsNamedAndTheEditorGoesOn) {
+    // Before, the refused write ended the program.
+    add_record("1");
+    test_support::make_tree_read_only_for_others(root.path());
+    const std::string screen = test_support::as_user_nobody([&] {
+        run("e" + eros_fields() + "y{ENTER}");
+        return p->console.row_text(39) + "|" + p->console.row_text(40) + "|" + p->console.row_text(42);
+    });
+    EXPECT_EQ(screen.find("The record was not saved in \\zelmar\\asteroid\\asteroid.dat:"), 0u) << screen;
+    EXPECT_NE(screen.find("|error 70 (permission denied)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("|Press any key to continue"), std::string::npos) << screen;
+    EXPECT_EQ(read_record(files, 1).name, fit_field("Old 1", 15));
 }
 
 }  // namespace

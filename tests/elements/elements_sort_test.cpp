@@ -10,6 +10,7 @@
 
 #include "elements/asteroid_record.hpp"
 #include "elements/elements_sort.hpp"
+#include "test_support/as_other_user.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -166,6 +167,21 @@ TEST_F(SortTest, AnUnwritableCopyLeavesTheFileAlone) {
     sort();
     EXPECT_EQ(read(), bytes);
     EXPECT_NE(screen.find("The sort failed"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(root.path() / "asteroid" / "asteroid.srt"));
+}
+
+TEST_F(SortTest, ATreeTheUserMayOnlyReadIsLeftAsItWasAndTheRefusalNamed) {
+    // Before, the code shown was that of removing the copy that was never made (53).
+    const std::string bytes = record_bytes("9", 1) + record_bytes("3", 2) + record_bytes("5", 3);
+    write(bytes);
+    test_support::make_tree_read_only_for_others(root.path());
+    const std::string shown = test_support::as_user_nobody([&] {
+        sort();
+        return screen;
+    });
+    EXPECT_NE(shown.find("The sort failed: create the sorted copy (error 70, permission"), std::string::npos)
+        << shown;
+    EXPECT_EQ(read(), bytes);
 }
 
 }  // namespace
