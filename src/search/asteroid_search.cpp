@@ -247,6 +247,9 @@ private:
     RunningTexts running_;
     DayTables day_;
     std::string number_name_;  // the number and name fields of the asteroid (20 bytes)
+    std::string ident_shown_;  // as the screen shows them
+    std::vector<std::string> listed_zones_;  // the zones of the line "Searching ..."
+    std::string zone_list_;
     double years_ = 0;         // since J2000.0, for proper motion
     double ra_lo_ = 0, ra_hi_ = 0, dec_lo_ = 0, dec_hi_ = 0;
     long last_candidate_number_ = 0;
@@ -286,6 +289,7 @@ bool AsteroidSearcher::search_step(long k, const Sample& s0, const Sample& s1, c
         day_.jd_i[idx] = time::julian_day(year, month, day + static_cast<float>(i) - 20);
     }
     number_name_ = elements::encode_record(s0.record.elements).substr(0, 20);
+    ident_shown_ = elements::asteroid_ident_shown(number_name_);
     step_elements_.reset();
     for (int i = 0; i <= 9; ++i)
         if (search_day(k, i)) return true;
@@ -299,7 +303,7 @@ bool AsteroidSearcher::search_day(long k, int i) {
     ra_hi_ = std::max(day_.ra_i[idx], day_.ra_i[idx + 1]);
     dec_lo_ = std::min(day_.dec_i[idx], day_.dec_i[idx + 1]);
     dec_hi_ = std::max(day_.dec_i[idx], day_.dec_i[idx + 1]);
-    print_at(con, 1, 1, elements::asteroid_ident_shown(number_name_), 11, 0);
+    print_at(con, 1, 1, ident_shown_, 11, 0);
     print_at(con, 1, 25, time::calendar_date(day_.jd_i[idx]).text, 14, 0);
     print_at(con, 1, 60, "Press ESC to abort  ", 12, 0);
     last_key_ = p_.poll_key();
@@ -325,9 +329,14 @@ bool AsteroidSearcher::search_day(long k, int i) {
         return false;
     }
     const std::vector<std::string> zones = zone_sources(dec_lo_ * kDegPerRad, dec_hi_ * kDegPerRad);
-    std::string list = "Searching ";
-    for (const auto& z : zones) list += file_part(z) + "  ";
-    print_at(con, 3, 1, list + std::string(40, ' '), 3, 0);
+    // The zones of the next day are mostly the same: their line is made again only when not.
+    if (zones != listed_zones_) {
+        zone_list_ = "Searching ";
+        for (const auto& z : zones) zone_list_ += file_part(z) + "  ";
+        zone_list_ += std::string(40, ' ');
+        listed_zones_ = zones;
+    }
+    print_at(con, 3, 1, zone_list_, 3, 0);
     for (size_t z = 0; z < zones.size(); ++z) {
         const Source source{zones[z], z + 1 == zones.size()};
         const IndexLines lines = index_lines(ra_lo_ * kDegPerRad, ra_hi_ * kDegPerRad);
