@@ -1,5 +1,6 @@
 #include "platform/file_lock.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -62,6 +63,10 @@ std::string command_line(long pid) {
     raw << in.rdbuf();
     std::string text = raw.str();
     while (!text.empty() && text.back() == '\0') text.pop_back();
+    // The program by its name, not its directory: the words after it say more in the room.
+    const size_t first_end = std::min(text.find('\0'), text.size());
+    const size_t slash = text.rfind('/', first_end);
+    if (slash != std::string::npos && slash < first_end) text.erase(0, slash + 1);
     for (char& c : text)
         if (c == '\0') c = ' ';
         else if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';

@@ -45,7 +45,8 @@ LockResult lock_directory(const std::filesystem::path& dir, LockMode mode, int w
 struct LockHolder {
     long pid = 0;
     bool exclusive = false;
-    std::string program;  // its command line, words joined by blanks; "" when it cannot be read
+    std::string program;  // its command line, words joined by blanks, the program by its file
+                          // name ("zelmar3 --root /data search ..."); "" when it cannot be read
 };
 
 // The other processes that hold a lock on dir; empty when none can be found (the lock was let

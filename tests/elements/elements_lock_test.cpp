@@ -62,8 +62,8 @@ TEST_F(ElementsLockTest, SearchesShareAWriterExcludesEveryOtherAndTheHolderIsNam
         std::string holders;
         EXPECT_EQ(try_lock_elements(files, c.asked, lock, holders), c.busy ? LockResult::busy : LockResult::taken);
         if (!c.busy) continue;
-        EXPECT_EQ(holders.find("process " + std::to_string(other.pid()) + " ("), 0u) << holders;
-        EXPECT_NE(holders.find("zelmar3_tests"), std::string::npos) << holders;  // its command line
+        // Its command line, the program by its name (the child runs the test program).
+        EXPECT_EQ(holders.find("process " + std::to_string(other.pid()) + " (zelmar3_tests "), 0u) << holders;
         EXPECT_NE(holders.find(c.named), std::string::npos) << holders;
         other.release();
         EXPECT_EQ(try_lock_elements(files, c.asked, lock, holders), LockResult::taken);  // let go with its process
