@@ -128,8 +128,9 @@ void BM_YearOf1100AsteroidsStarReading(benchmark::State& state) {
         for (const DayWindow& w : windows) {
             for (const std::string& zone : search::zone_sources(w.dec_lo * kDeg, w.dec_hi * kDeg)) {
                 const search::IndexLines lines = search::index_lines(w.ra_lo * kDeg, w.ra_hi * kDeg);
-                const long s0 = zones.index_line(zone, 1), s1 = zones.index_line(zone, lines.lo);
-                const long s2 = zones.index_line(zone, lines.hi), s3 = zones.index_line(zone, 361);
+                const catalogue::ZoneIndex& index = zones.index(zone);  // once for the four lines, as the search
+                const long s0 = index.line(1), s1 = index.line(lines.lo);
+                const long s2 = index.line(lines.hi), s3 = index.line(361);
                 auto read = [&](long first, long last) {
                     zones.header(zone);
                     const catalogue::StarWindow window = zones.star_window(zone, std::max(first, 1L), last);

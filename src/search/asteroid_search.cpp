@@ -340,11 +340,13 @@ bool AsteroidSearcher::search_day(long k, int i) {
     for (size_t z = 0; z < zones.size(); ++z) {
         const Source source{zones[z], z + 1 == zones.size()};
         const IndexLines lines = index_lines(ra_lo_ * kDegPerRad, ra_hi_ * kDegPerRad);
-        catalogue::require_sound_index(zones_.index(source.zone), source.zone);
-        const long s0 = zones_.index_line(source.zone, 1);
-        const long s1 = zones_.index_line(source.zone, lines.lo);
-        const long s2 = zones_.index_line(source.zone, lines.hi);
-        const long s3 = zones_.index_line(source.zone, 361);
+        // The index, looked up once for the day's four lines.
+        const catalogue::ZoneIndex& index = zones_.index(source.zone);
+        catalogue::require_sound_index(index, source.zone);
+        const long s0 = index.line(1);
+        const long s1 = index.line(lines.lo);
+        const long s2 = index.line(lines.hi);
+        const long s3 = index.line(361);
         if (s1 >= s2) {
             // The day's window wraps through 0h: the stars after 0h with 2 pi added, then
             // those before it.
