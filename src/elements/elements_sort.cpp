@@ -1,5 +1,6 @@
 #include "elements/elements_sort.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,9 +30,11 @@ long long sort_key(const std::string& number_field) {
 
 void report_failure(platform::Platform& p, const std::string& what, int code) {
     platform::Console& con = p.console;
-    ui::print_at(con, 23, 20, "The sort failed: " + what + " (error" + ui::decimal_text(static_cast<float>(code)) +
-                                  ", " + platform::error_meaning(code) + ").",
-                 12, 0);
+    const std::string text = "The sort failed: " + what + " (error" + ui::decimal_text(static_cast<float>(code)) + ", " +
+                             platform::error_meaning(code) + ").";
+    // Further left when a long reason would run past the 80th column.
+    const int column = std::clamp(81 - static_cast<int>(text.size()), 1, 20);
+    ui::print_at(con, 23, column, text, 12, 0);
     ui::print_at(con, 25, 20, "The file of elements has not been changed.", 12, 0);
     ui::print_at(con, 27, 20, "Press any key to continue", 3, 0);
     p.wait_key();

@@ -179,7 +179,7 @@ TEST_F(SortTest, ATreeTheUserMayOnlyReadIsLeftAsItWasAndTheRefusalNamed) {
         sort();
         return screen;
     });
-    EXPECT_NE(shown.find("The sort failed: create the sorted copy (error 70, permission"), std::string::npos)
+    EXPECT_NE(shown.find("The sort failed: create the sorted copy (error 70, permission denied)."), std::string::npos)
         << shown;
     EXPECT_EQ(read(), bytes);
 }
