@@ -151,6 +151,18 @@ std::string non_finite_text(double value, bool sign_place) {
     return sign_place ? "%+inf" : "%inf";
 }
 
+// A whole-number field of a whole value below 10^15, as number_field writes it, straight into
+// out: its digits, or a 0, right-aligned in the field's places, else all behind "%".
+void append_whole_field(std::string& out, const Field& f, double value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value)).ptr;
+    const auto used = static_cast<std::size_t>(end - digits);
+    const auto room = static_cast<std::size_t>(f.whole_places);
+    if (used > room) out += '%';
+    else out.append(room - used, ' ');
+    out.append(digits, used);
+}
+
 std::string number_field(const Field& f, double value) {
     if (!std::isfinite(value)) return non_finite_text(value, f.sign_place);
     const bool negative = value < 0;
@@ -232,6 +244,7 @@ std::string general_text(double value, int precision, char exponent_letter) {
 
 std::string format_using(std::string_view tmpl, std::span<const UsingValue> values) {
     std::string out;
+    out.reserve(tmpl.size() + 8);
     std::size_t next = 0;
     bool has_field = false;
     for (;;) {
@@ -248,7 +261,10 @@ std::string format_using(std::string_view tmpl, std::span<const UsingValue> valu
                 throw std::invalid_argument(std::string(v.is_text ? "text" : "number") +
                                             " given for a " + (f.is_text ? "text" : "number") +
                                             " field of template \"" + std::string(tmpl) + "\"");
-            out += f.is_text ? text_field(f, v.text) : number_field(f, v.number);
+            if (f.is_text) out += text_field(f, v.text);
+            else if (!f.sign_place && !f.point && v.number >= 0 && v.number < 1e15 && v.number == std::floor(v.number))
+                append_whole_field(out, f, v.number);
+            else out += number_field(f, v.number);
             i += f.length;
         }
         if (!has_field || next == values.size()) return out;
