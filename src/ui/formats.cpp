@@ -42,6 +42,13 @@ std::string format_sexagesimal(double value, int style) {
     const SexagesimalStyle& st = kStyles[style];
 
     const float v = static_cast<float>(std::fabs(value) + st.increment);
+    if (!std::isfinite(v)) {
+        // No number, or one past any single (a damaged file): said as such, right-aligned in
+        // the width of the text, instead of digits that no integer could take.
+        const std::size_t width = static_cast<std::size_t>(st.w + 2 + 6 + (st.decimals > 0 ? 1 + st.decimals : 0));
+        const std::string word = std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : "+Inf";
+        return std::string(width - word.size(), ' ') + word;
+    }
     const float d = std::floor(v);
     const float minutes = (v - d) * 60.0f;
     const float m = std::floor(minutes);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace zelmar::ui {
@@ -42,6 +44,19 @@ TEST(FormatSexagesimal, EdgeCases) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(format_sexagesimal(c.value, c.style), c.text) << c.value << " style " << c.style;
+}
+
+TEST(FormatSexagesimal, NoNumberIsSaidAsSuchInTheWidthOfTheText) {
+    const struct { double value; int style; const char* text; } cases[] = {
+        {std::nan(""), 0, "     NaN"},
+        {std::numeric_limits<double>::infinity(), 1, "     +Inf"},
+        {-1e300, 5, "         -Inf"},  // past any single
+        {1e30, 1, "+30 00 00"},       // a single still: " 1.000000E+30" cut on the left as ever
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(format_sexagesimal(c.value, c.style), c.text) << c.value << " style " << c.style;
+        EXPECT_EQ(format_sexagesimal(c.value, c.style).size(), format_sexagesimal(12.5, c.style).size());
+    }
 }
 
 TEST(FormatSexagesimal, UnknownStyleIsAProgrammingError) {
