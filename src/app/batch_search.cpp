@@ -30,6 +30,7 @@
 #include "search/occelmnt.hpp"
 #include "search/planet_tables_needed.hpp"
 #include "search/search_jobs.hpp"
+#include "search/search_outputs.hpp"
 #include "time/calendar.hpp"
 #include "time/delta_t.hpp"
 
@@ -44,7 +45,7 @@ const char* const kUsage =
     "                               --ext EXT [--min-diameter KM] [--one-off] [--jobs N]\n"
     "                               [--shard K/N] [--wait]\n"
     "       zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --planets A-B\n"
-    "                               --ext EXT [--one-off]\n"
+    "                               --ext EXT [--one-off] [--wait]\n"
     "\n"
     "The asteroid search of F2 without screen or keyboard. The asteroids numbered A to B\n"
     "whose diameter is at least KM km are integrated over the period and searched; their\n"
@@ -70,15 +71,16 @@ const char* const kUsage =
     "                     puts the N parts together into the file one run writes\n"
     "  --jobs N           integrate and search N asteroids side by side (default 1); the\n"
     "                     file written is the same for every N\n"    "  --wait             when another program is changing asteroid.dat (the sort or\n"
-    "                     the elements editor of Menu 3), wait until it is done; without\n"
-    "                     it the search names that program and gives up (exit 2)\n"
+    "                     the elements editor of Menu 3), or another search writes\n"
+    "                     the same OCCELMNT file, wait until it is done; without it\n"
+    "                     the search names that program and gives up (exit 2)\n"
     "\n"
     "With --planets A-B the planet search of key \"p\" runs instead, for the planets\n"
     "numbered A to B (1 Mercury, 2 Venus, 4 Mars, 5 Jupiter, 6 Saturn, 7 Uranus,\n"
     "8 Neptune; 3, the Earth, is passed over), writing what \"p\" writes: occelmnt is\n"
     "made afresh for a blank extension, any other is added to. The period starts and\n"
-    "ends on the same grid dates as for the asteroids; --min-diameter, --jobs, --shard\n"
-    "and --wait do not apply.\n"
+    "ends on the same grid dates as for the asteroids; --min-diameter, --jobs and\n"
+    "--shard do not apply.\n"
     "\n"
     "Delta T is that of \\zelmar\\deltat.dat for the year of the middle of the period.\n"
     "Progress goes to stderr, one line per asteroid (or planet) with its events and\n"
@@ -88,7 +90,8 @@ const char* const kUsage =
     "tree without what the search needs (asteroid.dat, ppm00.dat, deltat.dat, the\n"
     "planetary tables of the period; for the planets their coefficient files), a\n"
     "scratch directory ($TMPDIR, else /tmp) that cannot take the asteroid jobs' files,\n"
-    "or asteroid.dat in use by a program that changes it.\n";
+    "asteroid.dat in use by a program that changes it, or the OCCELMNT file in use\n"
+    "by another search that writes it.\n";
 
 constexpr std::string_view kPpmFirstZone = catalogue::kFirstZoneFile;
 constexpr const char* kDeltaTFile = "\\zelmar\\deltat.dat";
@@ -305,8 +308,8 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
         parsed.error = "--asteroids and --planets are two searches: run them one after the other";
         return parsed;
     }
-    if (o.planets && (diameter || jobs || shard || o.wait_for_elements)) {
-        parsed.error = std::string(diameter ? "--min-diameter" : jobs ? "--jobs" : shard ? "--shard" : "--wait") +
+    if (o.planets && (diameter || jobs || shard)) {
+        parsed.error = std::string(diameter ? "--min-diameter" : jobs ? "--jobs" : "--shard") +
                        " is for the asteroid search, not for --planets";
         return parsed;
     }
@@ -487,6 +490,18 @@ BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSear
 
 namespace {
 
+// Another run that writes the same OCCELMNT file: give up (exit 2) or, with --wait, wait for it.
+bool lock_output(const platform::Files& files, const std::string& occelmnt_dos, const BatchSearchOptions& o,
+                 platform::DirectoryLock& lock, std::ostream& err) {
+    std::string holders;
+    if (search::try_lock_occelmnt(files, occelmnt_dos, o.wait_for_elements ? -1 : 0, lock, holders) !=
+        platform::LockResult::busy)
+        return true;
+    err << "zelmar3 search: " << native_text(files, occelmnt_dos) << " is in use by " << printable(holders)
+        << ": run the search again when it is done, or give --wait to wait for it\n";
+    return false;
+}
+
 // The planet form of the command: one progress line a planet, then the summary.
 int run_batch_planet_search(const fs::path& root, platform::Files& files, const BatchSearchOptions& o,
                             std::ostream& out, std::ostream& err, platform::Clock& clock) {
@@ -497,6 +512,8 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
     }
     planets::PlanetSearch& search = plan.search;
     const std::string occelmnt = native_text(files, search::occelmnt_path(search.occelmnt_extension));
+    platform::DirectoryLock output_lock;
+    if (!lock_output(files, search::occelmnt_path(search.occelmnt_extension), o, output_lock, err)) return 2;
     long total = 0;
     for (int planet = search.first_planet; planet <= search.last_planet; ++planet) total += planet != 3;
     err << "zelmar3 search: " << date_text(search.start_jd) << " to " << date_text(search.end_jd) << " (JD " << std::fixed
@@ -586,6 +603,8 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         const std::string occelmnt_dos = shard ? search::occelmnt_part_path(run.occelmnt_extension, *shard)
                                                : search::occelmnt_path(run.occelmnt_extension);
         const std::string occelmnt = native_text(files, occelmnt_dos);
+        platform::DirectoryLock output_lock;
+        if (!lock_output(files, occelmnt_dos, o, output_lock, err)) return 2;
         // The jobs' scratch files go to TMPDIR: a directory that cannot take them is told
         // now, before anything is written.
         const fs::path scratch = platform::machine_scratch_parent();

@@ -32,7 +32,8 @@ struct BatchSearchOptions {
     bool one_off = false;
     int jobs = 1;
     std::optional<search::SearchShard> shard;  // --shard K/N: part K of N of the range
-    bool wait_for_elements = false;            // --wait: wait while asteroid.dat is being changed
+    bool wait_for_elements = false;            // --wait: wait while asteroid.dat is being changed, or
+                                               // another search writes the same OCCELMNT
     bool help = false;
 };
 

@@ -355,9 +355,10 @@ void main_menu(Platform& p, SearchSettings& s) {
                 if (s.ppm_present) set_search_period(p, s);
                 break;
             case '2':
-                if (platform::DirectoryLock lock, positions;
+                if (platform::DirectoryLock lock, positions, output;
                     prepare_search_run(p, s) && search_outputs_writable(p, s, true) &&
-                    elements::lock_elements(p, platform::LockMode::shared, lock) && search::lock_integration_files(p, positions)) {
+                    elements::lock_elements(p, platform::LockMode::shared, lock) && search::lock_integration_files(p, positions) &&
+                    search::lock_occelmnt(p, s.occelmnt_extension, output)) {
                     search::SearchRun run;
                     static_cast<search::SearchSetup&>(run) = search_setup(s);
                     run.first_index = s.first_index;
@@ -369,7 +370,8 @@ void main_menu(Platform& p, SearchSettings& s) {
                 }
                 break;
             case 'p':
-                if (prepare_search_run(p, s) && search_outputs_writable(p, s, false)) {
+                if (platform::DirectoryLock output; prepare_search_run(p, s) && search_outputs_writable(p, s, false) &&
+                                                    search::lock_occelmnt(p, s.occelmnt_extension, output)) {
                     planets::PlanetSearch search;
                     static_cast<search::SearchSetup&>(search) = search_setup(s);
                     search.first_planet = s.first_planet;

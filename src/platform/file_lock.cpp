@@ -30,17 +30,16 @@ void DirectoryLock::release() {
     fd_ = -1;
 }
 
-LockResult lock_directory(const std::filesystem::path& dir, LockMode mode, int wait_ms, DirectoryLock& lock) {
-    lock.release();
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return LockResult::taken;
+namespace {
+
+// Polled rather than blocking, so that the wait has an end; 20 ms is short beside any run
+// that holds the lock. The descriptor is the lock's from here on, or closed.
+LockResult lock_descriptor(int fd, LockMode mode, int wait_ms, int& held_fd) {
     const int operation = (mode == LockMode::exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    // Polled rather than blocking, so that the wait has an end; 20 ms is short beside any run
-    // that holds the lock.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
     for (;;) {
         if (::flock(fd, operation) == 0) {
-            lock.fd_ = fd;
+            held_fd = fd;
             return LockResult::taken;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -53,6 +52,26 @@ LockResult lock_directory(const std::filesystem::path& dir, LockMode mode, int w
     }
     ::close(fd);
     return LockResult::busy;
+}
+
+}  // namespace
+
+LockResult lock_directory(const std::filesystem::path& dir, LockMode mode, int wait_ms, DirectoryLock& lock) {
+    lock.release();
+    // Not O_DIRECTORY: a lock file (lock_file) is taken the same way.
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return LockResult::taken;
+    return lock_descriptor(fd, mode, wait_ms, lock.fd_);
+}
+
+LockResult lock_file(const std::filesystem::path& path, LockMode mode, int wait_ms, DirectoryLock& lock) {
+    lock.release();
+    // Made when it is not there yet: a lock file stays (empty) once made, so that every later
+    // program locks the same file. Not through a link.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return LockResult::taken;
+    return lock_descriptor(fd, mode, wait_ms, lock.fd_);
 }
 
 namespace {

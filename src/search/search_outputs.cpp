@@ -1,5 +1,6 @@
 #include "search/search_outputs.hpp"
 
+#include <cctype>
 #include <vector>
 
 #include "ephemeris/asteroid_position_file.hpp"
@@ -37,6 +38,44 @@ bool lock_integration_files(platform::Platform& p, platform::DirectoryLock& lock
                               "which is integrating an asteroid for its search",
                               "It may be used once that search has ended."};
     return ui::wait_for_lock(p, dir, platform::LockMode::exclusive, lock, words);
+}
+
+namespace {
+
+constexpr const char* kWriting = "which is writing its events into it";
+
+}  // namespace
+
+std::filesystem::path occelmnt_lock_file(const platform::Files& files, std::string_view occelmnt) {
+    const auto path = files.native(occelmnt);
+    const std::string dos(occelmnt);
+    std::string name = path ? path->filename().string() : dos.substr(dos.rfind('\\') + 1);
+    // Names are matched without regard to case: "OCCELMNT.ABC" and "occelmnt.abc" are one file.
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return (path ? path->parent_path() : files.root()) / ("." + name + ".lock");
+}
+
+std::string occelmnt_lock_holders_text(const platform::Files& files, std::string_view occelmnt) {
+    std::string text;
+    for (const platform::LockHolder& h : platform::lock_holders(occelmnt_lock_file(files, occelmnt))) {
+        if (!text.empty()) text += "; ";
+        text += platform::holder_text(h) + ", " + kWriting;
+    }
+    return text.empty() ? "another program" : text;
+}
+
+platform::LockResult try_lock_occelmnt(const platform::Files& files, std::string_view occelmnt, int wait_ms,
+                                       platform::DirectoryLock& lock, std::string& busy_text) {
+    const platform::LockResult result =
+        platform::lock_file(occelmnt_lock_file(files, occelmnt), platform::LockMode::exclusive, wait_ms, lock);
+    busy_text = result == platform::LockResult::busy ? occelmnt_lock_holders_text(files, occelmnt) : std::string();
+    return result;
+}
+
+bool lock_occelmnt(platform::Platform& p, std::string_view extension, platform::DirectoryLock& lock) {
+    const std::string occelmnt = occelmnt_path(extension);
+    const ui::LockWords words{occelmnt, kWriting, kWriting, "It may be written once that search has ended."};
+    return ui::wait_for_lock(p, occelmnt_lock_file(p.files, occelmnt), platform::LockMode::exclusive, lock, words);
 }
 
 }  // namespace zelmar::search

@@ -14,7 +14,14 @@ constexpr int kPollMs = 200;  // how long each try waits before the keys are rea
 
 bool wait_for_lock(platform::Platform& p, const std::filesystem::path& dir, platform::LockMode mode,
                    platform::DirectoryLock& lock, const LockWords& words) {
-    if (platform::lock_directory(dir, mode, 0, lock) == platform::LockResult::taken) return true;
+    // A directory is locked as it is; any other path is a lock file, made when it is missing.
+    std::error_code ec;
+    const bool directory = std::filesystem::is_directory(dir, ec);
+    auto take = [&](int wait_ms) {
+        return (directory ? platform::lock_directory(dir, mode, wait_ms, lock) : platform::lock_file(dir, mode, wait_ms, lock)) ==
+               platform::LockResult::taken;
+    };
+    if (take(0)) return true;
     platform::Console& con = p.console;
     con.set_colour(7, 0);
     con.clear();
@@ -34,7 +41,7 @@ bool wait_for_lock(platform::Platform& p, const std::filesystem::path& dir, plat
     print_at(con, row + 5, 5, "Waiting ... (Esc gives up)", 3, 0);
     p.refresh();
     for (;;) {
-        if (platform::lock_directory(dir, mode, kPollMs, lock) == platform::LockResult::taken) return true;
+        if (take(kPollMs)) return true;
         if (p.poll_key() == "\x1b") return false;
     }
 }

@@ -18,7 +18,7 @@ struct LockWords {
     std::string when_free;       // the line under the holders ("It may be read once ...")
 };
 
-// Takes the lock on dir when it is free. Otherwise the screen is cleared and shows
+// Takes the lock on dir (a directory, or a lock file: platform::lock_file) when it is free. Otherwise the screen is cleared and shows
 //   <file> is in use by / process N (command line), / which is ... . / <when_free> /
 //   "Press W to wait until it is free, or Esc to give up";
 // W shows "Waiting ... (Esc gives up)" and tries every 200 ms until the lock is taken or Escape

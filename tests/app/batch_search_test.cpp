@@ -10,6 +10,7 @@
 #include "catalogue/one_off_star.hpp"
 #include "elements/asteroid_record.hpp"
 #include "platform/clock.hpp"
+#include "search/search_outputs.hpp"
 #include "ephemeris/ephemeris_files.hpp"
 #include "test_support/as_other_user.hpp"
 #include "test_support/batch_args.hpp"
@@ -426,8 +427,78 @@ TEST_F(BatchPlanTest, WhileAnotherProgramChangesTheElementsTheSearchGivesUpOrWai
         EXPECT_EQ(err.str().find("in use"), std::string::npos);
     }
     EXPECT_EQ(parse_batch_search(with(kGood, {"--wait"})).error, "");
+    // The planet search writes OCCELMNT too, and waits for another search that writes it.
     EXPECT_EQ(parse_batch_search({"--from", "2000-03-01", "--to", "2000-06-30", "--planets", "4-5", "--ext", "abc", "--wait"}).error,
-              "--wait is for the asteroid search, not for --planets");
+              "");
+}
+
+TEST_F(BatchPlanTest, AnotherSearchWritingTheSameOccelmntIsNamedAndWaitedForOnlyWithWait) {
+    write(root.path() / "planets" / "mars.dat", ephemeris::testing::encode_terms(ephemeris::testing::circle_series(4)));
+    const Args period = {"--from", "2000-03-01", "--to", "2000-06-30"};
+    const Args quick = with(period, {"--asteroids", "6-15", "--min-diameter", "500"});  // searches nothing
+    const struct { const char* held; Args args; int status; } cases[] = {
+        {"occelmnt.abc", with(quick, {"--ext", "abc"}), 2},
+        {"occelmnt.abc", with(quick, {"--ext", "ABC"}), 2},  // one file, whatever the case
+        {"occelmnt", with(quick, {"--ext", ""}), 2},
+        {"occelmnt.abc", with(period, {"--planets", "4-4", "--ext", "abc"}), 2},
+        {"occelmnt.abc", with(quick, {"--ext", "xyz"}), 0},                     // another file
+        {"occelmnt.abc", with(quick, {"--ext", "abc", "--shard", "1/2"}), 0},  // the part's own file
+    };
+    for (const auto& c : cases) {
+        const std::string dos = std::string("\\zelmar\\asteroid\\") + c.held;
+        const fs::path lock_file = search::occelmnt_lock_file(files, dos);
+        write(lock_file, "");  // as the other run made it
+        test_support::LockElsewhere other(lock_file, platform::LockMode::exclusive);
+        ASSERT_TRUE(other.taken());
+        std::ostringstream out, err;
+        EXPECT_EQ(run_batch_search(root.path().string(), c.args, out, err), c.status) << c.held << " " << c.args.back() << "\n" << err.str();
+        if (c.status == 0) {
+            EXPECT_EQ(err.str().find("in use"), std::string::npos) << err.str();
+            continue;
+        }
+        EXPECT_NE(err.str().find(" is in use by process " + std::to_string(other.pid()) + " ("), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("which is writing its events into it: run the search again when it is done, or give --wait "
+                                 "to wait for it\n"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    {
+        // The file is named by its path, as the other messages of the command name theirs.
+        const fs::path lock_file = search::occelmnt_lock_file(files, "\\zelmar\\asteroid\\occelmnt.abc");
+        test_support::LockElsewhere other(lock_file, platform::LockMode::exclusive);
+        ASSERT_TRUE(other.taken());
+        std::ostringstream out, err;
+        EXPECT_EQ(run_batch_search(root.path().string(), with(quick, {"--ext", "abc"}), out, err), 2);
+        EXPECT_EQ(err.str().find("zelmar3 search: " + (root.path() / "asteroid" / "occelmnt.abc").string() + " is in use by process "),
+                  0u)
+            << err.str();
+    }
+    {
+        // The other run ends a moment later: --wait waits for it, then searches.
+        const fs::path lock_file = search::occelmnt_lock_file(files, "\\zelmar\\asteroid\\occelmnt.abc");
+        test_support::LockElsewhere other(lock_file, platform::LockMode::exclusive, 300);
+        ASSERT_TRUE(other.taken());
+        std::ostringstream out, err;
+        EXPECT_EQ(run_batch_search(root.path().string(), with(quick, {"--ext", "abc", "--wait"}), out, err), 0) << err.str();
+        EXPECT_EQ(err.str().find("in use"), std::string::npos);
+    }
+}
+
+TEST_F(BatchPlanTest, AFreshOccelmntIsGuardedByALockFileTheFirstRunMakes) {
+    // No lock file yet: the run makes it and leaves it; the events file is as before.
+    const fs::path lock_file = search::occelmnt_lock_file(files, "\\zelmar\\asteroid\\occelmnt.abc");
+    EXPECT_EQ(lock_file, root.path() / "asteroid" / ".occelmnt.abc.lock");
+    ASSERT_FALSE(fs::exists(lock_file));
+    std::ostringstream out, err;
+    EXPECT_EQ(run_batch_search(root.path().string(), with(kGood, {"--min-diameter", "500"}), out, err), 0) << err.str();
+    EXPECT_TRUE(fs::exists(lock_file));
+    EXPECT_EQ(fs::file_size(lock_file), 0u);
+    // Once it is made, a second program finds it and is kept out.
+    test_support::LockElsewhere other(lock_file, platform::LockMode::exclusive);
+    ASSERT_TRUE(other.taken());
+    std::ostringstream out2, err2;
+    EXPECT_EQ(run_batch_search(root.path().string(), with(kGood, {"--min-diameter", "500"}), out2, err2), 2);
 }
 
 TEST_F(BatchPlanTest, ATreeTheUserMayOnlyReadIsToldBeforeTheSearchStarts) {

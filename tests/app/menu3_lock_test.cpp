@@ -1,7 +1,10 @@
 // Menu 3 beside another program on the same tree.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "menu_fixture.hpp"
+#include "search/search_outputs.hpp"
 #include "test_support/lock_elsewhere.hpp"
 
 namespace zelmar::app {
@@ -15,6 +18,12 @@ protected:
         with_asteroids({1, 2, 3});
     }
     std::filesystem::path dir() const { return root.path() / "asteroid"; }
+    // The lock file of an OCCELMNT file, as the first run that wrote it left it.
+    std::filesystem::path occelmnt_lock(const char* dos) const {
+        const std::filesystem::path lock = search::occelmnt_lock_file(platform::Files(root.path()), dos);
+        std::ofstream(lock, std::ios::binary).flush();
+        return lock;
+    }
 };
 
 TEST_F(Menu3LockTest, F2WhileAnotherProgramSortsOrIntegratesNamesItAndEscapeGivesUp) {
@@ -24,6 +33,8 @@ TEST_F(Menu3LockTest, F2WhileAnotherProgramSortsOrIntegratesNamesItAndEscapeGive
          "It may be read once that program has ended."},
         {"the F2 of another menu", root.path(), "\\zelmar\\asteroid\\asteroid.pos",
          "which is integrating an asteroid for its search.", "It may be used once that search has ended."},
+        {"another search writing occelmnt", occelmnt_lock("\\zelmar\\asteroid\\occelmnt"), "\\zelmar\\asteroid\\occelmnt",
+         "which is writing its events into it.", "It may be written once that search has ended."},
     };
     for (const auto& c : cases) {
         test_support::LockElsewhere other(c.dir, platform::LockMode::exclusive);
@@ -37,6 +48,26 @@ TEST_F(Menu3LockTest, F2WhileAnotherProgramSortsOrIntegratesNamesItAndEscapeGive
         // Back on the menu: a search that ran would have stopped on the missing tables and waited.
         run(period + "{F2}{ESC}");
         EXPECT_EQ(at(2, 4, 6), "Menu 3") << c.what << "\n" << p->console.screen_utf8();
+    }
+}
+
+TEST_F(Menu3LockTest, ThePlanetSearchWaitsForASearchWritingItsFileOnlyForTheSameExtension) {
+    const std::string period = "{F1}2000{ENTER}1{ENTER}1{ENTER}2000{ENTER}3{ENTER}1{ENTER}";
+    const struct { const char* held; bool named; } cases[] = {
+        {"\\zelmar\\asteroid\\occelmnt", true},       // "p" with the blank extension writes occelmnt
+        {"\\zelmar\\asteroid\\occelmnt.xyz", false},  // another file: no question
+    };
+    for (const auto& c : cases) {
+        test_support::LockElsewhere other(occelmnt_lock(c.held), platform::LockMode::exclusive);
+        ASSERT_TRUE(other.taken());
+        run(period + "p");
+        const std::string screen = p->console.screen_utf8();
+        EXPECT_EQ(screen.find("\\zelmar\\asteroid\\occelmnt is in use by") != std::string::npos, c.named) << c.held << "\n" << screen;
+        EXPECT_EQ(screen.find("process " + std::to_string(other.pid()) + " (") != std::string::npos, c.named) << c.held;
+        if (!c.named) continue;
+        run(period + "p{ESC}");
+        EXPECT_EQ(at(2, 4, 6), "Menu 3") << c.held << "\n" << p->console.screen_utf8();
+        EXPECT_FALSE(std::filesystem::exists(dir() / "occelmnt")) << "giving up writes nothing";
     }
 }
 
