@@ -45,7 +45,9 @@ void report_failure(platform::Platform& p, const std::string& what, int code) {
 void exchange_sort(std::vector<long long>& keys, std::vector<long>& index) {
     const long n = static_cast<long>(keys.size());
     const long m = n - 1;
-    long gap = m / 2;
+    // m / 2 is 0 for two records, which would leave them unsorted; every other size starts
+    // with the gap as before.
+    long gap = m == 1 ? 1 : m / 2;
     while (gap > 0) {
         long limit = m - gap;
         long last;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <random>
@@ -65,6 +66,68 @@ TEST(ExchangeSort, OrdersKeysAndMovesTheIndexWithThem) {
     // The passes decide the order of equal keys: here the two 3s come out as records 2 then 5.
     EXPECT_EQ(index[2], 2);
     EXPECT_EQ(index[3], 5);
+}
+
+// The passes as the sort made them before two records were sorted too: from m / 2 down.
+std::vector<long> earlier_order(std::vector<long long> keys) {
+    std::vector<long> index(keys.size());
+    for (size_t i = 0; i < index.size(); ++i) index[i] = static_cast<long>(i) + 1;
+    const long m = static_cast<long>(keys.size()) - 1;
+    for (long gap = m / 2; gap > 0; gap /= 2) {
+        long limit = m - gap, last;
+        do {
+            last = 0;
+            for (long i = 0; i <= limit; ++i)
+                if (keys[static_cast<size_t>(i)] > keys[static_cast<size_t>(i + gap)]) {
+                    std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(i + gap)]);
+                    std::swap(index[static_cast<size_t>(i)], index[static_cast<size_t>(i + gap)]);
+                    last = i;
+                }
+            limit = last - gap;
+        } while (last != 0);
+    }
+    return index;
+}
+
+TEST(ExchangeSort, SmallFilesOfEverySizeAreSortedAndOnlyTwoRecordsChangeTheirOrder) {
+    // Every file of 0 to 7 records with keys from {1, 2, 3} (sorted, reversed, equal keys, ...).
+    for (size_t n = 0; n <= 7; ++n) {
+        size_t combinations = 1;
+        for (size_t i = 0; i < n; ++i) combinations *= 3;
+        for (size_t c = 0; c < combinations; ++c) {
+            std::vector<long long> keys(n);
+            for (size_t i = 0, rest = c; i < n; ++i, rest /= 3) keys[i] = static_cast<long long>(rest % 3) + 1;
+            std::vector<long long> sorted = keys;
+            std::vector<long> index(n);
+            for (size_t i = 0; i < n; ++i) index[i] = static_cast<long>(i) + 1;
+            exchange_sort(sorted, index);
+            std::string shown;
+            for (long long k : keys) shown += std::to_string(k);
+            EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end())) << n << " records " << shown;
+            for (size_t i = 0; i < n; ++i) EXPECT_EQ(sorted[i], keys[static_cast<size_t>(index[i] - 1)]) << shown;
+            if (n != 2) {
+                EXPECT_EQ(index, earlier_order(keys)) << "the order of " << shown << " changed";
+            }
+        }
+    }
+    const struct { std::vector<long long> keys; std::vector<long> index; } two[] = {
+        {{2, 1}, {2, 1}},  // exchanged: before, left as it was
+        {{1, 2}, {1, 2}},
+        {{1, 1}, {1, 2}},  // equal keys are never exchanged
+    };
+    for (const auto& c : two) {
+        std::vector<long long> keys = c.keys;
+        std::vector<long> index = {1, 2};
+        exchange_sort(keys, index);
+        EXPECT_EQ(index, c.index) << c.keys[0] << " " << c.keys[1];
+    }
+}
+
+TEST_F(SortTest, AFileOfTwoRecordsIsSorted) {
+    // The first pass's gap was 0 for two records: the file came back unsorted.
+    write(record_bytes("433", 1) + record_bytes("1", 2));
+    sort();
+    EXPECT_EQ(read(), record_bytes("1", 2) + record_bytes("433", 1));
 }
 
 TEST_F(SortTest, UnsortedBecomesSortedWithBlankNumbersFirst) {
