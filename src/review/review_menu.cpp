@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "catalogue/observatory.hpp"
+#include "platform/write_access.hpp"
 #include "review/defaults_file.hpp"
 #include "review/kxr.hpp"
+#include "review/review_files.hpp"
 #include "review/selection.hpp"
 #include "review/summary.hpp"
 #include "ui/number_text.hpp"
@@ -178,13 +180,50 @@ bool output_available(PassKind kind, const ReviewActions& a) {
     return false;
 }
 
+// What a pass writes into the asteroid directory, for the check before it starts: the summary
+// and KXR files, or the directory itself for the path listings, which name a file after each
+// event. "" for the plots: a picture that cannot be saved is said on its own screen.
+std::string pass_output(PassKind kind, const std::string& extension) {
+    switch (kind) {
+        case PassKind::summary: return summary_path(extension);
+        case PassKind::kxr: return asteroid_file_path("kxrfile", extension);
+        case PassKind::path:
+        case PassKind::planet_contacts: return "\\zelmar\\asteroid";
+        case PassKind::plots: return {};
+    }
+    return {};
+}
+
+// A user who may only read the tree is told before the pass, instead of meeting the trap's
+// "Error Number 70" again after every key. True when the pass may go on.
+bool pass_output_writable(Platform& p, PassKind kind, const std::string& extension) {
+    const std::string output = pass_output(kind, extension);
+    if (output.empty()) return true;
+    const int code = platform::write_access(p.files, output);
+    if (code != platform::err::kPermissionDenied) return true;  // anything else is left to the pass, as before
+    Console& con = p.console;
+    con.reset_window();
+    con.clear();
+    const std::string shown = kind == PassKind::path || kind == PassKind::planet_contacts ? output + "\\" : output;
+    int row = 14;
+    for (const std::string& line : ui::wrap_words(shown + " may not be written (error" + ui::decimal_text(static_cast<float>(code)) +
+                                                      ", " + platform::error_meaning(code) +
+                                                      "): the review writes its files into \\zelmar\\asteroid\\, which this "
+                                                      "user may only read.",
+                                                  70))
+        print_at(con, row++, 10, line, 12, 0);
+    print_at(con, row + 1, 10, "Press any key to continue", 12, 0);
+    p.wait_key();
+    return false;
+}
+
 void event_pass(Platform& p, PassKind kind, ReviewValues& v, const std::string& extension,
                 const platform::ErrorTrap& trap, const ReviewActions& actions, std::string_view key_text) {
     Console& con = p.console;
     p.files.set_trap(trap);
     platform::TextInput input;
     platform::TextOutput kxr_file;
-    if (open_occelmnt_for_reading(p.files, extension, input) == 0) {
+    if (open_occelmnt_for_reading(p.files, extension, input) == 0 && pass_output_writable(p, kind, extension)) {
         con.clear();
         if (kind == PassKind::planet_contacts) {
             con.clear();

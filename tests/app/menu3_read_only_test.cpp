@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "../ephemeris/ephemeris_files.hpp"
 #include "menu_fixture.hpp"
+#include "search/occelmnt.hpp"
 #include "test_support/as_other_user.hpp"
 #include "time/calendar.hpp"
 
@@ -64,6 +67,33 @@ TEST_F(Menu3ReadOnlyTest, ASearchThatWouldWriteSaysSoBeforeItStarts) {
         EXPECT_NE(screen.find("Press any key to continue"), std::string::npos) << c.key;
     }
     EXPECT_EQ(asteroid_files(), std::vector<std::string>{"asteroid.dat"});
+}
+
+TEST_F(Menu3ReadOnlyTest, TheReviewsOutputsSayTheyMayNotBeWrittenAndGoBackToTheirMenu) {
+    // Before, each met the trap's "Error Number 70", which came back after every key.
+    std::string record;
+    search::EventRecord event;
+    event.date_text = "2000 Feb 10";
+    event.object_text = "    1 Rock1";
+    for (const std::string& line : search::event_lines(event)) record += line + "\r\n";
+    std::ofstream(root.path() / "asteroid" / "occelmnt", std::ios::binary) << record;
+    const struct { std::string key, refused; } cases[] = {
+        {"7", "\\zelmar\\asteroid\\summary may not be written (error 70, permission denied)"},
+        {"g", "\\zelmar\\asteroid\\kxrfile may not be written (error 70, permission denied)"},
+        {"n", "\\zelmar\\asteroid\\ may not be written (error 70, permission denied)"},
+        {"o", "\\zelmar\\asteroid\\ may not be written (error 70, permission denied)"},
+    };
+    for (const auto& c : cases) {
+        const std::string screen = screen_as_reader("{F4}" + c.key);
+        EXPECT_NE(screen.find(c.refused + ": the review writes its files into \\zelmar\\asteroid\\, which this user may only read."),
+                  std::string::npos)
+            << c.key << "\n" << screen;
+        EXPECT_EQ(screen.find("Error Number"), std::string::npos) << c.key;
+        const std::string back = screen_as_reader("{F4}" + c.key + "{ENTER}");
+        EXPECT_NE(back.find("Menu 3.4"), std::string::npos) << c.key << "\n" << back;
+        EXPECT_EQ(back.find("Error Number"), std::string::npos) << c.key << "\n" << back;
+    }
+    EXPECT_EQ(asteroid_files(), (std::vector<std::string>{"asteroid.dat", "occelmnt"}));
 }
 
 }  // namespace
