@@ -83,8 +83,9 @@ bool matches_dos_pattern(std::string_view name, std::string_view pattern) {
 
 RecordFile::RecordFile(RecordFile&& o) noexcept
     : files_(o.files_), file_(o.file_), record_length_(o.record_length_), name_(std::move(o.name_)),
-      read_only_(o.read_only_) {
+      read_only_(o.read_only_), buffer_(std::move(o.buffer_)), buffer_at_(o.buffer_at_) {
     o.file_ = nullptr;
+    o.buffer_at_ = -1;
 }
 
 RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
@@ -95,7 +96,10 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
         record_length_ = o.record_length_;
         name_ = std::move(o.name_);
         read_only_ = o.read_only_;
+        buffer_ = std::move(o.buffer_);
+        buffer_at_ = o.buffer_at_;
         o.file_ = nullptr;
+        o.buffer_at_ = -1;
     }
     return *this;
 }
@@ -105,6 +109,8 @@ RecordFile::~RecordFile() { close(); }
 void RecordFile::close() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
+    buffer_.clear();
+    buffer_at_ = -1;
 }
 
 long RecordFile::length_bytes() const {
@@ -114,23 +120,38 @@ long RecordFile::length_bytes() const {
     return static_cast<long>(st.st_size);
 }
 
-// A record is read and written with one positioned call on the descriptor (the stream of the
-// file only holds it open): no seek and no stream buffer to flush, and every write reaches
-// the file, or fails, at once.
+// A record is read from a block read ahead and written with one positioned call on the
+// descriptor (the stream of the file only holds it open): no seek and no stream buffer to
+// flush, and every write reaches the file, or fails, at once.
 int RecordFile::read(long record, std::string& bytes) {
     bytes.assign(static_cast<size_t>(record_length_), '\0');
     if (record < 1) return files_->guard("read record of " + name_, [] { return err::kBadFileName; });
     return files_->guard("read record of " + name_, [&]() -> int {
-        const off_t at = static_cast<off_t>(record - 1) * record_length_;
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::pread(fileno(file_), bytes.data() + got, bytes.size() - got, at + static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return errno == EINVAL || errno == ESPIPE ? error_code_from_errno(errno) : err::kDeviceIo;
-            if (n == 0) break;  // past the end: the rest reads as zero bytes
-            got += static_cast<size_t>(n);
+        constexpr size_t kBlock = 4096;
+        const long at = (record - 1) * record_length_;
+        const bool held = buffer_at_ >= 0 && at >= buffer_at_ &&
+                          at + record_length_ <= buffer_at_ + static_cast<long>(buffer_.size());
+        if (!held) {
+            buffer_at_ = -1;
+            buffer_.resize(std::max(kBlock, bytes.size()));
+            size_t got = 0;
+            while (got < buffer_.size()) {
+                const ssize_t n = ::pread(fileno(file_), buffer_.data() + got, buffer_.size() - got,
+                                          static_cast<off_t>(at) + static_cast<off_t>(got));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) {
+                    buffer_.clear();
+                    return errno == EINVAL || errno == ESPIPE ? error_code_from_errno(errno) : err::kDeviceIo;
+                }
+                if (n == 0) break;  // the end of the file
+                got += static_cast<size_t>(n);
+            }
+            buffer_.resize(got);
+            buffer_at_ = at;
         }
-        std::fill(bytes.begin() + static_cast<long>(got), bytes.end(), '\0');
+        // Past the end the rest reads as zero bytes.
+        const size_t from = static_cast<size_t>(at - buffer_at_);
+        if (from < buffer_.size()) buffer_.copy(bytes.data(), std::min(bytes.size(), buffer_.size() - from), from);
         return 0;
     });
 }
@@ -141,6 +162,7 @@ int RecordFile::write(long record, std::string_view data) {
     if (record < 1) return files_->guard("write record of " + name_, [] { return err::kBadFileName; });
     return files_->guard("write record of " + name_, [&]() -> int {
         if (read_only_) return err::kPermissionDenied;
+        buffer_at_ = -1;
         const off_t at = static_cast<off_t>(record - 1) * record_length_;
         size_t put = 0;
         while (put < bytes.size()) {

@@ -83,6 +83,10 @@ private:
     int record_length_ = 0;
     std::string name_;
     bool read_only_ = false;  // opened for reading: the file may not be written by this user
+    // The bytes last read ahead from buffer_at_ (records read one after another cost one call
+    // a block, as a stream's buffer does); forgotten at every write through this file.
+    std::string buffer_;
+    long buffer_at_ = -1;
 };
 
 // A text file read whole, then taken line by line. A line ends at CR LF, LF or a lone CR.

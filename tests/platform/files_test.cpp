@@ -43,6 +43,42 @@ TEST_F(FilesTest, RecordFileIsCreatedEmptyAndReadsRecordsAtRandom) {
     EXPECT_EQ(read_file(root.path() / "asteroid" / "test.dat").size(), 18u);
 }
 
+TEST_F(FilesTest, RecordsReadOneAfterAnotherAreTheFilesBytesAcrossBlocksAndAfterWrites) {
+    // 189-byte records, as asteroid.pos has: record 22 straddles the first 4096 bytes.
+    constexpr int kLength = 189;
+    auto text_of = [](int record) {
+        std::string t = "record " + std::to_string(record) + " ";
+        while (t.size() < kLength) t += static_cast<char>('a' + (t.size() + static_cast<size_t>(record)) % 26);
+        return t;
+    };
+    RecordFile f;
+    ASSERT_EQ(files.open_record_file("\\zelmar\\asteroid\\asteroid.pos", kLength, f), 0);
+    for (int r = 1; r <= 60; ++r) ASSERT_EQ(f.write(r, text_of(r)), 0);
+    std::string rec;
+    for (int r = 1; r <= 60; ++r) {
+        ASSERT_EQ(f.read(r, rec), 0);
+        EXPECT_EQ(rec, text_of(r)) << "record " << r;
+    }
+    ASSERT_EQ(f.read(3, rec), 0);
+    ASSERT_EQ(f.write(4, text_of(40)), 0);  // a record just read ahead, written again
+    ASSERT_EQ(f.read(4, rec), 0);
+    EXPECT_EQ(rec, text_of(40));
+    ASSERT_EQ(f.read(61, rec), 0);  // past the end, then written
+    EXPECT_EQ(rec, std::string(kLength, '\0'));
+    ASSERT_EQ(f.write(61, text_of(61)), 0);
+    ASSERT_EQ(f.read(61, rec), 0);
+    EXPECT_EQ(rec, text_of(61));
+    f.close();
+    // Another handle on the same file reads what the first one wrote.
+    RecordFile g;
+    ASSERT_EQ(files.open_record_file("\\zelmar\\asteroid\\asteroid.pos", kLength, g), 0);
+    ASSERT_EQ(g.read(4, rec), 0);
+    EXPECT_EQ(rec, text_of(40));
+    RecordFile moved = std::move(g);
+    ASSERT_EQ(moved.read(22, rec), 0);
+    EXPECT_EQ(rec, text_of(22));
+}
+
 TEST_F(FilesTest, ARecordFileIsEmptiedInPlaceOnlyWhenItIsAPlainFileOfItsOwn) {
     namespace fs = std::filesystem;
     const fs::path dir = root.path() / "asteroid";
