@@ -10,6 +10,8 @@
 #include "ephemeris/little_endian.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/pluto.hpp"
+#include "platform/write_access.hpp"
+#include "ui/number_text.hpp"
 
 namespace zelmar::ephemeris {
 
@@ -139,6 +141,11 @@ std::string write_planet_table(platform::Platform& p, long block, const TableBui
     const std::string dos = planet_table_file(block);
     const double start = planet_table_start(block);
     if (std::string fault = planet_table_sources_fault(p.files); !fault.empty()) return fault;
+    // A user who may only read the tree is told before any work (no trap is armed here: the
+    // open would end the program).
+    if (const int code = platform::write_access(p.files, dos); code == platform::err::kPermissionDenied)
+        return dos + " may not be written (error" + ui::decimal_text(static_cast<float>(code)) + ", " +
+               platform::error_meaning(code) + "): the tables are written into \\zelmar\\planets\\, which this user may only read";
     // The series are read before the table is opened: a missing one then stops the build
     // before an empty table is made that the listing would count.
     for (int planet = 1; planet <= 8; ++planet) planet_series_terms(p.files, planet);

@@ -76,7 +76,7 @@ std::string planet_table_sources_fault(platform::Files& files);
 // file overwritten record by record. The series set the text colour to light green before
 // each planet's place is shown. Answers planet_table_sources_fault, found before the table
 // is touched: when it is not empty nothing was written (a table from a damaged file would
-// hold made-up places).
+// hold made-up places). A table this user may not write is answered the same way.
 std::string write_planet_table(platform::Platform& p, long block, const TableBuildWatcher& watch = {});
 
 }  // namespace zelmar::ephemeris

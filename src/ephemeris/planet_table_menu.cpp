@@ -81,7 +81,8 @@ void build_planet_table(platform::Platform& p) {
         if (body == kPluto) p.update_display();
     };
     if (const std::string fault = write_planet_table(p, block, watch); !fault.empty()) {
-        // Nothing was written: say which file the table would be made from, inside the frame.
+        // Nothing was written: say which file the table would be made from (or may not be
+        // written), inside the frame.
         int row = 14;
         for (const std::string& line : ui::wrap_words("The table cannot be computed: the file " + fault, 74))
             ui::print_at(con, row++, 5, line, 12);

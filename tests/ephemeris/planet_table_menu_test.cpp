@@ -8,6 +8,7 @@
 #include "ephemeris/planet_table_menu.hpp"
 #include "ephemeris/pluto.hpp"
 #include "ephemeris_files.hpp"
+#include "test_support/as_other_user.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 #include "time/calendar.hpp"
@@ -132,6 +133,35 @@ TEST_F(PlanetTableMenuTest, ADamagedSeriesOrPlutoFileIsNamedAndNoTableIsTouched)
     run("246{ENTER}y");
     EXPECT_FALSE(returned) << "no key left for the message: it waits";
     EXPECT_EQ(tables(), std::vector<std::string>{"2450000.xyz"});
+}
+
+TEST_F(PlanetTableMenuTest, ATreeTheUserMayOnlyReadIsToldAndTheMenuLeftAfterAKey) {
+    // Before, the open of the table ended the program with "error 70".
+    const std::string earlier = "an earlier table";
+    testing::write_bytes(root.path() / "planets" / "2450000.xyz", earlier);
+    test_support::make_tree_read_only_for_others(root.path());
+    const struct { const char* keys; } cases[] = {{"245{ENTER}y{ENTER}"}, {"246{ENTER}y{ENTER}"}};  // there, and to be made
+    for (const auto& c : cases) {
+        const std::string told = test_support::as_user_nobody([&] {
+            run(c.keys);
+            std::string text = returned ? "returned: " : "waits: ";
+            for (int row = 14; row <= 16; ++row) {
+                std::string line = at(row, 5, 74);
+                line.erase(line.find_last_not_of(' ') + 1);
+                text += line + " ";
+            }
+            return text;
+        });
+        const std::string table = std::string("\\zelmar\\planets\\") + (c.keys[2] == '5' ? "2450000" : "2460000") + ".xyz";
+        EXPECT_EQ(told.rfind("returned: The table cannot be computed: the file " + table +
+                                 " may not be written (error 70, permission denied): the tables are written into",
+                             0),
+                  0u)
+            << told;
+    }
+    EXPECT_EQ(tables(), std::vector<std::string>{"2450000.xyz"});
+    std::ifstream in(root.path() / "planets" / "2450000.xyz", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier);
 }
 
 TEST_F(PlanetTableMenuTest, AMissingSeriesEndsTheProgramBeforeATableIsMade) {
