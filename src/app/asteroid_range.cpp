@@ -4,6 +4,7 @@
 
 #include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
+#include "elements/elements_lock.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -25,6 +26,19 @@ void clear_range(SearchSettings& s) {
     s.first_ident = s.last_ident = std::string(20, ' ');
 }
 
+constexpr int kStartUpWaitMs = 500;
+
+// The elements' shared lock for a read: taken at once (no screen), after the wait of the
+// "is in use by" screen, or given up there.
+enum class Hold { at_once, after_screen, given_up };
+
+Hold hold_elements(Platform& p, platform::DirectoryLock& lock) {
+    std::string busy;
+    if (elements::try_lock_elements(p.files, platform::LockMode::shared, lock, busy) == platform::LockResult::taken)
+        return Hold::at_once;
+    return elements::lock_elements(p, platform::LockMode::shared, lock) ? Hold::after_screen : Hold::given_up;
+}
+
 }  // namespace
 
 void draw_range_lines(platform::Console& con, const SearchSettings& s, bool stepping) {
@@ -38,6 +52,12 @@ void draw_range_lines(platform::Console& con, const SearchSettings& s, bool step
 }
 
 void init_asteroid_range(Platform& p, SearchSettings& s) {
+    // No question before the menu is drawn: a sort of another program is waited for a moment
+    // (its replacing of the file takes no longer); one that holds it longer (the editor) does
+    // not keep the menu from starting, and the file is read as it stands, as before.
+    platform::DirectoryLock lock;
+    std::string busy;
+    elements::try_lock_elements(p.files, platform::LockMode::shared, lock, busy, kStartUpWaitMs);
     s.qualifying_count = elements::count_records_with_diameter_at_least(p.files, s.min_diameter_km);
     platform::RecordFile file;
     p.files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
@@ -52,12 +72,16 @@ void init_asteroid_range(Platform& p, SearchSettings& s) {
     s.last_ident = ident_of(file, s.last_index);
 }
 
-void step_range(Platform& p, SearchSettings& s, char key) {
+bool step_range(Platform& p, SearchSettings& s, char key) {
+    platform::DirectoryLock lock;
+    const Hold hold = hold_elements(p, lock);
+    if (hold == Hold::given_up) return false;
+    const bool stands = hold == Hold::at_once;
     platform::RecordFile file;
     p.files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
     if (s.record_count < 1) {
         clear_range(s);
-        return;
+        return stands;
     }
     const double t0 = p.seconds_since_midnight();
     long step = 1;
@@ -94,13 +118,16 @@ void step_range(Platform& p, SearchSettings& s, char key) {
             }
         }
         draw_range_lines(p.console, s, true);
-        if (p.poll_key().empty()) return;
+        if (p.poll_key().empty()) return stands;
     }
 }
 
-void select_one_asteroid(Platform& p, SearchSettings& s) {
+bool select_one_asteroid(Platform& p, SearchSettings& s) {
     // Eight places take every number the field can hold, typed plain or packed.
     const double number = elements::asteroid_number_value(ui::edit_field(p, 20, 33, 8, ui::kNumberField));
+    platform::DirectoryLock lock;
+    const Hold hold = hold_elements(p, lock);
+    if (hold == Hold::given_up) return false;
     const long index = elements::find_record_by_number(p.files, number);
     if (index > 0) {
         platform::RecordFile file;
@@ -110,17 +137,23 @@ void select_one_asteroid(Platform& p, SearchSettings& s) {
     }
     p.console.locate(20, 33);
     p.console.print("        ");
+    return hold == Hold::at_once;
 }
 
-void set_min_diameter(Platform& p, SearchSettings& s) {
+bool set_min_diameter(Platform& p, SearchSettings& s) {
     double value;
     do {
         value = ui::read_number(ui::edit_field(p, 21, 22, 3, ui::kWholeField));
     } while (value < 0 || value > 500);
+    platform::DirectoryLock lock;
+    const Hold hold = hold_elements(p, lock);
+    if (hold == Hold::given_up) return false;
     s.min_diameter_km = static_cast<float>(value);
     s.qualifying_count = elements::count_records_with_diameter_at_least(p.files, s.min_diameter_km);
+    lock.release();
     print_at(p.console, 21, 30, ui::apply_template(" #### ", static_cast<double>(s.qualifying_count)), 0, 2);
     p.console.set_colour(3, 0);
+    return hold == Hold::at_once;
 }
 
 }  // namespace zelmar::app

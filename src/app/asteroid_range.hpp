@@ -8,11 +8,16 @@
 
 namespace zelmar::app {
 
+// Each reads asteroid.dat under the elements' shared lock, held for the read alone. When a
+// sort or the editor of another program holds it, the "is in use by" screen asks to wait or
+// give up; giving up leaves the range as it was. The start-up asks nothing: it waits half a
+// second at most, then reads the file as it stands. The three keys answer false when that
+// screen was shown: the menu is drawn again.
 void init_asteroid_range(platform::Platform& p, SearchSettings& s);
 // After "+", "-", "<", ">" (and "5", "6", which only restore the range's invariant).
-void step_range(platform::Platform& p, SearchSettings& s, char key);
-void select_one_asteroid(platform::Platform& p, SearchSettings& s);
-void set_min_diameter(platform::Platform& p, SearchSettings& s);
+bool step_range(platform::Platform& p, SearchSettings& s, char key);
+bool select_one_asteroid(platform::Platform& p, SearchSettings& s);
+bool set_min_diameter(platform::Platform& p, SearchSettings& s);
 
 // Draws the two range lines of Menu 3 (with the stepping labels while keys are held).
 void draw_range_lines(platform::Console& con, const SearchSettings& s, bool stepping);

@@ -350,6 +350,7 @@ void main_menu(Platform& p, SearchSettings& s) {
         if (full) draw_static_screen(p.console, s);
         draw_value_lines(p, s);
         const std::string key(1, ui::wait_for_choice(p, kMenuKeys));
+        bool redraw = false;
         switch (key[0]) {
             case '1':
                 if (s.ppm_present) set_search_period(p, s);
@@ -411,14 +412,14 @@ void main_menu(Platform& p, SearchSettings& s) {
                 exit_question(p);
                 break;
             case 'e': catalogue::edit_one_off_star(p); break;
-            case 's': select_one_asteroid(p, s); break;
-            case 'd': set_min_diameter(p, s); break;
+            case 's': redraw = !select_one_asteroid(p, s); break;
+            case 'd': redraw = !set_min_diameter(p, s); break;
             case 'f': step_first_planet(s); break;
             case 'g': step_last_planet(s); break;
             default: break;
         }
-        if (std::string_view("56+-<>").find(key[0]) != std::string_view::npos) step_range(p, s, key[0]);
-        previous = key;
+        if (std::string_view("56+-<>").find(key[0]) != std::string_view::npos) redraw = !step_range(p, s, key[0]) || redraw;
+        previous = redraw ? std::string() : key;  // another program's lock was shown: all drawn again
     }
 }
 

@@ -71,6 +71,43 @@ TEST_F(Menu3LockTest, ThePlanetSearchWaitsForASearchWritingItsFileOnlyForTheSame
     }
 }
 
+TEST_F(Menu3LockTest, TheRangeKeysReadTheElementsOnlyWhenNoOtherProgramChangesThem) {
+    const struct { const char* keys; long first, last; float min_diameter_km; } cases[] = {
+        {"+", 2, 3, 24},           // the first of the range steps on
+        {"s2{ENTER}", 2, 2, 24},   // one asteroid by number
+        {"d100{ENTER}", 1, 3, 100},  // the count of those large enough
+    };
+    for (const auto& c : cases) {
+        run(c.keys);  // nobody else: no question, as before
+        EXPECT_EQ(p->console.screen_utf8().find("is in use by"), std::string::npos) << c.keys;
+        EXPECT_EQ(settings.first_index, c.first) << c.keys;
+        EXPECT_EQ(settings.last_index, c.last) << c.keys;
+        EXPECT_EQ(settings.min_diameter_km, c.min_diameter_km) << c.keys;
+        {
+            test_support::LockElsewhere sort(dir(), platform::LockMode::exclusive);
+            ASSERT_TRUE(sort.taken());
+            run(c.keys);
+            const std::string screen = p->console.screen_utf8();
+            EXPECT_NE(screen.find("\\zelmar\\asteroid\\asteroid.dat is in use by"), std::string::npos) << c.keys << "\n" << screen;
+            EXPECT_NE(screen.find("process " + std::to_string(sort.pid()) + " ("), std::string::npos) << c.keys;
+            run(std::string(c.keys) + "{ESC}");  // given up: the range stays, the menu is drawn again
+            EXPECT_EQ(at(2, 4, 6), "Menu 3") << c.keys << "\n" << p->console.screen_utf8();
+            EXPECT_EQ(settings.first_index, 1) << c.keys;
+            EXPECT_EQ(settings.last_index, 3) << c.keys;
+            EXPECT_EQ(settings.min_diameter_km, 24.0f) << c.keys;
+        }
+        // A sort that ends a moment later (after the start-up's half second): W waits for it,
+        // then the key does its work.
+        test_support::LockElsewhere sort(dir(), platform::LockMode::exclusive, 1000);
+        ASSERT_TRUE(sort.taken());
+        run(std::string(c.keys) + "w");
+        EXPECT_EQ(at(2, 4, 6), "Menu 3") << c.keys << "\n" << p->console.screen_utf8();
+        EXPECT_EQ(settings.first_index, c.first) << c.keys;
+        EXPECT_EQ(settings.last_index, c.last) << c.keys;
+        EXPECT_EQ(settings.min_diameter_km, c.min_diameter_km) << c.keys;
+    }
+}
+
 TEST_F(Menu3LockTest, AStaleSortedCopyIsRemovedAtStartUp) {
     std::ofstream(dir() / "asteroid.srt", std::ios::binary) << "left by a sort that was killed";
     run("");
