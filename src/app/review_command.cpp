@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <ostream>
+#include <set>
 
 #include "app/batch_search.hpp"
 #include "platform/headless_platform.hpp"
@@ -17,6 +18,7 @@
 #include "review/selection.hpp"
 #include "review/summary.hpp"
 #include "search/occelmnt.hpp"
+#include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::app {
@@ -56,8 +58,10 @@ const char* const kUsage =
     "  --csv FILE         write the events the summary selects, all of them, sorted as the\n"
     "                     summary, to FILE as CSV with a header row: date, ut, object,\n"
     "                     star, star_mag, object_mag, mag_drop, duration_s,\n"
-    "                     distance_arcsec, distance_km (from the centre line, in the\n"
-    "                     plane perpendicular to the star, not along the ground),\n"
+    "                     distance_arcsec, distance_km (from the centre line at the\n"
+    "                     observer's own closest approach, the Earth turning meanwhile,\n"
+    "                     in the plane perpendicular to the star, not along the ground;\n"
+    "                     zelmar3 local gives the ground distance),\n"
     "                     star_altitude_deg, sun_altitude_deg, moon_distance_deg,\n"
     "                     moon_illuminated_percent\n"
     "\n"
@@ -306,9 +310,20 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
                                   const std::function<void(const review::EventView&, review::EventUse)>& take) {
             if (!run_command_pass(p, o.extension, kind, values, take, "review", err)) status = 1;
         };
+        // An observer whose time of closest approach did not settle is named once an event.
+        std::set<std::string> unsettled;
+        const auto note_unsettled = [&](const review::EventView& e) {
+            if (e.closest_approach_settled ||
+                !unsettled.insert(e.date_text + "|" + e.time_text + "|" + e.object_text).second)
+                return;
+            err << "zelmar3 review: " << ui::trimmed(search::event_object_shown(e.object_text)) << " on"
+                << e.date_text << ": the observer's time of closest approach did not settle within "
+                << review::kMaxApproachSteps << " steps; its distance is that of the last step\n";
+        };
         if (o.summary) {
             review::SummaryStore store;
             run_pass(review::PassKind::summary, [&](const review::EventView& e, review::EventUse use) {
+                if (use == review::EventUse::add_summary) note_unsettled(e);
                 if (use == review::EventUse::add_summary && review::add_summary_line(store, e))
                     err << "zelmar3 review: more than " << review::kSummaryCapacity
                         << " events; the summary leaves out asteroids numbered higher than"
@@ -341,8 +356,9 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
         if (o.csv) {
             std::vector<std::pair<std::string, std::string>> rows;  // sort key, row
             run_pass(review::PassKind::summary, [&](const review::EventView& e, review::EventUse use) {
-                if (use == review::EventUse::add_summary)
-                    rows.emplace_back(review::summary_sort_key(e), review::event_csv_row(e));
+                if (use != review::EventUse::add_summary) return;
+                note_unsettled(e);
+                rows.emplace_back(review::summary_sort_key(e), review::event_csv_row(e));
             });
             std::stable_sort(rows.begin(), rows.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });

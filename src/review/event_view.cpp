@@ -117,20 +117,67 @@ EventView load_event_view(const std::array<std::string, 9>& lines, const search:
     return e;
 }
 
-void observer_geometry(EventView& e, float observer_longitude, float observer_latitude) {
-    const ProjectedPoint o = project_point(observer_longitude, observer_latitude, e.star_ra_minus_gst, e.star_dec_deg, 1);
-    e.observer_xi = o.x;
-    e.observer_eta = o.y;
-    e.observer_zeta = o.z;
+namespace {
+
+// The observer's geometry with the Earth turned by `shift` degrees of the event's clock (15 a
+// an hour): the observer's place then, and its distance from the centre line.
+struct TurnedObserver {
+    ProjectedPoint place;
+    float distance_er = 0;
+    float shift = 0;  // the closest approach as seen from that place, degrees of the clock
+};
+
+TurnedObserver turned_observer(const EventView& e, float longitude, float latitude, float shift) {
+    TurnedObserver o;
+    o.place = project_point(longitude, latitude, e.star_ra_minus_gst - earth_turn_deg(shift), e.star_dec_deg, 1);
     const float v2 = e.dx_per_hour * e.dx_per_hour + e.dy_per_hour * e.dy_per_hour;
-    const float v = std::sqrt(v2);
-    const float dx = e.x - o.x;
-    const float dy = e.y - o.y;
-    e.path_distance_er = (dx * e.dy_per_hour - dy * e.dx_per_hour) / v;
+    const float dx = e.x - o.place.x;
+    const float dy = e.y - o.place.y;
+    o.distance_er = (dx * e.dy_per_hour - dy * e.dx_per_hour) / std::sqrt(v2);
+    o.shift = -(dx * e.dx_per_hour + dy * e.dy_per_hour) / v2 * 15;
+    return o;
+}
+
+}  // namespace
+
+float earth_turn_deg(float shift) { return shift / 15 * kSiderealDegPerHour; }
+
+void observer_geometry(EventView& e, float observer_longitude, float observer_latitude) {
+    // The place passes the shadow at its own time, not at T0: the Earth turns under it in the
+    // meantime. Seen from the place at T0 the shadow is abeam at T0 + shift; seen from the place
+    // turned to that time it is abeam a little earlier or later. The time that agrees with
+    // itself is found by secant steps on (shift seen from the turned place) - (shift turned by);
+    // the first step is the place held at T0.
+    float turn = 0;
+    TurnedObserver o = turned_observer(e, observer_longitude, observer_latitude, turn);
+    float previous_turn = turn, previous_miss = o.shift - turn;
+    turn = o.shift;
+    e.closest_approach_settled = false;
+    for (int step = 0; step < kMaxApproachSteps; ++step) {
+        if (std::fabs(turn - previous_turn) < kApproachSettledDeg) {
+            e.closest_approach_settled = true;
+            break;
+        }
+        o = turned_observer(e, observer_longitude, observer_latitude, turn);
+        const float miss = o.shift - turn;
+        const float slope = (miss - previous_miss) / (turn - previous_turn);
+        previous_turn = turn;
+        previous_miss = miss;
+        // A flat miss (the place keeps pace with the shadow) has no crossing: take the plain step.
+        turn = slope != 0 && std::isfinite(slope) ? turn - miss / slope : o.shift;
+        if (!std::isfinite(turn)) break;
+    }
+    if (!e.closest_approach_settled) turn = previous_turn;
+    o = turned_observer(e, observer_longitude, observer_latitude, turn);
+    e.observer_xi = o.place.x;
+    e.observer_eta = o.place.y;
+    e.observer_zeta = o.place.z;
+    e.path_distance_er = o.distance_er;
     const std::string text = "  " + ui::format_picture("#0.0 ", std::fabs(e.path_distance_er) / e.distance_au * 8.794f);
     e.path_distance_text = text.substr(text.size() - 6);
-    e.closest_approach_shift = -(dx * e.dx_per_hour + dy * e.dy_per_hour) / v2 * 15;
-    e.sun_zeta = project_point(observer_longitude, observer_latitude, e.sun_ra_minus_gst, e.sun_dec, 1).z;
+    e.closest_approach_shift = turn;
+    e.sun_zeta =
+        project_point(observer_longitude, observer_latitude, e.sun_ra_minus_gst - earth_turn_deg(turn), e.sun_dec, 1).z;
 }
 
 }  // namespace zelmar::review

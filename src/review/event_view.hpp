@@ -56,7 +56,8 @@ struct EventView {
     float observer_zeta = 0;      // sine of the star's altitude
     float sun_zeta = 0;           // sine of the Sun's altitude
     float path_distance_er = 0;   // signed distance of the observer from the centre line, Earth radii
-    float closest_approach_shift = 0;  // degrees of Earth rotation from T0 to the observer's closest approach
+    float closest_approach_shift = 0;  // 15 x the hours from T0 to the observer's own closest approach
+    bool closest_approach_settled = true;  // false: the observer's time did not settle (see observer_geometry)
     std::string path_distance_text;    // |distance| in arc seconds, 6 characters
 };
 
@@ -68,8 +69,20 @@ std::string_view line_columns(std::string_view text, size_t first, size_t last);
 EventView load_event_view(const std::array<std::string, 9>& lines, const search::EventRecord& record,
                           const ReviewValues& values);
 
-// The observer's place (east longitude, latitude, degrees) against the event: its projection,
-// its distance from the centre line and the Sun's altitude there.
+// The Earth's sidereal rotation, degrees an hour of U.T.
+constexpr float kSiderealDegPerHour = 0.2625161f * 57.29577951308238f;
+// The observer's time is settled when it moves by less than 0.01 s (in degrees of the event's
+// clock, 15 an hour); the steps are bounded.
+constexpr float kApproachSettledDeg = 0.01f / 3600 * 15;
+constexpr int kMaxApproachSteps = 20;
+
+// The Earth's turn, degrees, in a time given as degrees of the event's clock (15 an hour).
+float earth_turn_deg(float shift);
+
+// The observer's place (east longitude, latitude, degrees) against the event at the observer's
+// own closest approach to the centre line: its projection, its distance from the centre line,
+// the star's and the Sun's altitude there, and the time from T0. When that time does not settle
+// within kMaxApproachSteps, closest_approach_settled is false and the last step's values stand.
 void observer_geometry(EventView& event, float observer_longitude, float observer_latitude);
 
 // The star's angular distance from the Sun, degrees, from the event's line 6.

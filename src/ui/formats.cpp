@@ -82,3 +82,13 @@ std::string format_signed_3dp(float value) {
 }
 
 }  // namespace zelmar::ui
+
+namespace zelmar::ui {
+
+std::string trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+}  // namespace zelmar::ui

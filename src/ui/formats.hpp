@@ -2,6 +2,7 @@
 // The two fixed number formats of the screens, files and printouts that are not templates:
 // angles and times in sexagesimal form, and path shifts with a sign and three decimals.
 #include <string>
+#include <string_view>
 
 namespace zelmar::ui {
 
@@ -21,5 +22,13 @@ std::string format_sexagesimal(double value, int style);
 // gives "+0.999". Sizes of 10 or more come out wrong (the leading digit is lost) and are
 // never passed. Worked in 32-bit arithmetic, as the shifts it writes are 32-bit values.
 std::string format_signed_3dp(float value);
+
+}  // namespace zelmar::ui
+
+namespace zelmar::ui {
+
+// A text without its leading and trailing blanks (spaces only: the fields of the suite's
+// files are padded with spaces).
+std::string trimmed(std::string_view text);
 
 }  // namespace zelmar::ui

@@ -94,22 +94,76 @@ TEST(EventView, LoadsTheRecordWithTheStarsPlaceAndThePathShift) {
 
 TEST(EventView, ObserverDistanceFromTheCentreLine) {
     // The centre line runs 0.1 Earth radius north of the observer at (0, 0); 0.1 / 1 AU x
-    // 8.794 = 0.88 arc second. A shadow at X = 0.3 reaches its closest point 0.3 h before T0.
+    // 8.794 = 0.88 arc second. A shadow at X = 0.3 moving east at 1 Earth radius an hour is
+    // abeam the observer's place of T0 0.3 h before T0; but the observer turns east with the
+    // Earth, so the shadow is abeam it when 0.3 + t = sin(0.2625161 t) (t in hours, the star on
+    // the equator): later than -0.3 h, the Earth having carried the observer towards it.
     EventView e = test::view_of([] {
         auto r = test::asteroid_event();
         r.x0 = 0.3;
         return r;
     }());
+    double lo = -1, hi = 0;
+    for (int i = 0; i < 60; ++i) {
+        const double t = (lo + hi) / 2;
+        (0.3 + t - std::sin(0.2625161 * t) > 0 ? hi : lo) = t;
+    }
+    const double t = (lo + hi) / 2;
     observer_geometry(e, 0, 0);
-    EXPECT_NEAR(e.observer_zeta, 1, 1e-6);
-    EXPECT_NEAR(e.sun_zeta, -1, 1e-6);
+    EXPECT_TRUE(e.closest_approach_settled);
+    EXPECT_NEAR(e.closest_approach_shift, t * 15, 0.01 / 3600 * 15);
+    EXPECT_NEAR(e.observer_xi, std::sin(0.2625161 * t), 1e-5);
+    EXPECT_NEAR(e.observer_zeta, std::cos(0.2625161 * t), 1e-5);
+    EXPECT_NEAR(e.sun_zeta, -std::cos(0.2625161 * t), 1e-5);
     EXPECT_NEAR(e.path_distance_er, -0.1, 1e-6);
     EXPECT_EQ(e.path_distance_text, "  0.9 ");
-    EXPECT_NEAR(e.closest_approach_shift, -0.3 * 15, 1e-5);
-    // 30 degrees west along the equator the star stands 60 degrees high.
+    // 30 degrees west along the equator, with the shadow abeam at T0, the star stands 60 degrees
+    // high and the observer's time is T0 itself.
+    e = test::view_of([] {
+        auto r = test::asteroid_event();
+        r.x0 = -0.5;
+        return r;
+    }());
     observer_geometry(e, -30, 0);
+    EXPECT_NEAR(e.closest_approach_shift, 0, 1e-5);
     EXPECT_NEAR(e.observer_zeta, 0.8660254, 1e-6);
     EXPECT_NEAR(e.observer_xi, -0.5, 1e-6);
+}
+
+TEST(EventView, ObserverDistanceWithTheEarthTurningUnderASlantedPath) {
+    // A path running north-east across the disc. The distance of the observer's place from the
+    // centre line is measured at the observer's own time: against a brute-force search for the
+    // instant the shadow is abeam the turned place (its along-track offset is zero).
+    const struct {
+        float longitude, latitude, star_dec;
+    } cases[] = {{0, 0, 0}, {40, 30, 20}, {-60, -35, -25}, {75, 10, 5}};
+    for (const auto& c : cases) {
+        EventView e = test::view_of([&] {
+            auto r = test::asteroid_event();
+            r.x0 = 0.2;
+            r.y0 = -0.3;
+            r.dx_per_hour = 0.6;
+            r.dy_per_hour = 0.35;
+            r.star_dec_deg = c.star_dec;
+            return r;
+        }());
+        observer_geometry(e, c.longitude, c.latitude);
+        ASSERT_TRUE(e.closest_approach_settled);
+        const double vx = 0.6, vy = 0.35, v = std::hypot(vx, vy);
+        double best_t = 0, best_along = 1e9;
+        for (double t = -3; t <= 3; t += 1e-5) {
+            const ProjectedPoint p = project_point(c.longitude, c.latitude,
+                                                   static_cast<float>(-0.2625161 * 57.29577951308238 * t), c.star_dec, 1);
+            const double along = std::fabs(((0.2 - p.x) * vx + (-0.3 - p.y) * vy) / v - (-t * v));
+            if (along < best_along) best_along = along, best_t = t;
+        }
+        const ProjectedPoint p = project_point(c.longitude, c.latitude,
+                                               static_cast<float>(-0.2625161 * 57.29577951308238 * best_t), c.star_dec, 1);
+        const double distance = ((0.2 - p.x) * vy - (-0.3 - p.y) * vx) / v;
+        EXPECT_NEAR(e.closest_approach_shift / 15, best_t, 2e-5) << c.longitude << " " << c.latitude;
+        EXPECT_NEAR(e.path_distance_er, distance, 2e-5) << c.longitude << " " << c.latitude;
+        EXPECT_NEAR(e.observer_zeta, p.z, 2e-5);
+    }
 }
 
 }  // namespace
