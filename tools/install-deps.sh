@@ -8,7 +8,8 @@ PACKAGES=(
   libsdl2-dev libsixel-dev xvfb xdotool libx11-dev
   kstars-data stellarium-data marble-data libsdl2-gfx-dev
   swetest swe-basic-data
-  python3
+  python3 python3-icalendar
+  libical-dev tzdata
   clang libclang-rt-14-dev
 )
 missing=()

@@ -82,31 +82,7 @@ ParsedPathCommand parse_path_command(const std::vector<std::string>& args) {
     std::string& error = parsed.error;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& arg = args[i];
-        if (take_criteria_option(args, i, o.criteria, error)) continue;
-        // Two numbers "A,B" (Earth radii; not negative for uncertainties).
-        const auto pair_option = [&](bool& given, float& a, float& b, bool not_negative) {
-            if (given) {
-                error = arg + " is given twice";
-                return;
-            }
-            given = true;
-            const std::string v = i + 1 < args.size() ? args[++i] : std::string();
-            const size_t comma = v.find(',');
-            char* end = nullptr;
-            const std::string first = v.substr(0, comma), second = comma == std::string::npos ? "" : v.substr(comma + 1);
-            const double x = std::strtod(first.c_str(), &end);
-            const bool x_ok = !first.empty() && *end == '\0';
-            const double y = std::strtod(second.c_str(), &end);
-            const bool y_ok = !second.empty() && *end == '\0';
-            if (!x_ok || !y_ok || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 10 || std::fabs(y) > 10 ||
-                (not_negative && (x < 0 || y < 0))) {
-                error = arg + " needs two numbers A,B of Earth radii" + (not_negative ? ", not negative" : "") +
-                        " (at most 10), not \"" + v + "\"";
-                return;
-            }
-            a = static_cast<float>(x);
-            b = static_cast<float>(y);
-        };
+        if (take_criteria_option(args, i, o.criteria, error) || take_shift_option(args, i, o.shift, error)) continue;
         const auto file_option = [&](std::optional<std::string>& into) {
             if (into) error = arg + " is given twice";
             else if (i + 1 >= args.size() || args[i + 1].empty()) error = arg + " needs a file";
@@ -130,10 +106,6 @@ ParsedPathCommand parse_path_command(const std::vector<std::string>& args) {
             file_option(o.csv);
         } else if (arg == "--contacts-csv") {
             file_option(o.contacts_csv);
-        } else if (arg == "--shift") {
-            pair_option(o.shift_given, o.shift_x, o.shift_y, false);
-        } else if (arg == "--shift-sigma") {
-            pair_option(o.sigma_given, o.sigma_x, o.sigma_y, true);
         } else {
             error = "unknown option " + arg;
         }
@@ -160,12 +132,7 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
     if (!platform) return 2;
     platform::Platform& p = *platform;
     review::ReviewValues values = review_values_for(p.files, o.criteria);
-    values.path_shift_x = o.shift_x;
-    values.path_shift_y = o.shift_y;
-    values.path_shift_sigma_x = o.sigma_x;
-    values.path_shift_sigma_y = o.sigma_y;
-    // The shift kept by zelmar3 correct --apply moves its own event, unless a shift is given here.
-    if (!o.shift_given && !o.sigma_given) values.applied_shift = review::read_applied_shift(p.files, o.extension);
+    apply_shift_options(p.files, o.extension, o.shift, values);
     int status = 0;
 
     // The events a pass of the menu takes, in the order of the file.

@@ -20,11 +20,7 @@ struct PathCommandOptions {
     bool extension_given = false;
     CriteriaOptions criteria;
     std::optional<std::string> kml, geojson, csv, contacts_csv;
-    // The path shift added to X and Y of every event, and its uncertainties (Earth radii), as
-    // key "d" of the menu or a path correction sets them.
-    float shift_x = 0, shift_y = 0;
-    float sigma_x = 0, sigma_y = 0;
-    bool shift_given = false, sigma_given = false;
+    ShiftOptions shift;  // added to X and Y of every event, with its uncertainties
     bool help = false;
 };
 struct ParsedPathCommand {

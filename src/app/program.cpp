@@ -15,6 +15,7 @@
 #include "app/correct_command.hpp"
 #include "app/menu3.hpp"
 #include "app/merge_command.hpp"
+#include "app/local_command.hpp"
 #include "app/path_command.hpp"
 #include "app/plot_command.hpp"
 #include "app/review_command.hpp"
@@ -36,6 +37,8 @@ const char* const kUsage =
     "                                        screen: zelmar3 search --help)\n"
     "       zelmar3 [--root DIR] review ... (the review of Menu 3.4 without a screen:\n"
     "                                        zelmar3 review --help)\n"
+    "       zelmar3 [--root DIR] local ...  (what happens at your own sites: their times,\n"
+    "                                        inside or out, calendars: zelmar3 local --help)\n"
     "       zelmar3 [--root DIR] merge ...  (the parts of a search spread over several\n"
     "                                        runs: zelmar3 merge --help)\n"
     "       zelmar3 [--root DIR] path ...   (ground paths and planet contact times, with\n"
@@ -167,6 +170,8 @@ int run_program(int argc, char** argv) {
             return run_merge_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "review")
             return run_review_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+        if (first < argc && std::string_view(argv[first]) == "local")
+            return run_local_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "path")
             return run_path_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "plot")

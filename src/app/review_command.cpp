@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <set>
@@ -157,6 +158,45 @@ bool take_criteria_option(const std::vector<std::string>& args, size_t& i, Crite
         if (once(o.date)) o.date = v;
     }
     return true;
+}
+
+bool take_shift_option(const std::vector<std::string>& args, size_t& i, ShiftOptions& o, std::string& error) {
+    const std::string& arg = args[i];
+    if (arg != "--shift" && arg != "--shift-sigma") return false;
+    const bool sigma = arg == "--shift-sigma";
+    bool& given = sigma ? o.sigma_given : o.shift_given;
+    if (given) {
+        error = arg + " is given twice";
+        return true;
+    }
+    given = true;
+    // Two numbers "A,B" of Earth radii; not negative for uncertainties.
+    const std::string v = i + 1 < args.size() ? args[++i] : std::string();
+    const size_t comma = v.find(',');
+    char* end = nullptr;
+    const std::string first = v.substr(0, comma), second = comma == std::string::npos ? "" : v.substr(comma + 1);
+    const double x = std::strtod(first.c_str(), &end);
+    const bool x_ok = !first.empty() && *end == '\0';
+    const double y = std::strtod(second.c_str(), &end);
+    const bool y_ok = !second.empty() && *end == '\0';
+    if (!x_ok || !y_ok || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 10 || std::fabs(y) > 10 ||
+        (sigma && (x < 0 || y < 0))) {
+        error = arg + " needs two numbers A,B of Earth radii" + (sigma ? ", not negative" : "") +
+                " (at most 10), not \"" + v + "\"";
+        return true;
+    }
+    (sigma ? o.sigma_x : o.shift_x) = static_cast<float>(x);
+    (sigma ? o.sigma_y : o.shift_y) = static_cast<float>(y);
+    return true;
+}
+
+void apply_shift_options(platform::Files& files, const std::string& extension, const ShiftOptions& o,
+                         review::ReviewValues& values) {
+    values.path_shift_x = o.shift_x;
+    values.path_shift_y = o.shift_y;
+    values.path_shift_sigma_x = o.sigma_x;
+    values.path_shift_sigma_y = o.sigma_y;
+    if (!o.shift_given && !o.sigma_given) values.applied_shift = review::read_applied_shift(files, extension);
 }
 
 review::ReviewValues review_values_for(platform::Files& files, const CriteriaOptions& o) {

@@ -55,6 +55,22 @@ bool run_command_pass(platform::Platform& p, const std::string& extension, revie
                       const std::function<void(const review::EventView&, review::EventUse)>& take,
                       const char* command, std::ostream& err);
 
+// The path shift of the commands that draw or place paths: --shift DX,DY and --shift-sigma
+// SX,SY, Earth radii, as key "d" of the menu or a path correction sets them.
+struct ShiftOptions {
+    float shift_x = 0, shift_y = 0;
+    float sigma_x = 0, sigma_y = 0;  // not negative
+    bool shift_given = false, sigma_given = false;
+};
+// Takes args[i] when it is one of them (and its value, i moving past it): true. error says
+// what is wrong with it when it is one but its value is not right.
+bool take_shift_option(const std::vector<std::string>& args, size_t& i, ShiftOptions& options, std::string& error);
+
+// The shift of the options in the values: or else, when neither option is given, the shift
+// that zelmar3 correct --apply kept for its own event on this extension.
+void apply_shift_options(platform::Files& files, const std::string& extension, const ShiftOptions& options,
+                         review::ReviewValues& values);
+
 // The options the commands of the review share besides the criteria: --ext, --root, --help.
 struct CommandTreeOptions {
     std::optional<std::string> root;  // --root given after the command's name

@@ -121,8 +121,11 @@ ContactGeometry contact_geometry(const review::EventView& event) {
 }
 
 std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_longitude, float observer_latitude) {
+    return planet_contacts(g, observer_longitude, observer_terms(observer_latitude));
+}
+
+std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_longitude, ObserverTerms o) {
     const auto longitude_rad = static_cast<float>(observer_longitude / kPathDegPerRad);
-    const ObserverTerms o = observer_terms(observer_latitude);
     std::vector<Contact> out;
     for (int k : {-1, 1}) {
         out.push_back(find_contact(g, longitude_rad, o, k));

@@ -61,6 +61,8 @@ ContactGeometry contact_geometry(const review::EventView& event);
 // The disappearance, then the reappearance (absent when the disappearance was abandoned) for
 // an observer at east longitude and geodetic latitude in degrees.
 std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_longitude, float observer_latitude);
+// The same for a place given by its terms (a site above sea level).
+std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_longitude, ObserverTerms terms);
 
 // The screen line's parts and the printer line of a listed contact.
 struct ContactLineParts {

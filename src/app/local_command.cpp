@@ -1,0 +1,236 @@
+#include "app/local_command.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <ostream>
+
+#include "local/local_calendar.hpp"
+#include "local/local_circumstances.hpp"
+#include "local/local_report.hpp"
+#include "platform/time_zone.hpp"
+#include "platform/whole_file.hpp"
+#include "review/selection.hpp"
+#include "search/occelmnt.hpp"
+#include "ui/formats.hpp"
+
+namespace zelmar::app {
+
+namespace {
+
+const char* const kUsage =
+    "usage: zelmar3 [--root DIR] local --ext EXT (--site LON,LAT[,HEIGHT_M] | --sites FILE)\n"
+    "                  [--duration S] [--mag-drop M] [--distance ARCSEC] [--name TEXT]\n"
+    "                  [--date TEXT] [--shift DX,DY] [--shift-sigma SX,SY] [--tz ZONE]\n"
+    "                  [--csv FILE] [--json] [--ics FILE]\n"
+    "\n"
+    "What happens at your own sites: for each station, the events of\n"
+    "\\zelmar\\asteroid\\occelmnt.EXT that the review's summary (F7 of Menu 3.4) selects\n"
+    "there with the same criteria, each with the circumstances at the station.\n"
+    "\n"
+    "  --ext EXT          extension of OCCELMNT, up to 3 characters (--ext \"\": occelmnt)\n"
+    "  --site LON,LAT[,HEIGHT_M]  one station: east longitude (west negative, -180 to\n"
+    "                     360) and geodetic latitude in degrees, height above the WGS84\n"
+    "                     ellipsoid in metres (default 0)\n"
+    "  --sites FILE       stations from a CSV file with the header row\n"
+    "                     name,longitude,latitude,height_m (lines beginning with # are\n"
+    "                     comments); a bad line is named and nothing is written\n"
+    "  --duration S, --mag-drop M, --distance ARCSEC, --name TEXT, --date TEXT\n"
+    "                     the review's criteria (zelmar3 review --help); the distance\n"
+    "                     is the station's own, at its closest approach\n"
+    "  --shift DX,DY      the path shift added to X and Y of every event, Earth radii\n"
+    "                     (default 0,0, and the shift zelmar3 correct --apply kept)\n"
+    "  --shift-sigma SX,SY  its uncertainties, Earth radii, as the path correction gives\n"
+    "                     them (95% half-widths; taken as 1.96 standard deviations)\n"
+    "  --tz ZONE          local_time in this zone of the zone database (Europe/Madrid,\n"
+    "                     America/New_York, ...); default UTC\n"
+    "  --csv FILE         the rows as CSV, with a header row\n"
+    "  --json             the rows as JSON on standard output instead of the table\n"
+    "  --ics FILE         an iCalendar file: one event per station and occultation, from\n"
+    "                     2 minutes before to 2 minutes after the station's time; a\n"
+    "                     second import of a new file updates the same entries\n"
+    "\n"
+    "The fields of each row (CSV and JSON): site, site_longitude, site_latitude,\n"
+    "site_height_m; date and site_ut, the U.T. of the station's closest approach to the\n"
+    "shadow's axis (the Earth turning under the shadow); local_time in --tz; object,\n"
+    "star, star_mag, object_mag, mag_drop; merged_mag_drop, the drop seen when the\n"
+    "companions (catalogue stars within 10\" of the star, listed in companions) merge\n"
+    "with it in the telescope; duration_s, how long the star is hidden at the station\n"
+    "(the chord of the shadow there over its speed against the station; 0 outside);\n"
+    "distance_km, from the centre line in the plane perpendicular to the star;\n"
+    "ground_distance_km, from the centre line along the ground (WGS84), positive when the\n"
+    "station lies north of the track, negative south (for a track running more north-\n"
+    "south than east-west: positive east, negative west); side, the same in a word\n"
+    "(north, south, east, west); limit_distance_km, along the ground to the nearer limit\n"
+    "of the shadow; inside, true when the station is inside the shadow's path; sigma_km\n"
+    "and probability (with a shift that has uncertainties): the path's standard\n"
+    "deviation across the track on the ground, and the chance that the star goes out at\n"
+    "the station; star_altitude_deg, star_azimuth_deg (from north through east, no\n"
+    "refraction), sun_altitude_deg, moon_distance_deg, moon_illuminated_percent;\n"
+    "disappearance_ut and reappearance_ut at the station for a planet event; settled,\n"
+    "false when the station's time did not settle (its row is not to be relied on).\n"
+    "\n"
+    "Exit status: 0 done; 1 OCCELMNT ends inside a record (the outputs hold the events\n"
+    "before it) or an output could not be written; 2 wrong arguments, a station off the\n"
+    "Earth or a bad station file, an unknown zone, an output file that cannot be made,\n"
+    "or no OCCELMNT with that extension (nothing is written then).\n";
+
+std::string place_text(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", v);
+    return text;
+}
+
+std::string local_time_text(const std::string& zone, long long unix_seconds) {
+    const platform::ZoneTime z = platform::zone_time(zone, unix_seconds);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d %s", z.year, z.month, z.day, z.hour, z.minute,
+                  z.second, z.abbreviation.c_str());
+    return text;
+}
+
+}  // namespace
+
+ParsedLocalCommand parse_local_command(const std::vector<std::string>& args) {
+    ParsedLocalCommand parsed;
+    LocalCommandOptions& o = parsed.options;
+    std::string& error = parsed.error;
+    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&](std::optional<std::string>& into, const char* what) {
+            if (into) error = arg + " is given twice";
+            else if (i + 1 >= args.size() || args[i + 1].empty()) error = arg + " needs " + what;
+            else into = args[++i];
+        };
+        if (arg == "--site") {
+            if (o.site) error = "--site is given twice";
+            else if (i + 1 >= args.size()) error = "--site needs LON,LAT[,HEIGHT_M]";
+            else if (std::string why; !(o.site = local::parse_site(args[++i], why))) error = "--site: " + why;
+        } else if (arg == "--sites") {
+            value(o.sites, "a file");
+        } else if (take_criteria_option(args, i, o.criteria, error) || take_tree_option(args, i, o, error) ||
+                   take_shift_option(args, i, o.shift, error)) {
+            continue;
+        } else if (arg == "--tz") {
+            if (o.zone_given) error = "--tz is given twice";
+            else if (i + 1 >= args.size()) error = "--tz needs a zone (such as Europe/Madrid)";
+            else o.zone = args[++i];
+            o.zone_given = true;
+        } else if (arg == "--csv") {
+            value(o.csv, "a file");
+        } else if (arg == "--ics") {
+            value(o.ics, "a file");
+        } else if (arg == "--json") {
+            o.json = true;
+        } else {
+            error = "unknown option " + arg;
+        }
+    }
+    if (error.empty() && !o.help) {
+        if (!o.extension_given) error = "--ext is needed (--ext \"\" for occelmnt without an extension)";
+        else if (!o.site && !o.sites) error = "a station is needed: --site LON,LAT[,HEIGHT_M] or --sites FILE";
+        else if (o.site && o.sites) error = "--site and --sites are given both: one of them";
+        else if (const std::string fault = platform::time_zone_fault(o.zone); !fault.empty()) error = "--tz: " + fault;
+    }
+    return parsed;
+}
+
+int run_local_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                      std::ostream& out, std::ostream& err) {
+    const ParsedLocalCommand parsed = parse_local_command(args);
+    const LocalCommandOptions& o = parsed.options;
+    if (o.help) {
+        out << local_command_usage();
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        err << "zelmar3 local: " << parsed.error << "\n(zelmar3 local --help says more)\n";
+        return 2;
+    }
+    std::vector<local::Site> sites;
+    if (o.site) {
+        sites.push_back(*o.site);
+    } else {
+        std::string why;
+        const std::optional<std::string> text = platform::read_whole_file(*o.sites, why);
+        std::optional<std::vector<local::Site>> read = text ? local::parse_sites_file(*text, why) : std::nullopt;
+        if (!read) {
+            err << "zelmar3 local: --sites " << *o.sites << ": " << why << "\n";
+            return 2;
+        }
+        sites = std::move(*read);
+    }
+    // Outputs that cannot be made are said before the work; the files are written whole at the end.
+    for (const auto& file : {o.csv, o.ics})
+        if (file)
+            if (const std::string fault = platform::whole_file_fault(*file); !fault.empty()) {
+                err << "zelmar3 local: " << fault << "\n";
+                return 2;
+            }
+    const std::unique_ptr<platform::Platform> platform =
+        command_platform(o.root ? o.root : root_option, o.extension, "local", err);
+    if (!platform) return 2;
+    platform::Platform& p = *platform;
+
+    int status = 0;
+    std::vector<local::LocalRow> rows;
+    std::map<std::string, local::Companions> companions;  // by event: they do not depend on the site
+    try {
+        for (const local::Site& site : sites) {
+            CriteriaOptions criteria = o.criteria;
+            criteria.longitude = place_text(site.longitude);
+            criteria.latitude = place_text(site.latitude);
+            review::ReviewValues values = review_values_for(p.files, criteria);
+            apply_shift_options(p.files, o.extension, o.shift, values);
+            std::vector<local::LocalRow> at_site;
+            const auto take = [&](const review::EventView& e, review::EventUse use) {
+                if (use != review::EventUse::add_summary) return;
+                const review::ReviewValues v = review::values_for_event(values, e.date_text, e.object_text);
+                local::LocalRow row;
+                row.site = site;
+                row.event = e;
+                row.at_site = local::local_circumstances(e, site, v.path_shift_sigma_x, v.path_shift_sigma_y);
+                const std::string key = e.date_text + "|" + e.time_text + "|" + e.object_text + "|" + e.star_name;
+                auto found = companions.find(key);
+                if (found == companions.end()) found = companions.emplace(key, local::find_companions(p.files, e)).first;
+                row.companions = found->second;
+                row.object = local::object_label(e);
+                row.star = ui::trimmed(e.star_name);
+                row.local_time = local_time_text(o.zone, local::utc_parts(row.at_site.site_jd).unix_seconds);
+                at_site.push_back(std::move(row));
+            };
+            if (!run_command_pass(p, o.extension, review::PassKind::summary, values, take, "local", err)) status = 1;
+            std::stable_sort(at_site.begin(), at_site.end(), [](const local::LocalRow& a, const local::LocalRow& b) {
+                return a.at_site.site_jd < b.at_site.site_jd;
+            });
+            rows.insert(rows.end(), std::make_move_iterator(at_site.begin()), std::make_move_iterator(at_site.end()));
+        }
+    } catch (const platform::FatalError& e) {
+        err << "zelmar3 local: " << e.message_with_path() << "\n";
+        return 1;
+    }
+
+    if (o.json) out << local::local_json(rows);
+    else if (rows.empty()) out << "No events for " << (sites.size() == 1 ? "the site" : "the stations") << "\n";
+    else out << local::local_table(rows, o.zone);
+    const auto write = [&](const std::optional<std::string>& file, const std::string& text, const char* what) {
+        if (!file) return;
+        if (const std::string fault = platform::write_whole_file(*file, text); !fault.empty()) {
+            err << "zelmar3 local: " << fault << "\n";
+            status = 1;
+            return;
+        }
+        err << what << ": " << rows.size() << (rows.size() == 1 ? " row" : " rows") << " in " << *file << "\n";
+    };
+    if (o.csv) {
+        std::string text = local::local_csv_header() + "\r\n";
+        for (const local::LocalRow& r : rows) text += local::local_csv_row(r) + "\r\n";
+        write(o.csv, text, "csv");
+    }
+    if (o.ics) write(o.ics, local::calendar_text(rows, platform::unix_time_now()), "ics");
+    return status;
+}
+
+std::string local_command_usage() { return kUsage; }
+
+}  // namespace zelmar::app

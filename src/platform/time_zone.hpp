@@ -1,0 +1,25 @@
+#pragma once
+// Civil time in a named zone of the machine's zone database (Debian's tzdata, the IANA names
+// such as Europe/Madrid), through the C library's zone functions; and the time now.
+#include <string>
+#include <string_view>
+
+namespace zelmar::platform {
+
+// Why a zone name cannot be used ("no zone Mars/Olympus in /usr/share/zoneinfo"), or empty.
+// A name is looked up only under the zone database ($TZDIR, else /usr/share/zoneinfo): one
+// that would lead out of it (an absolute path, "..") is refused.
+std::string time_zone_fault(std::string_view zone);
+
+struct ZoneTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    long utc_offset_s = 0;      // east of Greenwich
+    std::string abbreviation;   // "CET", "CEST", "UTC"
+};
+// The civil time in the zone (one the fault above passes) at whole seconds since 1970 UTC.
+ZoneTime zone_time(std::string_view zone, long long unix_seconds);
+
+// Whole seconds since 1970 UTC, now.
+long long unix_time_now();
+
+}  // namespace zelmar::platform

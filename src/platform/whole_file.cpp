@@ -1,0 +1,86 @@
+#include "platform/whole_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zelmar::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string failure(const fs::path& path, int error) {
+    return "cannot write " + path.string() + ": " + std::strerror(error);
+}
+
+fs::path directory_of(const fs::path& path) {
+    const fs::path parent = path.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+}  // namespace
+
+std::string write_whole_file(const fs::path& path, std::string_view bytes) {
+    std::string scratch = (directory_of(path) / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(scratch.data());
+    if (fd < 0) return failure(path, errno);
+    int error = 0;
+    for (size_t done = 0; done < bytes.size() && error == 0;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        else done += static_cast<size_t>(n);
+    }
+    // The file keeps the mode it had; a new one is readable by all (not mkstemp's 0600).
+    struct ::stat before {};
+    const mode_t mode = ::stat(path.c_str(), &before) == 0 ? (before.st_mode & 07777) : 0644;
+    if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(scratch.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(scratch.c_str());
+        return failure(path, error);
+    }
+    return {};
+}
+
+std::string whole_file_fault(const fs::path& path) {
+    std::error_code ec;
+    if (path.empty()) return "an empty file name";
+    if (fs::is_directory(path, ec)) return "cannot write " + path.string() + ": it is a directory";
+    const fs::path dir = directory_of(path);
+    if (!fs::is_directory(dir, ec)) return "cannot write " + path.string() + ": no directory " + dir.string();
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return failure(path, errno);
+    if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return failure(path, errno);
+    return {};
+}
+
+std::optional<std::string> read_whole_file(const fs::path& path, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = "cannot read " + path.string() + ": it is a directory";
+        return std::nullopt;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "cannot read " + path.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        error = "cannot read " + path.string();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace zelmar::platform
