@@ -22,7 +22,7 @@ constexpr double kLevelSettledEr = 1e-8;      // 0.06 m
 constexpr int kMaxLevelSteps = 40;
 constexpr double kMaxGroundKm = 20000;        // no line of the ground lies further
 
-// The event's elements in double precision.
+// The event's elements in double precision, in the frame of the date (as the event view gives them).
 struct Elements {
     double x0, y0, dx, dy;    // the axis at T0 (the path shift added) and its hourly rates, Earth radii
     double star_dec;          // radians
@@ -32,7 +32,7 @@ struct Elements {
 };
 
 Elements elements_of(const review::EventView& e) {
-    return {e.x, e.y, e.dx_per_hour, e.dy_per_hour, e.star_dec_rad, e.star_ra_minus_gst, e.sun_ra_minus_gst,
+    return {e.x, e.y, e.dx_per_hour, e.dy_per_hour, e.star_dec_of_date_rad, e.star_ra_minus_gst, e.sun_ra_minus_gst,
             e.sun_dec};
 }
 

@@ -47,7 +47,7 @@ PathElements path_elements(const review::EventView& v) {
     e.y0 = v.y;
     e.dx_per_hour = v.dx_per_hour;
     e.dy_per_hour = v.dy_per_hour;
-    e.star_dec_rad = v.star_dec_rad;
+    e.star_dec_rad = v.star_dec_of_date_rad;
     e.star_ra_minus_gst = v.star_ra_minus_gst;
     e.sun_ra_minus_gst = v.sun_ra_minus_gst;
     e.sun_dec = v.sun_dec;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "ephemeris/precession.hpp"
 #include "review/projection.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
@@ -98,7 +99,6 @@ EventView load_event_view(const std::array<std::string, 9>& lines, const search:
     }
     e.x = static_cast<float>(record.x0) + shift_x;
     e.y = static_cast<float>(record.y0) + shift_y;
-    e.quadrant = path_quadrant(e.x, e.y, e.dx_per_hour, e.dy_per_hour);
 
     // The star's place from its texts: "hh mm ss.sss" and "sdd mm ss.ss".
     const std::string_view ra = e.star_ra_text;
@@ -114,7 +114,42 @@ EventView load_event_view(const std::array<std::string, 9>& lines, const search:
     e.event_jd = time::julian_day(static_cast<float>(date.year), static_cast<float>(date.month),
                                   static_cast<float>(date.day)) +
                  whole_hours / 24;
+    carry_to_frame_of_date(e, time::julian_day(static_cast<float>(date.year), static_cast<float>(date.month),
+                                               static_cast<float>(date.day)) +
+                                  e.t0_hours / 24.0);
+    e.quadrant = path_quadrant(e.x, e.y, e.dx_per_hour, e.dy_per_hour);
     return e;
+}
+
+void carry_to_frame_of_date(EventView& e, double jd) {
+    const ephemeris::Matrix3 p = ephemeris::precession_from_j2000(jd);
+    const double a = e.star_ra_rad, d = e.star_dec_rad;
+    const ephemeris::RaDec of_date = ephemeris::ra_dec(ephemeris::rotate(p, ephemeris::direction(a, d)));
+    const double ad = of_date.ra, dd = of_date.dec;
+    // East and north of the plane: J2000's carried into the date's frame, and the date's own.
+    const ephemeris::Vec3 east_j = ephemeris::rotate(p, {-std::sin(a), std::cos(a), 0});
+    const ephemeris::Vec3 north_j = ephemeris::rotate(p, {-std::sin(d) * std::cos(a), -std::sin(d) * std::sin(a), std::cos(d)});
+    const ephemeris::Vec3 east_d = {-std::sin(ad), std::cos(ad), 0};
+    const ephemeris::Vec3 north_d = {-std::sin(dd) * std::cos(ad), -std::sin(dd) * std::sin(ad), std::cos(dd)};
+    const double c11 = ephemeris::dot(east_j, east_d), c12 = ephemeris::dot(north_j, east_d);
+    const double c21 = ephemeris::dot(east_j, north_d), c22 = ephemeris::dot(north_j, north_d);
+    const auto turn = [&](float& u, float& v) {
+        const double u0 = u, v0 = v;
+        u = static_cast<float>(c11 * u0 + c12 * v0);
+        v = static_cast<float>(c21 * u0 + c22 * v0);
+    };
+    turn(e.x, e.y);
+    turn(e.dx_per_hour, e.dy_per_hour);
+    const double two_pi = 2 * 3.14159265358979323846;
+    // The sidereal time of the record: the star's right ascension less its A*.
+    const double gst_deg = a * kDegPerRad - e.star_ra_minus_gst;
+    e.star_ra_minus_gst = static_cast<float>(e.star_ra_minus_gst + std::remainder(ad - a, two_pi) * kDegPerRad);
+    e.star_dec_deg = static_cast<float>(e.star_dec_deg + (dd - d) * kDegPerRad);
+    e.star_dec_of_date_rad = static_cast<float>(dd);
+    const double sun_ra = (e.sun_ra_minus_gst + gst_deg) / kDegPerRad, sun_dec = e.sun_dec / kDegPerRad;
+    const ephemeris::RaDec sun = ephemeris::ra_dec(ephemeris::rotate(p, ephemeris::direction(sun_ra, sun_dec)));
+    e.sun_ra_minus_gst = static_cast<float>(e.sun_ra_minus_gst + std::remainder(sun.ra - sun_ra, two_pi) * kDegPerRad);
+    e.sun_dec = static_cast<float>(sun.dec * kDegPerRad);
 }
 
 namespace {

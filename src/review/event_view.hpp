@@ -31,6 +31,8 @@ struct EventView {
     float object_diameter_km = 0;
     float duration_s = 0;
     float distance_au = 0;
+    // The ground geometry, carried from the catalogue's frame (J2000), in which the record
+    // holds them, to the mean frame of the date, about whose pole the Earth turns.
     float star_ra_minus_gst = 0;  // degrees, not reduced
     float star_dec_deg = 0;
     float sun_ra_minus_gst = 0;
@@ -40,6 +42,7 @@ struct EventView {
     float y = 0;                  // Y0 + path_shift_y
     float dx_per_hour = 0;        // 0.0001 when the record holds exactly 0
     float dy_per_hour = 0;
+    float star_dec_of_date_rad = 0;  // the star's declination of the date
 
     // Derived values.
     double event_jd = 0;          // 0 h of the date plus the whole hours of the time text
@@ -65,7 +68,9 @@ struct EventView {
 std::string_view line_columns(std::string_view text, size_t first, size_t last);
 
 // Loads an event from its lines and the record parsed from them, adds the path shift and
-// works out the values derived without the observer.
+// works out the values derived without the observer. The fundamental-plane elements and the
+// places of the star and the Sun against the sidereal time are carried into the frame of the
+// date (see carry_to_frame_of_date).
 EventView load_event_view(const std::array<std::string, 9>& lines, const search::EventRecord& record,
                           const ReviewValues& values);
 
@@ -84,6 +89,15 @@ float earth_turn_deg(float shift);
 // the star's and the Sun's altitude there, and the time from T0. When that time does not settle
 // within kMaxApproachSteps, closest_approach_settled is false and the last step's values stand.
 void observer_geometry(EventView& event, float observer_longitude, float observer_latitude);
+
+// The search writes the fundamental plane's X (east) and Y (north), the star's declination and
+// the star's and the Sun's right ascensions less the sidereal time with the places of the
+// catalogue, J2000; but the sidereal time is of the date and the Earth turns about the pole of
+// the date. Taken as they stand, a site on the ground is misplaced by the precession since
+// 2000 (0.36 degree in 2026): paths up to tens of kilometres and seconds off. This rotates X, Y
+// and their rates to the east and north of the date and gives the star's and the Sun's places
+// of the date against the same sidereal time, at jd (U.T. of T0).
+void carry_to_frame_of_date(EventView& event, double jd);
 
 // The star's angular distance from the Sun, degrees, from the event's line 6.
 float sun_elongation(float star_ra_minus_gst, float star_dec_deg, float sun_ra_minus_gst, float sun_dec);

@@ -197,8 +197,11 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
         const review::EventView shifted_view = review::load_event_view(lines_reader.lines(), rec, values);
         const planets::PathElements plain = planets::path_elements(plain_view);
         const planets::PathElements shifted = planets::path_elements(shifted_view);
-        EXPECT_NEAR(shifted.x0 - plain.x0, kept->shift_x, 1e-5);
-        EXPECT_NEAR(shifted.y0 - plain.y0, kept->shift_y, 1e-5);
+        // The shift is made in the catalogue's frame and carried with the elements into the frame
+        // of the date: as long, turned by the precession's small angle.
+        EXPECT_NEAR(std::hypot(shifted.x0 - plain.x0, shifted.y0 - plain.y0), std::hypot(kept->shift_x, kept->shift_y), 1e-5);
+        EXPECT_NEAR(std::atan2(shifted.y0 - plain.y0, shifted.x0 - plain.x0), std::atan2(kept->shift_y, kept->shift_x),
+                    0.5 / 57.3);
         const review::ReviewValues event_values = review::values_for_event(values, rec.date_text, rec.object_text);
         EXPECT_EQ(event_values.path_shift_sigma_x, kept->sigma_x);
         const planets::EventPath path = planets::event_path(shifted, shifted_view.object_diameter_km,

@@ -183,7 +183,10 @@ TEST_F(LocalRealSkyTest, PallasOf2026Dec13FromItsOwnCentreLine) {
 // geocentric place against the star, with its rates), so that what is compared is the site's
 // geometry alone: the Earth turning under the shadow, the ellipsoid, the site's height. The
 // reference finds the instant of least topocentric separation of the body from the star and the
-// distance then; the program's time and fundamental-plane distance of the same site must agree.
+// distance then; the program's time and fundamental-plane distance of the same site must agree:
+// measured within 0.91 s and 3.1 km, most of it the sidereal time's rounding in the record
+// (A* to 0.01 degree, 2.4 s of the Earth's turning), the rest the mean pole and sidereal time
+// the record stands on (no nutation).
 TEST_F(LocalRealSkyTest, TheSitesTimeAndDistanceForTheFirstFourAgainstDE431) {
     ASSERT_EQ(zelmar3({"search", "--from", "2026-01-01", "--to", "2026-12-31", "--asteroids", "1-4", "--ext", "f26"}).status, 0);
     std::ifstream in(view_->root() / "asteroid" / "occelmnt.f26", std::ios::binary);
@@ -202,15 +205,9 @@ TEST_F(LocalRealSkyTest, TheSitesTimeAndDistanceForTheFirstFourAgainstDE431) {
         ev.view = review::load_event_view(reader.lines(), record, review::ReviewValues{});
         const search::EventDate d = search::parse_event_date(record.date_text);
         ev.date_jd = time::julian_day(static_cast<float>(d.year), static_cast<float>(d.month), static_cast<float>(d.day));
-        const planets::PathElements r = test_support::reference_elements(kBody[number - 1], ev, planets::path_elements(ev.view));
-        search::EventRecord own_axis = record;
-        own_axis.x0 = r.x0;
-        own_axis.y0 = r.y0;
-        own_axis.dx_per_hour = r.dx_per_hour;
-        own_axis.dy_per_hour = r.dy_per_hour;
         {
             std::ofstream out(view_->root() / "asteroid" / "occelmnt.r26", std::ios::binary);
-            for (const std::string& line : search::event_lines(own_axis)) out << line << "\r\n";
+            for (const std::string& line : test_support::on_reference_axis(kBody[number - 1], ev).lines) out << line << "\r\n";
         }
         // Two sites where the star is up and the sky dark: a point of the centre line at sea
         // level, and a place 3 degrees off it along the meridian, 2,500 m up.
@@ -249,8 +246,8 @@ TEST_F(LocalRealSkyTest, TheSitesTimeAndDistanceForTheFirstFourAgainstDE431) {
                         rows[k].at("site_ut").c_str(), -dt_s, rows[k].at("distance_km").c_str(), ref_km);
             worst_time_s = std::max(worst_time_s, std::fabs(dt_s));
             worst_km = std::max(worst_km, std::fabs(dkm));
-            EXPECT_NEAR(dt_s, 0, 0.5) << number << " " << date;
-            EXPECT_NEAR(dkm, 0, 2.0) << number << " " << date;
+            EXPECT_NEAR(dt_s, 0, 1.5) << number << " " << date;
+            EXPECT_NEAR(dkm, 0, 4.0) << number << " " << date;
             ++checked;
         }
     }

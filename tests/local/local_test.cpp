@@ -154,7 +154,7 @@ TEST(Companions, MergedLightLeavesASmallerDrop) {
 // The fixture's event: the star on the equator overhead at (0, 0) at T0, the shadow moving east
 // at 1 Earth radius an hour along the line y = y0.
 review::EventView event_with(double y0, double x0 = 0) {
-    auto r = review::test::asteroid_event();
+    auto r = review::test::at_j2000(review::test::asteroid_event());
     r.star_dec_degrees = 0;
     r.y0 = y0;
     r.x0 = x0;
@@ -212,7 +212,7 @@ TEST(LocalCalendar, LibicalReadsBackTheEventsTimesAndUids) {
     row.at_site = local_circumstances(row.event, row.site, 0, 0);
     row.object = object_label(row.event);
     row.star = "PPM 171747";
-    row.local_time = "2026-03-30 00:23:18 CEST";
+    row.local_time = "2000-01-01 13:00:00 CET";
     LocalRow second = row;
     second.site = Site{"Calar Alto", -2.546, 37.224, 2168};
     const std::string text = calendar_text({row, second}, 1800000000);
@@ -234,14 +234,14 @@ TEST(LocalCalendar, LibicalReadsBackTheEventsTimesAndUids) {
     icalcomponent_free(calendar);
     EXPECT_EQ(events, 2);
     EXPECT_EQ(uids, (std::set<std::string>{calendar_uid(row), calendar_uid(second)}));
-    EXPECT_EQ(calendar_uid(row), "2026-Mar-29-22h-23.300m-UT-91-Aegina-PPM-171747-Madrid-3.7000+40.4200@zelmar3");
+    EXPECT_EQ(calendar_uid(row), "2000-Jan-1-12h-0.000m-UT-91-Aegina-PPM-171747-Madrid-3.7000+40.4200@zelmar3");
 }
 
 class LocalCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(root_.path() / "asteroid");
-        auto e = review::test::asteroid_event();
+        auto e = review::test::at_j2000(review::test::asteroid_event());
         e.star_dec_degrees = 0;  // the star overhead at (0, 0) at T0
         std::ofstream(root_.path() / "asteroid" / "occelmnt", std::ios::binary) << review::test::occelmnt_text({e});
     }
@@ -296,13 +296,12 @@ TEST_F(LocalCommandTest, CsvJsonAndCalendarOfOneStation) {
     std::getline(csv, row);
     EXPECT_FALSE(std::getline(csv, extra));
     EXPECT_EQ(header.rfind("site,site_longitude,site_latitude,site_height_m,date,site_ut,local_time,", 0), 0u);
-    EXPECT_NE(row.find(",2026-03-29,22:23:17.9,2026-03-30 00:23:18 CEST,(91) Aegina,PPM 171747,"), std::string::npos)
+    EXPECT_NE(row.find(",2000-01-01,12:00:00.0,2000-01-01 13:00:00 CET,(91) Aegina,PPM 171747,"), std::string::npos)
         << row;
     const test_support::BinaryResult json = local({"--site", "0,0", "--json"});
     ASSERT_EQ(json.status, 0);
     EXPECT_NE(json.output.find("\"ground_distance_km\": -"), std::string::npos) << json.output;
     EXPECT_NE(json.output.find("\"side\": \"south\""), std::string::npos);
-    // T0 is written to the ten-thousandth of an hour: 22.3883 h.
     // A second run makes a file whose events carry the same UIDs.
     std::string error;
     const std::string first = *platform::read_whole_file(file("at.ics"), error);

@@ -34,7 +34,6 @@ using test_support::topocentric_places;
 using test_support::offset_from_star;
 using test_support::kAuKm;
 using test_support::kDeg;
-using test_support::reference_elements;
 
 std::optional<FoundEvent> search_and_find(const fs::path& root, const std::vector<std::string>& search_args,
                                           const std::string& ext, const std::string& object, int month, int day,
@@ -99,7 +98,7 @@ TEST_F(PathRealSkyTest, VestasCentralLineOf2023Oct15AtThreeLongitudes) {
     ASSERT_TRUE(found) << "the search no longer finds the event";
     const PathElements e = path_elements(found->view);
     // The same path from the reference's own shadow axis: what is left is the path geometry's.
-    const PathElements r = reference_elements('I', *found, e);
+    const PathElements r = path_elements(test_support::on_reference_axis('I', *found));
     std::printf("Vesta 2023 Oct 15 at %.4f h: X %.4f Y %.4f X' %.3f Y' %.3f (program), X %.4f Y %.4f X' %.3f Y' %.3f "
                 "(reference)\n",
                 e.t0_hours, e.x0, e.y0, e.dx_per_hour, e.dy_per_hour, r.x0, r.y0, r.dx_per_hour, r.dy_per_hour);
@@ -122,9 +121,11 @@ TEST_F(PathRealSkyTest, VestasCentralLineOf2023Oct15AtThreeLongitudes) {
                     (p->ut - ref.ut) * 3600, (q.ut - ref.ut) * 3600);
         EXPECT_LT(apart_er, 0.02) << p->longitude;
         EXPECT_NEAR(p->ut, ref.ut, 60.0 / 3600) << p->longitude;
-        EXPECT_LT(geometry_er, 0.002) << p->longitude;
-        // A* stands in the record to 0.01 degree, 2.4 s of the Earth's turning.
-        EXPECT_NEAR(q.ut, ref.ut, 6.0 / 3600) << p->longitude;
+        // With the Earth turned about the pole of the date (measured: 0.0001 Earth radius and
+        // 0.2 s; about the J2000 pole it was 0.0026 and 4.4 s); A* stands in the record to 0.01
+        // degree, 2.4 s of the Earth's turning.
+        EXPECT_LT(geometry_er, 0.0005) << p->longitude;
+        EXPECT_NEAR(q.ut, ref.ut, 1.5 / 3600) << p->longitude;
     }
 }
 

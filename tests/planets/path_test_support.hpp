@@ -43,6 +43,7 @@ inline review::EventView event_with(const PathElements& e, const std::string& ob
     v.dx_per_hour = e.dx_per_hour;
     v.dy_per_hour = e.dy_per_hour;
     v.star_dec_rad = e.star_dec_rad;
+    v.star_dec_of_date_rad = e.star_dec_rad;  // the elements as they are: no precession to carry
     v.star_dec_deg = static_cast<float>(e.star_dec_rad * kDeg);
     v.star_ra_minus_gst = e.star_ra_minus_gst;
     v.sun_ra_minus_gst = e.sun_ra_minus_gst;

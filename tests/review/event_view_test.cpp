@@ -76,7 +76,8 @@ TEST(EventView, LoadsTheRecordWithTheStarsPlaceAndThePathShift) {
     ReviewValues v;
     v.path_shift_x = 0.25f;
     v.path_shift_y = -0.5f;
-    search::EventRecord r = test::asteroid_event();
+    // At the catalogue's epoch, where the ground geometry is carried into the date's frame as it is.
+    search::EventRecord r = test::at_j2000(test::asteroid_event());
     r.dx_per_hour = 0;
     const EventView e = test::view_of(r, v);
     EXPECT_EQ(e.star_ra_text, " 5 12 03.456");
@@ -86,8 +87,8 @@ TEST(EventView, LoadsTheRecordWithTheStarsPlaceAndThePathShift) {
     EXPECT_FLOAT_EQ(e.x, 0.25f);
     EXPECT_FLOAT_EQ(e.y, 0.1f - 0.5f);
     EXPECT_FLOAT_EQ(e.dx_per_hour, 0.0001f);  // a rate of exactly 0 would divide by zero
-    // 2026 Mar 29 at 0 h is JD 2461128.5, and the time text's whole hours are 22.
-    EXPECT_DOUBLE_EQ(e.event_jd, 2461128.5 + 22.0 / 24);
+    // 2000 Jan 1 at 0 h is JD 2451544.5, and the time text's whole hours are 12.
+    EXPECT_DOUBLE_EQ(e.event_jd, 2451544.5 + 12.0 / 24);
     EXPECT_FALSE(e.is_planet);
     EXPECT_TRUE(test::view_of(test::planet_event()).is_planet);
 }
@@ -99,7 +100,7 @@ TEST(EventView, ObserverDistanceFromTheCentreLine) {
     // Earth, so the shadow is abeam it when 0.3 + t = sin(0.2625161 t) (t in hours, the star on
     // the equator): later than -0.3 h, the Earth having carried the observer towards it.
     EventView e = test::view_of([] {
-        auto r = test::asteroid_event();
+        auto r = test::at_j2000(test::asteroid_event());
         r.x0 = 0.3;
         return r;
     }());
@@ -120,7 +121,7 @@ TEST(EventView, ObserverDistanceFromTheCentreLine) {
     // 30 degrees west along the equator, with the shadow abeam at T0, the star stands 60 degrees
     // high and the observer's time is T0 itself.
     e = test::view_of([] {
-        auto r = test::asteroid_event();
+        auto r = test::at_j2000(test::asteroid_event());
         r.x0 = -0.5;
         return r;
     }());
@@ -139,7 +140,7 @@ TEST(EventView, ObserverDistanceWithTheEarthTurningUnderASlantedPath) {
     } cases[] = {{0, 0, 0}, {40, 30, 20}, {-60, -35, -25}, {75, 10, 5}};
     for (const auto& c : cases) {
         EventView e = test::view_of([&] {
-            auto r = test::asteroid_event();
+            auto r = test::at_j2000(test::asteroid_event());
             r.x0 = 0.2;
             r.y0 = -0.3;
             r.dx_per_hour = 0.6;

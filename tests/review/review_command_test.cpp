@@ -125,7 +125,10 @@ TEST_F(ReviewCommand, CsvOfTheSelectedEventsInDateOrder) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].rfind("date,ut,object,star,star_mag,object_mag,mag_drop,duration_s,distance_arcsec,", 0), 0u);
     // T0 is written to 0.0001 h: 22.8333 h is 22 h 49 min 59.88 s.
-    EXPECT_EQ(rows[1].rfind("2026-03-02,22:49:59.9,433 Eros,PPM 171747,10.3,13.4,3.16,10.6,0.88,638,90.0,-90.0,", 0), 0u)
+    // The star stands overhead at (0, 0) in the catalogue's frame; in the frame of 2026 about
+    // whose pole the Earth turns it stands 0.4 degree off, and the observer a little further
+    // from the centre line.
+    EXPECT_EQ(rows[1].rfind("2026-03-02,22:49:59.9,433 Eros,PPM 171747,10.3,13.4,3.16,10.6,0.88,641,89.6,-89.6,", 0), 0u)
         << rows[1];
     EXPECT_EQ(rows[2].rfind("2026-03-29,22:23:17.9,91 Aegina,", 0), 0u) << rows[2];
     EXPECT_NE(rows[3].find(",Venus,"), std::string::npos);

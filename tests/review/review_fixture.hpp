@@ -61,6 +61,17 @@ inline search::EventRecord planet_event(const std::string& planet = "Venus  ") {
     return e;
 }
 
+// The event moved to 2000 Jan 1 at 12 h, the epoch of the catalogue's frame: the review carries
+// its ground geometry into the frame of the date without turning it, so a test of the geometry
+// sees the elements as they are written.
+inline search::EventRecord at_j2000(search::EventRecord e) {
+    e.date_text = " 2000 Jan 1 ";
+    e.hour = 12;
+    e.minutes = 0;
+    e.t0_hours = 12;
+    return e;
+}
+
 // The text of an OCCELMNT file holding the events, lines ended by CR LF.
 inline std::string occelmnt_text(const std::vector<search::EventRecord>& events) {
     std::string text;

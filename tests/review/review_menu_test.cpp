@@ -301,7 +301,8 @@ TEST_F(ReviewMenu, KeysWithoutTheirOutputSaySo) {
 
 TEST_F(ReviewMenu, WiredOutputsGetTheirEventsAndThePathCorrectionItsNumber) {
     auto planet = test::planet_event();
-    with_occelmnt(test::occelmnt_text({test::asteroid_event(), planet}));
+    // At the catalogue's epoch the ground geometry is the record's: X is X0 plus the shift.
+    with_occelmnt(test::occelmnt_text({test::at_j2000(test::asteroid_event()), planet}));
     std::vector<std::string> shown, listed;
     ReviewActions a;
     a.show_asteroid_event = [&](platform::Platform&, const EventView& e, ReviewValues&) { shown.push_back(e.object_text); };

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "planets/path_geometry.hpp"
 #include "review/event_view.hpp"
+#include "search/occelmnt.hpp"
 #include "test_support/swiss_reference.hpp"
 
 namespace zelmar::test_support {
@@ -79,27 +79,31 @@ inline Closest closest_approach_from(char body, const FoundEvent& ev, double ut_
     return {ut_guess - half_window_s / 3600 + t_s / 3600, miss, places[best].distance};
 }
 
-// The reference's shadow axis at the elements' time: the body's geocentric offset from the star
-// (arc seconds east and north) times its distance over 8.794", with its hourly rates.
-inline planets::PathElements reference_elements(char body, const FoundEvent& ev, planets::PathElements e) {
+// The event with the reference's own shadow axis at the elements' time in place of the
+// program's: the body's geocentric offset from the star (arc seconds east and north, J2000, as
+// the search writes it) times its distance over 8.794", with its hourly rates; loaded as the
+// review loads an event.
+inline review::EventView on_reference_axis(char body, const FoundEvent& ev) {
     char options[256];
     const double step_s = 60;
     std::snprintf(options, sizeof options, "-p%c -j2000 -noaberr -nodefl -fJadR -bj%.8f -ut -s%.10f -n3", body,
-                  ev.date_jd + e.t0_hours / 24 - step_s / 86400, step_s / 86400);
+                  ev.date_jd + ev.view.record.t0_hours / 24 - step_s / 86400, step_s / 86400);
     const auto rows = test_support::SwissReference::rows(options);
     EXPECT_EQ(rows.size(), 3u);
-    if (rows.size() != 3) return e;
+    if (rows.size() != 3) return ev.view;
     const double sra = ev.view.record.star_ra_hours * 15, sdec = ev.view.record.star_dec_degrees;
     const auto axis = [&](const std::vector<double>& r) {
         const Offset o = offset_from_star({r[1], r[2], r[3]}, sra, sdec);
         return Offset{o.xi * r[3] / 8.794, o.eta * r[3] / 8.794};
     };
     const Offset before = axis(rows[0]), at = axis(rows[1]), after = axis(rows[2]);
-    e.x0 = static_cast<float>(at.xi);
-    e.y0 = static_cast<float>(at.eta);
-    e.dx_per_hour = static_cast<float>((after.xi - before.xi) / (2 * step_s / 3600));
-    e.dy_per_hour = static_cast<float>((after.eta - before.eta) / (2 * step_s / 3600));
-    return e;
+    search::EventRecord record = ev.view.record;
+    record.x0 = at.xi;
+    record.y0 = at.eta;
+    record.dx_per_hour = (after.xi - before.xi) / (2 * step_s / 3600);
+    record.dy_per_hour = (after.eta - before.eta) / (2 * step_s / 3600);
+    const std::array<std::string, 9> lines = search::event_lines(record);
+    return review::load_event_view(lines, search::parse_event(lines), review::ReviewValues{});
 }
 
 }  // namespace zelmar::test_support
