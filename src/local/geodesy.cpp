@@ -11,6 +11,24 @@ constexpr double kWgs84B_km = kWgs84A_km * (1 - kWgs84F);
 constexpr int kMaxSteps = 200;
 constexpr double kSettled = 1e-12;  // radians
 
+// Vincenty's series in the geodesic's u^2: the coefficients A and B, and the length of arc
+// on the auxiliary sphere that the ellipsoid adds, from sigma and 2 sigma_m.
+struct Coefficients {
+    double a, b;
+};
+Coefficients coefficients(double cos2_alpha) {
+    const double u2 = cos2_alpha * (kWgs84A_km * kWgs84A_km - kWgs84B_km * kWgs84B_km) / (kWgs84B_km * kWgs84B_km);
+    return {1 + u2 / 16384 * (4096 + u2 * (-768 + u2 * (320 - 175 * u2))),
+            u2 / 1024 * (256 + u2 * (-128 + u2 * (74 - 47 * u2)))};
+}
+double delta_sigma(double big_b, double sin_sigma, double cos_sigma, double cos_2sigma_m) {
+    return big_b * sin_sigma *
+           (cos_2sigma_m + big_b / 4 *
+                               (cos_sigma * (-1 + 2 * cos_2sigma_m * cos_2sigma_m) -
+                                big_b / 6 * cos_2sigma_m * (-3 + 4 * sin_sigma * sin_sigma) *
+                                    (-3 + 4 * cos_2sigma_m * cos_2sigma_m)));
+}
+
 }  // namespace
 
 SiteTerms site_terms(double latitude_deg, double height_m) {
@@ -22,7 +40,7 @@ SiteTerms site_terms(double latitude_deg, double height_m) {
 }
 
 std::optional<GroundPoint> ground_point_at(GroundPoint from, double azimuth_deg, double distance_km) {
-    const double a = kWgs84A_km, b = kWgs84B_km, f = kWgs84F;
+    const double b = kWgs84B_km, f = kWgs84F;
     const double alpha1 = azimuth_deg / kDegPerRad;
     const double sin_alpha1 = std::sin(alpha1), cos_alpha1 = std::cos(alpha1);
     const double tan_u1 = (1 - f) * std::tan(from.latitude / kDegPerRad);
@@ -30,9 +48,7 @@ std::optional<GroundPoint> ground_point_at(GroundPoint from, double azimuth_deg,
     const double sigma1 = std::atan2(tan_u1, cos_alpha1);
     const double sin_alpha = cos_u1 * sin_alpha1;
     const double cos2_alpha = 1 - sin_alpha * sin_alpha;
-    const double u2 = cos2_alpha * (a * a - b * b) / (b * b);
-    const double big_a = 1 + u2 / 16384 * (4096 + u2 * (-768 + u2 * (320 - 175 * u2)));
-    const double big_b = u2 / 1024 * (256 + u2 * (-128 + u2 * (74 - 47 * u2)));
+    const auto [big_a, big_b] = coefficients(cos2_alpha);
     double sigma = distance_km / (b * big_a);
     double sin_sigma = 0, cos_sigma = 0, cos_2sigma_m = 0;
     bool settled = false;
@@ -40,13 +56,7 @@ std::optional<GroundPoint> ground_point_at(GroundPoint from, double azimuth_deg,
         cos_2sigma_m = std::cos(2 * sigma1 + sigma);
         sin_sigma = std::sin(sigma);
         cos_sigma = std::cos(sigma);
-        const double delta_sigma =
-            big_b * sin_sigma *
-            (cos_2sigma_m + big_b / 4 *
-                                (cos_sigma * (-1 + 2 * cos_2sigma_m * cos_2sigma_m) -
-                                 big_b / 6 * cos_2sigma_m * (-3 + 4 * sin_sigma * sin_sigma) *
-                                     (-3 + 4 * cos_2sigma_m * cos_2sigma_m)));
-        const double next = distance_km / (b * big_a) + delta_sigma;
+        const double next = distance_km / (b * big_a) + delta_sigma(big_b, sin_sigma, cos_sigma, cos_2sigma_m);
         const bool done = std::fabs(next - sigma) < kSettled;
         sigma = next;
         if (done) {
@@ -73,7 +83,7 @@ std::optional<GroundPoint> ground_point_at(GroundPoint from, double azimuth_deg,
 }
 
 std::optional<GroundLine> ground_line(GroundPoint from, GroundPoint to) {
-    const double a = kWgs84A_km, b = kWgs84B_km, f = kWgs84F;
+    const double b = kWgs84B_km, f = kWgs84F;
     const double l = std::remainder(to.longitude - from.longitude, 360.0) / kDegPerRad;
     const double u1 = std::atan((1 - f) * std::tan(from.latitude / kDegPerRad));
     const double u2 = std::atan((1 - f) * std::tan(to.latitude / kDegPerRad));
@@ -103,17 +113,9 @@ std::optional<GroundLine> ground_line(GroundPoint from, GroundPoint to) {
         }
     }
     if (!settled) return std::nullopt;
-    const double u_2 = cos2_alpha * (a * a - b * b) / (b * b);
-    const double big_a = 1 + u_2 / 16384 * (4096 + u_2 * (-768 + u_2 * (320 - 175 * u_2)));
-    const double big_b = u_2 / 1024 * (256 + u_2 * (-128 + u_2 * (74 - 47 * u_2)));
-    const double delta_sigma =
-        big_b * sin_sigma *
-        (cos_2sigma_m + big_b / 4 *
-                            (cos_sigma * (-1 + 2 * cos_2sigma_m * cos_2sigma_m) -
-                             big_b / 6 * cos_2sigma_m * (-3 + 4 * sin_sigma * sin_sigma) *
-                                 (-3 + 4 * cos_2sigma_m * cos_2sigma_m)));
+    const auto [big_a, big_b] = coefficients(cos2_alpha);
     GroundLine line;
-    line.distance_km = b * big_a * (sigma - delta_sigma);
+    line.distance_km = b * big_a * (sigma - delta_sigma(big_b, sin_sigma, cos_sigma, cos_2sigma_m));
     line.azimuth_deg =
         std::atan2(cos_u2 * std::sin(lambda), cos_u1 * sin_u2 - sin_u1 * cos_u2 * std::cos(lambda)) * kDegPerRad;
     if (line.azimuth_deg < 0) line.azimuth_deg += 360;
