@@ -34,7 +34,8 @@ float merged_mag_drop(float star_mag, float object_mag, const std::vector<Compan
 
 Companions find_companions(platform::Files& files, const review::EventView& e) {
     Companions out;
-    const double ra = e.star_ra_rad, dec = e.star_dec_rad;
+    // The record's own place, in full: the view's 32-bit radians are 0.1" coarse.
+    const double ra = e.record.star_ra_hours * 15 / kDegPerRad, dec = e.record.star_dec_degrees / kDegPerRad;
     const double years = (e.event_jd - kJ2000) / 365.25;
     const long own = catalogue_number(e.star_name);
     const double radius_deg = kCompanionRadiusArcsec / 3600;
@@ -62,8 +63,10 @@ Companions find_companions(platform::Files& files, const review::EventView& e) {
                                  std::cos(dec) * std::cos(s_dec) * std::pow(std::sin((s_ra - ra) / 2), 2);
                 const double sep_arcsec = 2 * std::asin(std::sqrt(std::fmin(1.0, h))) * kDegPerRad * 3600;
                 if (sep_arcsec > kCompanionRadiusArcsec) continue;
-                // The one-off star is in no zone by number: its own record is the one at its place.
-                if (own == 0 && sep_arcsec < 0.1 && std::fabs(s.magnitude - e.star_mag) < 0.05f) continue;
+                // Nearer than kSameStarArcsec is the star itself listed again (the catalogue's
+                // sources hold a few stars twice), and the one-off star, which is in no zone by
+                // number, is the record at its place.
+                if (sep_arcsec < kSameStarArcsec) continue;
                 if (std::any_of(out.stars.begin(), out.stars.end(), [&](const Companion& c) { return c.number == s.number; }))
                     continue;
                 out.stars.push_back({s.number, s.magnitude, sep_arcsec});

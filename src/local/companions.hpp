@@ -12,6 +12,8 @@ namespace zelmar::local {
 
 // How near a companion stands, arc seconds.
 constexpr double kCompanionRadiusArcsec = 10;
+// Nearer than this a catalogue star is taken for the star itself, listed twice.
+constexpr double kSameStarArcsec = 0.5;
 
 struct Companion {
     long number = 0;            // catalogue number

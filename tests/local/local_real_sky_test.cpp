@@ -15,7 +15,10 @@
 
 #include "app/local_command.hpp"
 #include "app/path_command.hpp"
+#include "catalogue/zone_files.hpp"
+#include "local/companions.hpp"
 #include "local/geodesy.hpp"
+#include "review/review_fixture.hpp"
 #include "search/occelmnt.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/run_binary.hpp"
@@ -254,6 +257,49 @@ TEST_F(LocalRealSkyTest, TheSitesTimeAndDistanceForTheFirstFourAgainstDE431) {
     std::printf("[ measured ] %d sites of (1)-(4) in 2026: times within %.2f s, distances within %.2f km of DE431\n", checked,
                 worst_time_s, worst_km);
     EXPECT_GE(checked, 4);
+}
+
+TEST_F(LocalRealSkyTest, CompanionsOfAStarAreFoundInTheCatalogue) {
+    // The nearest pair of stars of a zone (not nearer than a star listed twice), found here by
+    // brute force over the zone's records;
+    // an event on the first (at the catalogue's epoch: no proper motion to add) must name the
+    // second at their separation, and its merged drop must be the smaller.
+    platform::Files files(view_->root());
+    const std::string zone = "\\zelmar\\starcats\\ppm00";
+    const catalogue::ZoneIndex index = catalogue::load_zone_index(files, zone);
+    ASSERT_TRUE(index.complete) << index.fault;
+    const std::vector<catalogue::StarRecord> stars = catalogue::read_star_run(files, zone, 2, index.line(361));
+    ASSERT_GT(stars.size(), 1000u);
+    const auto unit = [](const catalogue::StarRecord& s) {
+        return std::array<double, 3>{std::cos(s.dec_rad) * std::cos(s.ra_rad), std::cos(s.dec_rad) * std::sin(s.ra_rad),
+                                     std::sin(s.dec_rad)};
+    };
+    double best = 1e9;
+    size_t a = 0, b = 0;
+    for (size_t i = 0; i < stars.size(); ++i)
+        for (size_t j = i + 1; j < stars.size() && stars[j].ra_rad - stars[i].ra_rad < 1e-4; ++j) {
+            if (stars[i].skip || stars[j].skip) continue;
+            const auto u = unit(stars[i]), v = unit(stars[j]);
+            const double chord = std::sqrt(std::pow(u[0] - v[0], 2) + std::pow(u[1] - v[1], 2) + std::pow(u[2] - v[2], 2));
+            const double arcsec = 2 * std::asin(chord / 2) * test_support::kDeg * 3600;
+            if (arcsec >= 2 * kSameStarArcsec && arcsec < best) best = arcsec, a = i, b = j;
+        }
+    ASSERT_LT(best, kCompanionRadiusArcsec) << "no pair within 10\" in the zone";
+    auto r = review::test::at_j2000(review::test::asteroid_event());
+    r.star_name = "PPM " + std::to_string(stars[a].number);
+    r.star_ra_hours = stars[a].ra_rad * test_support::kDeg / 15;
+    r.star_dec_degrees = stars[a].dec_rad * test_support::kDeg;
+    r.star_mag = stars[a].magnitude;
+    const review::EventView e = review::test::view_of(r);
+    const Companions found = find_companions(files, e);
+    std::printf("[ measured ] PPM %ld and PPM %ld: %.2f\" apart; found %s\n", stars[a].number, stars[b].number, best,
+                companions_text(found).c_str());
+    ASSERT_FALSE(found.stars.empty());
+    EXPECT_EQ(found.stars[0].number, stars[b].number);
+    // The star's place in the record is written to 0.001 s and 0.01".
+    EXPECT_NEAR(found.stars[0].separation_arcsec, best, 0.03);
+    for (const Companion& c : found.stars) EXPECT_GE(c.separation_arcsec, kSameStarArcsec);
+    EXPECT_LT(found.merged_mag_drop, e.mag_drop);
 }
 
 TEST_F(LocalRealSkyTest, TheCalendarReadBackByPythonIcalendar) {

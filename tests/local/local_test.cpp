@@ -205,6 +205,24 @@ TEST(LocalCircumstances, ASiteBesideAnEastWardTrack) {
     EXPECT_NEAR(*sure.probability, normal_share(-3.15, 7.15), 0.003);
 }
 
+TEST(LocalCircumstances, APlanetsDisappearanceAndReappearanceAtTheSite) {
+    // Venus, 12,104 km across, moving east at 1 Earth radius an hour 0.1 Earth radius north of
+    // a site under the star: the star goes out before the site's closest approach and comes
+    // back after it, the chord's two ends nearly symmetric about it (the site turns meanwhile).
+    auto r = review::test::at_j2000(review::test::planet_event());
+    r.star_dec_degrees = 0;
+    const review::EventView e = review::test::view_of(r);
+    const LocalCircumstances c = local_circumstances(e, Site{"", 0, 0, 0}, 0, 0);
+    ASSERT_TRUE(c.inside);
+    ASSERT_TRUE(c.disappearance_hours);
+    ASSERT_TRUE(c.reappearance_hours);
+    EXPECT_LT(*c.disappearance_hours, c.site_hours);
+    EXPECT_GT(*c.reappearance_hours, c.site_hours);
+    const double half = c.duration_s / 2 / 3600;
+    EXPECT_NEAR(c.site_hours - *c.disappearance_hours, half, 0.02 * half);
+    EXPECT_NEAR(*c.reappearance_hours - c.site_hours, half, 0.02 * half);
+}
+
 TEST(LocalCalendar, LibicalReadsBackTheEventsTimesAndUids) {
     LocalRow row;
     row.site = Site{"Madrid", -3.7, 40.42, 650};
