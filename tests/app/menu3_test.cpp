@@ -202,6 +202,14 @@ TEST_F(Menu3Test, F5SetsTheExtensionBlanksIncluded) {
     EXPECT_EQ(at(11, 59, 3), "ab ");
 }
 
+TEST_F(Menu3Test, KeysTypedAfterF5AreTheNextKeys) {
+    with_asteroids({1, 2, 3});
+    run("{F5}plt{ENTER}{F4}");
+    EXPECT_EQ(settings.occelmnt_extension, "plt");
+    EXPECT_EQ(at(2, 3, 10), " Menu 3.4 ");
+    EXPECT_EQ(at(10, 60, 14), " OCCELMNT.plt ");
+}
+
 TEST_F(Menu3Test, IgnoresArrowsAndOtherCharacters) {
     run("{UP}{LEFT}xz!{F3}");
     EXPECT_TRUE(settings.use_one_off_catalogue);
