@@ -15,18 +15,8 @@ std::optional<platform::TextInput> open_defaults(platform::Files& files) {
     return input;
 }
 
-}  // namespace
-
-std::optional<std::string> read_defaults_line(platform::Files& files, int n) {
-    std::optional<platform::TextInput> input = open_defaults(files);
-    if (!input) return std::nullopt;
-    std::string line;
-    for (int i = 1; i <= n; ++i)
-        if (!input->read_line(line)) return std::nullopt;
-    return line;
-}
-
-ReviewCriteria starting_criteria(platform::Files& files) {
+// The criteria of lines 15 to 19 as they stand in the file.
+ReviewCriteria criteria_as_written(platform::Files& files) {
     ReviewCriteria c;
     if (std::optional<platform::TextInput> input = open_defaults(files)) {
         std::string line;
@@ -40,5 +30,43 @@ ReviewCriteria starting_criteria(platform::Files& files) {
     c.take_values();
     return c;
 }
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string site_fault_of(const ReviewCriteria& c) {
+    std::string fault;
+    if (!longitude_allowed(c.longitude_text)) fault = "longitude " + trimmed(c.longitude_text) + " (line 15)";
+    if (!latitude_allowed(c.latitude_text))
+        fault += (fault.empty() ? "" : ", ") + ("latitude " + trimmed(c.latitude_text) + " (line 16)");
+    return fault;
+}
+
+}  // namespace
+
+std::optional<std::string> read_defaults_line(platform::Files& files, int n) {
+    std::optional<platform::TextInput> input = open_defaults(files);
+    if (!input) return std::nullopt;
+    std::string line;
+    for (int i = 1; i <= n; ++i)
+        if (!input->read_line(line)) return std::nullopt;
+    return line;
+}
+
+ReviewCriteria starting_criteria(platform::Files& files) {
+    ReviewCriteria c = criteria_as_written(files);
+    if (!site_fault_of(c).empty()) {
+        const ReviewCriteria initial;
+        c.longitude_text = initial.longitude_text;
+        c.latitude_text = initial.latitude_text;
+        c.take_values();
+    }
+    return c;
+}
+
+std::string defaults_site_fault(platform::Files& files) { return site_fault_of(criteria_as_written(files)); }
 
 }  // namespace zelmar::review
