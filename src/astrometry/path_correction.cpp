@@ -192,29 +192,35 @@ ShiftPass compute_position_shifts(Platform& p, const CorrectionEvent& ce, std::s
 
 namespace {
 
-// The date of the occultation, typed on row 8. Empty when the year field is left backwards.
+// The date of the occultation, typed on row 8; its parts go on to the next at a blank, "-" or
+// "/", and a part out of range is asked for again with its range on row 9. Empty when the year
+// field is left backwards.
 std::string take_date(Platform& p) {
     enum { year, month, day, done } field = year;
     std::string y, m, d;
+    // The value of a part when it is within its range; else the range is said.
+    const auto in_range = [&](const std::string& text, double lo, double hi, const char* rule) {
+        const double v = ui::read_number(text);
+        const bool taken = v >= lo && v <= hi;
+        print_at(p.console, 9, 1, taken ? std::string(40, ' ') : (std::string(rule) + std::string(40, ' ')).substr(0, 40), 12);
+        return taken;
+    };
     while (field != done) {
         switch (field) {
             case year: {
-                y = ui::edit_field(p, kDateRow, 43, 4, ui::kWholeField);
+                y = ui::edit_date_part(p, kDateRow, 43, 4);
                 if (p.back_flag) return {};
-                const double v = ui::read_number(y);
-                if (v >= 1800 && v <= 2200) field = month;
+                if (in_range(y, 1800, 2200, "A year is 1800 to 2200.")) field = month;
                 break;
             }
             case month: {
-                m = without_blanks(ui::edit_field(p, kDateRow, 48, 2, ui::kWholeField));
-                const double v = ui::read_number(m);
-                if (v >= 1 && v <= 12) field = p.back_flag ? year : day;
+                m = without_blanks(ui::edit_date_part(p, kDateRow, 48, 2));
+                if (in_range(m, 1, 12, "A month is 1 to 12.")) field = p.back_flag ? year : day;
                 break;
             }
             case day: {
-                d = without_blanks(ui::edit_field(p, kDateRow, 51, 2, ui::kWholeField));
-                const double v = ui::read_number(d);
-                if (v >= 1 && v <= 31) field = p.back_flag ? month : done;
+                d = without_blanks(ui::edit_date_part(p, kDateRow, 51, 2));
+                if (in_range(d, 1, 31, "A day is 1 to 31.")) field = p.back_flag ? month : done;
                 break;
             }
             case done: break;

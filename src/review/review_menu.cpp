@@ -423,7 +423,7 @@ void review_menu(Platform& p, std::string& extension, const platform::ErrorTrap&
                 print_at(con, 30, 34, extension, 6, 0);
                 break;
             case 'a':
-                if (actions.enter_astrometry) actions.enter_astrometry(p);
+                if (actions.enter_astrometry) actions.enter_astrometry(p, extension);
                 else unavailable("The astrometry entry is");
                 break;
             case 'b':

@@ -246,6 +246,22 @@ TEST_F(PathCorrection, MissingFilesAreReported) {
     }
 }
 
+TEST_F(PathCorrection, TheDateGoesPartByPartAndARefusedPartSaysWhy) {
+    auto p = platform_with("2023 3 7 x");
+    write_records(*p, AstrometryKind::asteroid, {asteroid_at(*p, 2.4, 0.4, -0.25)});
+    EXPECT_TRUE(correct_path(*p, "tst", 0, false).assigned);
+    const struct { const char* keys; const char* says; } cases[] = {
+        {"1700 ", "A year is 1800 to 2200."},
+        {"2023-13-", "A month is 1 to 12."},
+        {"2023/3/0/", "A day is 1 to 31."},
+    };
+    for (const auto& c : cases) {
+        p = platform_with(c.keys);
+        EXPECT_THROW(correct_path(*p, "tst", 0, false), platform::ScriptEnded) << c.keys;  // asked again
+        EXPECT_EQ(p->console.row_text(9).substr(0, 24), (std::string(c.says) + std::string(24, ' ')).substr(0, 24)) << c.keys;
+    }
+}
+
 TEST_F(PathCorrection, ADamagedEarthSeriesIsNamedAndNoShiftIsMade) {
     auto p = platform_with(std::string(kDate) + "x");
     write_records(*p, AstrometryKind::asteroid, {asteroid_at(*p, 2.4, 0.4, -0.25)});
