@@ -78,12 +78,7 @@ void show_values(Console& con, const SourceValues& v) {
 }
 
 void show_observatory_check(Platform& p, const std::string& code) {
-    const int number = static_cast<int>(ui::read_number(code));
-    bool known = number == catalogue::kGeocentreCode;
-    if (!known && number >= 0 && number <= 999) {
-        const catalogue::ObservatoryRecord r = catalogue::read_observatory(p.files, number);
-        known = r.neg_rho_cos_phi != 0 || r.neg_rho_sin_phi != 0;
-    }
+    const bool known = catalogue::observatory_known(p.files, code);
     print_at(p.console, 20, 1, known ? std::string(29, ' ') : std::string("This observatory not in file!"), 12);
 }
 

@@ -102,6 +102,14 @@ TEST_F(AstrometryEntry, BlankOrZeroObservatoryCodeTakesTheHeadersDefault) {
     EXPECT_EQ(bytes.substr(55 + 38, 3), "511");
 }
 
+TEST_F(AstrometryEntry, ACodeWithALetterIsAnObservatoryOfItsOwnNotTheDefault) {
+    const std::string j75 = mpc_line("     4", "2023 03 07.12345 ", "05 12 03.456", "-12 34 56.78", "J75");
+    write_file(asteroid_dir() / "obs.txt", j75 + "\n");
+    const auto p = run("\\asteroid\\obs.txt", "1n");
+    EXPECT_EQ(ast().substr(38, 3), "J75");
+    EXPECT_EQ(p->console.row_text(20).substr(0, 29), "This observatory not in file!");
+}
+
 TEST_F(AstrometryEntry, ALineNotInTheLayoutIsNamedAndNeverSaved) {
     // A heading line and an empty line among the observations: f1 on them saves nothing and
     // says which line it was.
