@@ -150,8 +150,8 @@ bool UnknownObservatories::names(std::string_view code) const {
 std::string UnknownObservatories::text() const {
     std::string out;
     for (const Code& c : codes) {
-        const size_t first = c.code.find_first_not_of(' ');
-        const std::string shown = first == std::string::npos ? "(blank)" : c.code.substr(first, c.code.find_last_not_of(' ') - first + 1);
+        const std::string code = ui::trimmed(c.code);
+        const std::string shown = code.empty() ? "(blank)" : code;
         out += (out.empty() ? "" : ", ") + shown + " (" + std::to_string(c.positions) +
                (c.positions == 1 ? " position)" : " positions)");
     }

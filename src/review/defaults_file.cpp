@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ui/formats.hpp"
+
 namespace zelmar::review {
 
 namespace {
@@ -31,17 +33,11 @@ ReviewCriteria criteria_as_written(platform::Files& files) {
     return c;
 }
 
-std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string site_fault_of(const ReviewCriteria& c) {
     std::string fault;
-    if (!longitude_allowed(c.longitude_text)) fault = "longitude " + trimmed(c.longitude_text) + " (line 15)";
+    if (!longitude_allowed(c.longitude_text)) fault = "longitude " + ui::trimmed(c.longitude_text) + " (line 15)";
     if (!latitude_allowed(c.latitude_text))
-        fault += (fault.empty() ? "" : ", ") + ("latitude " + trimmed(c.latitude_text) + " (line 16)");
+        fault += (fault.empty() ? "" : ", ") + ("latitude " + ui::trimmed(c.latitude_text) + " (line 16)");
     return fault;
 }
 
