@@ -83,11 +83,17 @@ bool step_range(Platform& p, SearchSettings& s, char key) {
         clear_range(s);
         return stands;
     }
+    // After "5" and "6" only the range's invariant is restored: they are no range keys, and
+    // the keys typed after them are the user's next keys.
+    const bool range_key = std::string_view("+-<>").find(key) != std::string_view::npos;
+    const std::string held(1, key);
     const double t0 = p.seconds_since_midnight();
     long step = 1;
     for (;;) {
         const double begun = p.seconds_since_midnight();
-        for (int i = 0; i < 6; ++i) p.poll_key();
+        // The repeats of the held key are passed over; another key waits for the menu.
+        for (int i = 0; i < 6 && range_key && p.take_repeat(held); ++i) {
+        }
         double t1;
         do {
             t1 = p.seconds_since_midnight();
@@ -118,7 +124,8 @@ bool step_range(Platform& p, SearchSettings& s, char key) {
             }
         }
         draw_range_lines(p.console, s, true);
-        if (p.poll_key().empty()) return stands;
+        // Stepping goes on while the key is held.
+        if (!range_key || !p.take_repeat(held)) return stands;
     }
 }
 

@@ -14,7 +14,9 @@ namespace zelmar::app {
 // second at most, then reads the file as it stands. The three keys answer false when that
 // screen was shown: the menu is drawn again.
 void init_asteroid_range(platform::Platform& p, SearchSettings& s);
-// After "+", "-", "<", ">" (and "5", "6", which only restore the range's invariant).
+// After "+", "-", "<", ">": steps while the key is held, passing over its repeats only (a key
+// typed meanwhile is left for the menu). After "5" and "6" it only restores the range's
+// invariant and reads no key.
 bool step_range(platform::Platform& p, SearchSettings& s, char key);
 bool select_one_asteroid(platform::Platform& p, SearchSettings& s);
 bool set_min_diameter(platform::Platform& p, SearchSettings& s);

@@ -12,6 +12,7 @@
 #include "astrometry/correction_statistics.hpp"
 #include "astrometry/path_correction.hpp"
 #include "astrometry/source_line.hpp"
+#include "catalogue/observatory.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "platform/headless_platform.hpp"
 #include "platform/zelmar_root.hpp"
@@ -41,16 +42,19 @@ const char* const kUsage =
     "                      without it, the asteroid's event nearest in time to the first\n"
     "                      observation\n"
     "  --observatory CODE  the code for lines whose code reads as 0 (default 500, the\n"
-    "                      Earth's centre)\n"
+    "                      Earth's centre). A line whose observatory is not in\n"
+    "                      asteroid\\observty.iau is named on stderr and left out\n"
     "  --json              print one JSON object: shift_x, shift_y, sigma_x, sigma_y (Earth\n"
     "                      radii, east and north; sigma the 95% half-width) and positions\n"
-    "                      (the number of observations used), with the event\n"
+    "                      (the number of observations used), left_out (the lines of\n"
+    "                      an unknown observatory), with the event\n"
     "  --apply             keep the shift in asteroid\\pathshft.EXT: from then on\n"
     "                      \"zelmar3 review\" and \"zelmar3 path\" on EXT add it to the events\n"
     "                      of this asteroid on the event's date\n"
     "\n"
     "Exit status: 0 done, 1 no event of the asteroid or no observation within 3 Earth radii\n"
-    "of the prediction, 2 wrong arguments or files that cannot be read.\n";
+    "of the prediction, 2 wrong arguments, files that cannot be read, or no line of an\n"
+    "observatory in observty.iau.\n";
 
 std::string trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
@@ -205,6 +209,21 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
         err << "zelmar3 correct: " << o.astrometry_file << " holds no observation in the 80-column layout\n";
         return 1;
     }
+    // An observatory that is not in the file has no place to see the asteroid from: its lines
+    // are left out, never taken as seen from the Earth's centre.
+    const auto observatory_file = p.files.native(catalogue::kObservatoryFile);
+    const std::string observatories =
+        observatory_file ? observatory_file->string() : std::string(catalogue::kObservatoryFile);
+    std::string checked = asteroid_bytes;
+    const astrometry::UnknownObservatories unknown = astrometry::leave_out_unknown_observatories(p.files, checked);
+    for (const astrometry::UnknownObservatories::Code& c : unknown.codes)
+        err << "zelmar3 correct: observatory " << trimmed(c.code) << " is not in " << observatories << ": "
+            << (c.positions == 1 ? "its line is" : "its " + std::to_string(c.positions) + " lines are") << " left out\n";
+    if (unknown.left == 0) {
+        err << "zelmar3 correct: no observation is left: the observatory of every line is not in " << observatories
+            << "\n";
+        return 2;
+    }
 
     platform::TextInput occelmnt;
     const std::string occelmnt_name = search::occelmnt_path(o.extension);
@@ -252,6 +271,7 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
              << ", \"star\": " << json_text(star) << ", \"shift_x\": " << shift_x << ", \"shift_y\": " << shift_y
              << ", \"sigma_x\": " << st.sigma_x << ", \"sigma_y\": " << st.sigma_y
              << ", \"positions\": " << st.asteroid_positions << ", \"observations\": " << count
+             << ", \"left_out\": " << unknown.positions
              << ", \"applied\": " << (applied ? "true" : "false") << "}\n";
     } else {
         auto row = [&](const char* name, const std::string& shift_text, float sigma) {
@@ -260,7 +280,9 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
         };
         text << "Event " << date << ", " << trimmed(event.event.object_text) << ", " << star << ", in "
              << occelmnt_name << "\n"
-             << "Observations: " << count << " read, " << st.asteroid_positions << " used\n";
+             << "Observations: " << count << " read, "
+             << (unknown.positions > 0 ? std::to_string(unknown.positions) + " left out (observatory unknown), " : "")
+             << st.asteroid_positions << " used\n";
         row("Path shift east  dX ", st.shift_x_text, st.sigma_x);
         row("Path shift north dY ", st.shift_y_text, st.sigma_y);
         if (applied)

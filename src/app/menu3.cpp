@@ -65,9 +65,16 @@ void step_last_planet(SearchSettings& s) {
     if (s.last_planet < s.first_planet) s.last_planet = 8;
 }
 
-// The numeric value of an edited field.
-float field_value(Platform& p, int row, int col, int width) {
-    return static_cast<float>(ui::read_number(ui::edit_field(p, row, col, width, ui::kWholeField)));
+// The numeric value of a part of a typed date.
+float date_part_value(Platform& p, int row, int col, int width) {
+    return static_cast<float>(ui::read_number(ui::edit_date_part(p, row, col, width)));
+}
+
+// Why a date of the date screen was refused, under its two lines (blanks: none).
+void show_date_refusal(Console& con, std::string_view why) {
+    std::string text(why);
+    text.resize(70, ' ');
+    print_at(con, 14, 10, text, 12, 0);
 }
 
 // The outputs of Menu 3.4 that live outside the review.
@@ -84,7 +91,7 @@ review::ReviewActions review_actions() {
         review::show_planet_event(p, e, v);
         p.show_graphics(review::picture_name(e));
     };
-    a.enter_astrometry = [](Platform& p) { astrometry::enter_astrometry(p); };
+    a.enter_astrometry = [](Platform& p, std::string_view extension) { astrometry::enter_astrometry(p, extension); };
     a.correct_path = [](Platform& p, std::string_view extension, long asteroid_number, bool display_only) {
         const astrometry::CorrectionResult r =
             astrometry::correct_path(p, extension, static_cast<float>(asteroid_number), display_only);
@@ -233,41 +240,54 @@ void set_search_period(Platform& p, SearchSettings& s) {
     float sy = 0, sm = 0, sd = 0, ey = 0, em = 0, ed = 0;
     double start_jd = 0, end_jd = 0;
     Field field = start_year;
+    // A month or day out of range is typed again, and the line under the dates says why.
+    const auto month_taken = [&](float month) {
+        const bool taken = month >= 1 && month <= 12;
+        show_date_refusal(con, taken ? "" : "A month is 1 to 12.");
+        return taken;
+    };
+    const auto day_taken = [&](float day) {
+        const bool taken = day >= 1 && day <= 31;
+        show_date_refusal(con, taken ? "" : "A day is 1 to 31.");
+        return taken;
+    };
     while (field != done) {
         switch (field) {
             case start_year:
-                sy = field_value(p, 10, 47, 4);
+                sy = date_part_value(p, 10, 47, 4);
                 if (p.back_flag) return;
                 field = start_month;
                 break;
             case start_month:
-                sm = field_value(p, 10, 52, 2);
+                sm = date_part_value(p, 10, 52, 2);
                 if (p.back_flag) field = start_year;
-                else if (sm >= 1 && sm <= 12) field = start_day;
+                else if (month_taken(sm)) field = start_day;
                 break;
             case start_day:
-                sd = field_value(p, 10, 55, 2);
+                sd = date_part_value(p, 10, 55, 2);
                 if (p.back_flag) field = start_month;
-                else if (sd >= 1 && sd <= 31) {
+                else if (day_taken(sd)) {
                     start_jd = grid_start_jd(sy, sm, sd);
                     field = end_year;
                 }
                 break;
             case end_year:
-                ey = field_value(p, 12, 47, 4);
+                ey = date_part_value(p, 12, 47, 4);
                 field = p.back_flag ? start_year : end_month;
                 break;
             case end_month:
-                em = field_value(p, 12, 52, 2);
+                em = date_part_value(p, 12, 52, 2);
                 if (p.back_flag) field = end_year;
-                else if (em >= 1 && em <= 12) field = end_day;
+                else if (month_taken(em)) field = end_day;
                 break;
             case end_day:
-                ed = field_value(p, 12, 55, 2);
+                ed = date_part_value(p, 12, 55, 2);
                 if (p.back_flag) field = end_month;
-                else if (ed >= 1 && ed <= 31) {
+                else if (day_taken(ed)) {
                     end_jd = grid_end_jd(ey, em, ed);
                     field = end_jd > start_jd ? done : start_year;
+                    if (field == start_year)
+                        show_date_refusal(con, "The end comes before the start: both dates are asked for again.");
                 }
                 break;
             case done: break;

@@ -131,6 +131,7 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
         command_platform(o.root ? o.root : root_option, o.extension, "path", err);
     if (!platform) return 2;
     platform::Platform& p = *platform;
+    if (!defaults_site_usable(p.files, o.criteria, "path", err)) return 2;
     review::ReviewValues values = review_values_for(p.files, o.criteria);
     apply_shift_options(p.files, o.extension, o.shift, values);
     int status = 0;

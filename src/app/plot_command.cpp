@@ -107,6 +107,7 @@ int run_plot_command(const std::optional<std::string>& root_option, const std::v
     const auto platform = command_platform(o.root ? o.root : root_option, o.extension, "plot", err);
     if (!platform) return 2;
     platform::Platform& p = *platform;
+    if (!defaults_site_usable(p.files, o.criteria, "plot", err)) return 2;
     const fs::path out_dir = *o.out_dir;
     if (std::error_code ec; !fs::create_directories(out_dir, ec) && !fs::is_directory(out_dir, ec)) {
         err << "zelmar3 plot: cannot make the directory " << out_dir.string() << "\n";

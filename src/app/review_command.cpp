@@ -29,8 +29,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kCriteriaUsage =
-    "  --site LON,LAT     the observer: east longitude (west negative) and latitude,\n"
-    "                     degrees (default: lines 15 and 16 of defaults.dat, else blank)\n"
+    "  --site LON,LAT     the observer: east longitude (-180 to 360, west negative) and\n"
+    "                     latitude (-90 to 90), degrees (default: lines 15 and 16 of\n"
+    "                     defaults.dat, else blank; a site there that is no place on\n"
+    "                     Earth ends the command with status 2 unless --site is given)\n"
     "  --duration S       events lasting at least S seconds (default 5)\n"
     "  --mag-drop M       a magnitude drop of at least M (default 0.7)\n"
     "  --distance ARCSEC  the observer within ARCSEC arc seconds of the centre line\n"
@@ -143,8 +145,10 @@ bool take_criteria_option(const std::vector<std::string>& args, size_t& i, Crite
             o.latitude = std::string(3, ' ');
         } else if (comma == std::string::npos) {
             error = "--site needs LON,LAT (degrees, east longitude), not \"" + v + "\"";
-        } else if (criterion_text("--site's longitude", v.substr(0, comma), 4, -360, 360, o.longitude, error)) {
-            criterion_text("--site's latitude", v.substr(comma + 1), 3, -90, 90, o.latitude, error);
+        } else if (criterion_text("--site's longitude", v.substr(0, comma), 4, review::kLongitudeMin,
+                                  review::kLongitudeMax, o.longitude, error)) {
+            criterion_text("--site's latitude", v.substr(comma + 1), 3, review::kLatitudeMin, review::kLatitudeMax,
+                           o.latitude, error);
         }
     } else if (arg == "--duration") {
         if (once(o.duration)) criterion_text(arg, v, 1, 0, 1e6, o.duration, error);
@@ -212,6 +216,16 @@ review::ReviewValues review_values_for(platform::Files& files, const CriteriaOpt
     if (o.date) c.date_filter = filter_of(*o.date);
     c.take_values();
     return v;
+}
+
+bool defaults_site_usable(platform::Files& files, const CriteriaOptions& o, const char* command, std::ostream& err) {
+    if (o.longitude) return true;
+    const std::string fault = review::defaults_site_fault(files);
+    if (fault.empty()) return true;
+    err << "zelmar3 " << command << ": the observer's site in " << native_text(files, review::kDefaultsFile)
+        << " is no place on Earth: " << fault << " (a longitude is -180 to 360, a latitude -90 to 90); "
+        << "give --site LON,LAT or mend the file\n";
+    return false;
 }
 
 std::unique_ptr<platform::Platform> command_platform(const std::optional<std::string>& root_option,
@@ -341,6 +355,7 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
             << "\n";
         return 2;
     }
+    if (!defaults_site_usable(p.files, o.criteria, "review", err)) return 2;
     review::ReviewValues values = review_values_for(p.files, o.criteria);
     values.applied_shift = review::read_applied_shift(p.files, o.extension);
     int status = 0;

@@ -37,6 +37,12 @@ bool take_criteria_option(const std::vector<std::string>& args, size_t& i, Crite
 // The review values the menu would have on this tree after the options were typed into it.
 review::ReviewValues review_values_for(platform::Files& files, const CriteriaOptions& options);
 
+// False, saying why on err as "zelmar3 COMMAND: ...", when the options leave the site to lines
+// 15 and 16 of defaults.dat and that site is no place on Earth (review_values_for then leaves
+// it blank, as the menu does).
+bool defaults_site_usable(platform::Files& files, const CriteriaOptions& options, const char* command,
+                          std::ostream& err);
+
 // The help lines of the criteria options, for the commands that take them.
 const char* criteria_options_usage();
 

@@ -1,6 +1,7 @@
 #include "astrometry/astrometry_entry.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "astrometry/astrometry_record.hpp"
@@ -8,6 +9,7 @@
 #include "astrometry/source_line.hpp"
 #include "catalogue/observatory.hpp"
 #include "review/defaults_file.hpp"
+#include "search/occelmnt.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -76,12 +78,7 @@ void show_values(Console& con, const SourceValues& v) {
 }
 
 void show_observatory_check(Platform& p, const std::string& code) {
-    const int number = static_cast<int>(ui::read_number(code));
-    bool known = number == catalogue::kGeocentreCode;
-    if (!known && number >= 0 && number <= 999) {
-        const catalogue::ObservatoryRecord r = catalogue::read_observatory(p.files, number);
-        known = r.neg_rho_cos_phi != 0 || r.neg_rho_sin_phi != 0;
-    }
+    const bool known = catalogue::observatory_known(p.files, code);
     print_at(p.console, 20, 1, known ? std::string(29, ' ') : std::string("This observatory not in file!"), 12);
 }
 
@@ -96,56 +93,106 @@ struct Header {
 
 enum HeaderField { asteroid, star, code, year, month, day, source, done };
 
+// The message row of the header, 61 columns.
+void say(Console& con, std::string_view text) {
+    std::string shown(text);
+    shown.resize(61, ' ');
+    print_at(con, kMessageRow, 1, shown, 12);
+}
+
+// Whether OCCELMNT holds an event of the asteroid on the date: astrometry for a date on which
+// it occults no star of the file would never be used by the correction.
+enum class EventCheck { found, none, no_file };
+
+EventCheck event_on_date(platform::Files& files, std::string_view extension, double asteroid_number, double year,
+                         int month, double day) {
+    platform::TextInput input;
+    const std::string path = search::occelmnt_path(extension);
+    if (!files.exists(path) || files.open_input(path, input) != 0) return EventCheck::no_file;
+    search::OccelmntReader reader(std::move(input));
+    search::EventRecord e;
+    while (reader.next(e) == search::OccelmntReader::Result::event) {
+        if (e.is_planet || search::event_asteroid_number(e.object_text) != asteroid_number) continue;
+        const search::EventDate date = search::parse_event_date(e.date_text);
+        if (date.year == year && date.month == month && std::floor(date.day) == day) return EventCheck::found;
+    }
+    return EventCheck::none;
+}
+
+// Said on the message row when the date typed has no event of the asteroid; the entry goes on
+// (Up goes back to the day).
+void check_event_date(Platform& p, const Header& h, std::string_view extension) {
+    const double number = ui::read_number(h.asteroid_number);
+    const EventCheck check = event_on_date(p.files, extension, number, ui::read_number(h.year),
+                                           static_cast<int>(ui::read_number(h.month)), ui::read_number(h.day));
+    if (check == EventCheck::found) return;
+    const std::string date = trimmed(h.year) + " " + h.month + " " + h.day;
+    const std::string file = "OCCELMNT." + trimmed(std::string(extension));
+    say(p.console, check == EventCheck::no_file
+                       ? "No " + file + ": the date " + date + " is not checked."
+                       : "No event of asteroid " + trimmed(h.asteroid_number) + " on " + date + " in " + file + ".");
+}
+
 // Takes the header fields from the given one on. False when the asteroid number field is left
-// backwards.
-bool take_header(Platform& p, Header& h, int field) {
+// backwards. The date's parts go on to the next at a blank, "-" or "/"; a part out of range is
+// asked for again with its range on the message row.
+bool take_header(Platform& p, Header& h, int field, std::string_view extension) {
     Console& con = p.console;
+    // A part of the date: its text, or nothing (asked again) when its value is out of range.
+    const auto date_part = [&](int column, int width, double lo, double hi, const char* rule) {
+        const std::string text = ui::edit_date_part(p, 6, column, width);
+        const double v = ui::read_number(text);
+        const bool taken = v >= lo && v <= hi;
+        say(con, taken ? "" : rule);
+        return taken ? std::optional<std::string>(text) : std::nullopt;
+    };
     while (field != done) {
         switch (field) {
             case asteroid: {
-                print_at(con, kMessageRow, 1, "Asteroid no. MUST be entered.                                ", 12);
+                say(con, "Asteroid no. MUST be entered.");
                 h.asteroid_number = ui::edit_field(p, 4, 17, 4, ui::kWholeField);
                 if (p.back_flag) return false;
                 if (ui::read_number(h.asteroid_number) >= 1) field = star;
                 break;
             }
             case star: {
-                print_at(con, kMessageRow, 1, "Enter PPM no. If blank, 'one-off' star position will be used.", 12);
+                say(con, "Enter PPM no. If blank, 'one-off' star position will be used.");
                 h.star_number = ui::edit_field(p, 4, 42, 6, ui::kWholeField);
                 if (p.back_flag) field = asteroid;
                 else if (ui::read_number(h.star_number) >= 0) field = code;
                 break;
             }
             case code: {
-                print_at(con, kMessageRow, 1, "Enter IAU observatory code - is used as a default.           ", 12);
+                say(con, "Enter IAU observatory code - is used as a default.");
                 h.default_code = ui::edit_field(p, 4, 68, 3, ui::kWholeField);
                 field = p.back_flag ? star : year;
+                if (field == year) say(con, "");
                 break;
             }
             case year: {
-                print_at(con, kMessageRow, 1, std::string(61, ' '), 12);
-                h.year = ui::edit_field(p, 6, 43, 4, ui::kWholeField);
-                const double v = ui::read_number(h.year);
-                if (v < 1800 || v > 2200) break;
-                field = p.back_flag ? code : month;
+                if (const auto text = date_part(43, 4, 1800, 2200, "A year is 1800 to 2200.")) {
+                    h.year = *text;
+                    field = p.back_flag ? code : month;
+                }
                 break;
             }
             case month: {
-                h.month = without_blanks(ui::edit_field(p, 6, 48, 2, ui::kWholeField));
-                const double v = ui::read_number(h.month);
-                if (v < 1 || v > 12) break;
-                field = p.back_flag ? year : day;
+                if (const auto text = date_part(48, 2, 1, 12, "A month is 1 to 12.")) {
+                    h.month = without_blanks(*text);
+                    field = p.back_flag ? year : day;
+                }
                 break;
             }
             case day: {
-                h.day = without_blanks(ui::edit_field(p, 6, 51, 2, ui::kWholeField));
-                const double v = ui::read_number(h.day);
-                if (v < 1 || v > 31) break;
-                field = p.back_flag ? month : source;
+                if (const auto text = date_part(51, 2, 1, 31, "A day is 1 to 31.")) {
+                    h.day = without_blanks(*text);
+                    field = p.back_flag ? month : source;
+                    if (field == source) check_event_date(p, h, extension);
+                }
                 break;
             }
             case source: {
-                h.source = trimmed(ui::edit_field(p, kSourceNameRow, 1, 79, ui::kTextField));
+                h.source = trimmed(ui::edit_field(p, kSourceNameRow, 1, 79, ui::kPathField));
                 field = p.back_flag ? day : done;
                 break;
             }
@@ -298,7 +345,7 @@ int pair_simultaneous_positions(platform::Files& files, const std::string& date_
     return write_astrometry_bytes(files, star_path, stars);
 }
 
-void enter_astrometry(Platform& p) {
+void enter_astrometry(Platform& p, std::string_view occelmnt_extension) {
     SkippingTrap quiet(p.files);
     Console& con = p.console;
     const std::string default_source = review::read_defaults_line(p.files, 20).value_or("");
@@ -306,7 +353,7 @@ void enter_astrometry(Platform& p) {
     Header h;
     std::string date_name;  // stays empty when the entry is left before a date was typed
     for (int first = asteroid;;) {
-        if (!take_header(p, h, first)) break;
+        if (!take_header(p, h, first, occelmnt_extension)) break;
         date_name = astrometry_date_name(h.year, h.month, h.day);
         platform::TextInput source;
         if (!h.source.empty()) {

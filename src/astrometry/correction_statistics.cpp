@@ -134,6 +134,10 @@ ShiftStatistics correction_statistics(platform::Platform& p, const std::string& 
     std::string asteroids, stars;
     read_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::asteroid), asteroids);
     read_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::star), stars);
+    return correction_statistics(p, asteroids, stars);
+}
+
+ShiftStatistics correction_statistics(platform::Platform& p, std::string_view asteroids, std::string_view stars) {
     const ShiftStatistics st = shift_statistics(asteroids, stars);
 
     platform::Console& con = p.console;

@@ -36,5 +36,7 @@ ShiftStatistics shift_statistics(std::string_view asteroid_bytes, std::string_vi
 // The statistics of the files of the date base name ("20230307") with their screen rows 22 to
 // 24, then "Press any key to continue" and a key.
 ShiftStatistics correction_statistics(platform::Platform& p, const std::string& date_name);
+// The same from the bytes of the two files.
+ShiftStatistics correction_statistics(platform::Platform& p, std::string_view asteroid_bytes, std::string_view star_bytes);
 
 }  // namespace zelmar::astrometry

@@ -1,11 +1,13 @@
 #include "astrometry/path_correction.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "astrometry/astrometry_screen.hpp"
 #include "astrometry/correction_statistics.hpp"
 #include "catalogue/asteroid_ephemeris.hpp"
+#include "catalogue/observatory.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "time/calendar.hpp"
 #include "time/delta_t.hpp"
@@ -141,9 +143,44 @@ MeasuredPlace measured_place(const AstrometryRecord& r) {
     return m;
 }
 
+bool UnknownObservatories::names(std::string_view code) const {
+    return std::any_of(codes.begin(), codes.end(), [&](const Code& c) { return c.code == code; });
+}
+
+std::string UnknownObservatories::text() const {
+    std::string out;
+    for (const Code& c : codes) {
+        const std::string code = ui::trimmed(c.code);
+        const std::string shown = code.empty() ? "(blank)" : code;
+        out += (out.empty() ? "" : ", ") + shown + " (" + std::to_string(c.positions) +
+               (c.positions == 1 ? " position)" : " positions)");
+    }
+    return out;
+}
+
+UnknownObservatories leave_out_unknown_observatories(platform::Files& files, std::string& asteroid_bytes) {
+    UnknownObservatories unknown;
+    const long count = whole_record_count(static_cast<long>(asteroid_bytes.size()), AstrometryKind::asteroid);
+    for (long n = 1; n <= count; ++n) {
+        AstrometryRecord r = decode_astrometry(record_at(asteroid_bytes, n, AstrometryKind::asteroid), AstrometryKind::asteroid);
+        if (!unknown.names(r.observatory_code) && catalogue::observatory_known(files, r.observatory_code)) {
+            ++unknown.left;
+            continue;
+        }
+        if (!unknown.names(r.observatory_code)) unknown.codes.push_back({r.observatory_code, 0});
+        for (UnknownObservatories::Code& c : unknown.codes)
+            if (c.code == r.observatory_code) ++c.positions;
+        ++unknown.positions;
+        r.shift_east = r.shift_north = std::string(kNoShift);
+        put_record(asteroid_bytes, n, AstrometryKind::asteroid, r);
+    }
+    return unknown;
+}
+
 ShiftPass compute_position_shifts(Platform& p, const CorrectionEvent& ce, std::string& asteroid_bytes,
                                   std::string& star_bytes) {
     ShiftPass pass;
+    pass.unknown = leave_out_unknown_observatories(p.files, asteroid_bytes);
     // The asteroid: measured place against the place from the event's elements, seen from the
     // observatory of the measurement.
     ShiftSums asteroid_sums, star_sums;
@@ -152,6 +189,7 @@ ShiftPass compute_position_shifts(Platform& p, const CorrectionEvent& ce, std::s
     const long asteroids = whole_record_count(static_cast<long>(asteroid_bytes.size()), AstrometryKind::asteroid);
     for (long n = 1; n <= asteroids; ++n) {
         AstrometryRecord r = decode_astrometry(record_at(asteroid_bytes, n, AstrometryKind::asteroid), AstrometryKind::asteroid);
+        if (pass.unknown.names(r.observatory_code)) continue;
         const MeasuredPlace m = measured_place(r);
         const double jd_tt = m.jd_ut + ce.delta_t_s / 86400.0;
         const catalogue::ApparentPlace c = catalogue::asteroid_ephemeris(
@@ -192,29 +230,35 @@ ShiftPass compute_position_shifts(Platform& p, const CorrectionEvent& ce, std::s
 
 namespace {
 
-// The date of the occultation, typed on row 8. Empty when the year field is left backwards.
+// The date of the occultation, typed on row 8; its parts go on to the next at a blank, "-" or
+// "/", and a part out of range is asked for again with its range on row 9. Empty when the year
+// field is left backwards.
 std::string take_date(Platform& p) {
     enum { year, month, day, done } field = year;
     std::string y, m, d;
+    // The value of a part when it is within its range; else the range is said.
+    const auto in_range = [&](const std::string& text, double lo, double hi, const char* rule) {
+        const double v = ui::read_number(text);
+        const bool taken = v >= lo && v <= hi;
+        print_at(p.console, 9, 1, taken ? std::string(40, ' ') : (std::string(rule) + std::string(40, ' ')).substr(0, 40), 12);
+        return taken;
+    };
     while (field != done) {
         switch (field) {
             case year: {
-                y = ui::edit_field(p, kDateRow, 43, 4, ui::kWholeField);
+                y = ui::edit_date_part(p, kDateRow, 43, 4);
                 if (p.back_flag) return {};
-                const double v = ui::read_number(y);
-                if (v >= 1800 && v <= 2200) field = month;
+                if (in_range(y, 1800, 2200, "A year is 1800 to 2200.")) field = month;
                 break;
             }
             case month: {
-                m = without_blanks(ui::edit_field(p, kDateRow, 48, 2, ui::kWholeField));
-                const double v = ui::read_number(m);
-                if (v >= 1 && v <= 12) field = p.back_flag ? year : day;
+                m = without_blanks(ui::edit_date_part(p, kDateRow, 48, 2));
+                if (in_range(m, 1, 12, "A month is 1 to 12.")) field = p.back_flag ? year : day;
                 break;
             }
             case day: {
-                d = without_blanks(ui::edit_field(p, kDateRow, 51, 2, ui::kWholeField));
-                const double v = ui::read_number(d);
-                if (v >= 1 && v <= 31) field = p.back_flag ? month : done;
+                d = without_blanks(ui::edit_date_part(p, kDateRow, 51, 2));
+                if (in_range(d, 1, 31, "A day is 1 to 31.")) field = p.back_flag ? month : done;
                 break;
             }
             case done: break;
@@ -245,6 +289,19 @@ void draw_opening(Console& con, bool display_only) {
 void wait_one_character_key(Platform& p) {
     for (;;)
         if (p.wait_key().size() == 1) return;
+}
+
+// Names the observatories that are not in the file, on rows 19 and 20. With no asteroid
+// position left there is nothing to correct: said, and false after a key.
+bool report_unknown_observatories(Platform& p, const UnknownObservatories& unknown) {
+    if (unknown.positions == 0) return true;
+    int row = 19;
+    for (const std::string& line : ui::wrap_words("Not in observty.iau, so left out: " + unknown.text(), 79))
+        if (row <= 20) print_at(p.console, row++, 1, line, 12);
+    if (unknown.left > 0) return true;
+    print_at(p.console, 21, 1, "No asteroid position is left to correct the path from. Press any key to continue", 12);
+    wait_one_character_key(p);
+    return false;
 }
 
 }  // namespace
@@ -328,7 +385,8 @@ CorrectionResult correct_path(Platform& p, std::string_view occelmnt_extension, 
             }
         }
         const ShiftPass pass = compute_position_shifts(p, event, asteroid_bytes, star_bytes);
-        if (pass.asteroid_used > 0)
+        // The positions left out keep no shift of an earlier correction.
+        if (pass.asteroid_used > 0 || pass.unknown.positions > 0)
             write_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::asteroid), asteroid_bytes);
         if (pass.star_used > 0) write_astrometry_bytes(p.files, star_path, star_bytes);
         print_at(con, 14, 1,
@@ -340,9 +398,18 @@ CorrectionResult correct_path(Platform& p, std::string_view occelmnt_extension, 
                      ui::format_signed_3dp(pass.star_mean_y),
                  3);
         print_at(con, 17, 1, "                       : total shift        " + pass.total_x_text + "      " + pass.total_y_text, 3);
+        if (!report_unknown_observatories(p, pass.unknown)) return result;
     }
 
-    const ShiftStatistics st = correction_statistics(p, date_name);
+    std::string star_bytes;
+    read_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::star), star_bytes);
+    if (display_only) {
+        // Shifts stored for a position whose observatory is not in the file are not shown.
+        if (!report_unknown_observatories(p, leave_out_unknown_observatories(p.files, asteroid_bytes))) return result;
+    } else {
+        read_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::asteroid), asteroid_bytes);
+    }
+    const ShiftStatistics st = correction_statistics(p, asteroid_bytes, star_bytes);
     result.assigned = true;
     result.shift_x_text = st.shift_x_text;
     result.shift_y_text = st.shift_y_text;

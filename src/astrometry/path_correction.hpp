@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "astrometry/astrometry_record.hpp"
 #include "catalogue/apparent_place.hpp"
@@ -56,13 +57,37 @@ struct MeasuredPlace {
 };
 MeasuredPlace measured_place(const AstrometryRecord& record);
 
+// The asteroid positions whose observatory is not in the observatory file: their places
+// cannot be worked out, and taking them as seen from the Earth's centre would shift the path
+// by up to an Earth radius. Each code with how many positions name it, in the order met.
+struct UnknownObservatories {
+    struct Code {
+        std::string code;
+        int positions = 0;
+    };
+    std::vector<Code> codes;
+    int positions = 0;  // all of them
+    int left = 0;       // the positions with a known observatory
+
+    bool names(std::string_view code) const;
+    // "J75 (2 positions), 999 (1 position)".
+    std::string text() const;
+};
+
+// Finds the asteroid positions of the bytes whose observatory is unknown and blanks their
+// stored shifts (" 0.000"), so that the statistics leave them out.
+UnknownObservatories leave_out_unknown_observatories(platform::Files& files, std::string& asteroid_bytes);
+
 // The shifts of every position of the two files' bytes, stored into their records. Counts are
-// of the positions whose shift was used (within the blunder limit).
+// of the positions whose shift was used (within the blunder limit). Asteroid positions of an
+// unknown observatory are left out (leave_out_unknown_observatories); without an asteroid
+// position left no star position can be used either.
 struct ShiftPass {
     float asteroid_mean_x = 0, asteroid_mean_y = 0;
     float star_mean_x = 0, star_mean_y = 0;
     int asteroid_used = 0, star_used = 0;
     std::string total_x_text, total_y_text;
+    UnknownObservatories unknown;
 };
 ShiftPass compute_position_shifts(platform::Platform& p, const CorrectionEvent& event, std::string& asteroid_bytes,
                                   std::string& star_bytes);

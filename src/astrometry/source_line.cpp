@@ -1,5 +1,6 @@
 #include "astrometry/source_line.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include "ui/number_text.hpp"
@@ -62,7 +63,10 @@ SourceValues values_from_line(std::string_view line, std::string_view default_co
     v.dec_minutes = columns(line, 49, 50, 2);
     v.dec_seconds = columns(line, 52, 56, 5);
     v.observatory_code = columns(line, 78, 80, 3);
-    if (ui::read_number(v.observatory_code) == 0) v.observatory_code = columns(default_code, 1, 3, 3);
+    // A code of letters and digits (J75) reads as 0 too, but names an observatory of its own.
+    const bool letters = std::any_of(v.observatory_code.begin(), v.observatory_code.end(),
+                                     [](unsigned char c) { return std::isalpha(c) != 0; });
+    if (!letters && ui::read_number(v.observatory_code) == 0) v.observatory_code = columns(default_code, 1, 3, 3);
     v.weight = "1";
     return v;
 }

@@ -24,7 +24,8 @@ std::string shifted_line(std::string_view line, int shift);
 
 // The values from their columns (counted from 1): year 16-19, month 21-22, day 24-31,
 // right ascension 33-34, 36-37, 39-44, declination 45-47, 49-50, 52-56, observatory 78-80.
-// A code whose value is 0 becomes default_code; the weight is "1".
+// A code whose value is 0 (blank or zeros, not a code with a letter such as J75) becomes
+// default_code; the weight is "1".
 SourceValues values_from_line(std::string_view line, std::string_view default_code);
 
 // Empty when the line holds an observation in the 80-column layout (a four-digit year, a month

@@ -1,5 +1,7 @@
 #include "catalogue/observatory.hpp"
 
+#include <string>
+
 namespace zelmar::catalogue {
 
 namespace {
@@ -47,6 +49,17 @@ void write_observatory(platform::Files& files, int code, const ObservatoryRecord
     platform::RecordFile file;
     if (files.open_record_file(kObservatoryFile, kObservatoryRecordBytes, file) != 0) return;
     file.write(code + 1, encode_observatory(record));
+}
+
+bool observatory_known(platform::Files& files, std::string_view code_text) {
+    const size_t first = code_text.find_first_not_of(' ');
+    const std::string_view digits =
+        first == std::string_view::npos ? std::string_view("0") : code_text.substr(first, code_text.find_last_not_of(' ') - first + 1);
+    if (digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    const int code = std::stoi(std::string(digits));
+    if (code == kGeocentreCode) return true;
+    const ObservatoryRecord r = read_observatory(files, code);
+    return r.neg_rho_cos_phi != 0 || r.neg_rho_sin_phi != 0;
 }
 
 }  // namespace zelmar::catalogue

@@ -31,6 +31,12 @@ std::string encode_observatory(const ObservatoryRecord& record);
 ObservatoryRecord read_observatory(platform::Files& files, int code);
 void write_observatory(platform::Files& files, int code, const ObservatoryRecord& record);
 
+// Whether a three-character code as the astrometry files hold it names an observatory the
+// places can be worked out for: 500 (the Earth's centre), or digits (blanks around them read
+// as 0) whose record holds a place. A code with a letter (J75) is never in the file, whose
+// records are numbered.
+bool observatory_known(platform::Files& files, std::string_view code_text);
+
 // The observatory editor of the review menu: asks for a code, shows its record, lets the user
 // type the east longitude (degrees; above 320 stored as lon - 360) and rho cos phi',
 // rho sin phi' (Earth radii), asks again for values out of range, writes the record on "y"

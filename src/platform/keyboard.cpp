@@ -9,6 +9,7 @@ namespace zelmar::platform {
 std::string extended_key(char scan_code) { return std::string(1, '\0') + scan_code; }
 
 std::string ScriptKeys::poll() {
+    repeated_ = false;
     if (next_ >= keys_.size()) return {};
     const ScriptedKey& entry = keys_[next_];
     if (entry.hold_seconds <= 0 || !now_) {
@@ -21,7 +22,10 @@ std::string ScriptKeys::poll() {
         hold_until_ = now + entry.hold_seconds;
         return entry.key;
     }
-    if (now < hold_until_) return entry.key;
+    if (now < hold_until_) {
+        repeated_ = true;
+        return entry.key;
+    }
     // Released: the poll goes on to what follows.
     holding_ = false;
     ++next_;

@@ -24,6 +24,9 @@ public:
     virtual std::string poll() = 0;
     // True once a scripted source has given its last key: a wait for a key would never end.
     virtual bool exhausted() const { return false; }
+    // Whether the key the last poll gave may be the auto-repeat of a key held down. A terminal
+    // cannot tell a repeat from the same key typed again quickly: any key may be one.
+    virtual bool last_key_may_repeat() const { return true; }
 };
 
 // One entry of a key script: a key ("" for a poll that finds none), held down for
@@ -45,12 +48,15 @@ public:
         : keys_(std::move(keys)), now_(std::move(now)) {}
     std::string poll() override;
     bool exhausted() const override { return next_ >= keys_.size(); }
+    // Only {HOLD n} repeats a key: the polls after the first that find it still held.
+    bool last_key_may_repeat() const override { return repeated_; }
 
 private:
     std::vector<ScriptedKey> keys_;
     std::function<double()> now_;
     size_t next_ = 0;
     bool holding_ = false;
+    bool repeated_ = false;
     double hold_until_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/platform.hpp"
 
 #include <thread>
+#include <utility>
 
 namespace zelmar::platform {
 
@@ -39,10 +40,26 @@ void Platform::present_now_and_then() {
 }
 
 std::string Platform::poll_any_key() {
+    if (!read_ahead_.empty()) return std::exchange(read_ahead_, std::string());
     // While the window shows a picture it has the keys; the terminal's are taken as well.
     if (window_ && window_->shown())
         if (std::string key = window_->poll_key(); !key.empty()) return key;
     return keys_->poll();
+}
+
+bool Platform::take_repeat(std::string_view key) {
+    if (!read_ahead_.empty()) return false;  // already found to be another key
+    present_now_and_then();
+    // The window's keys are the desktop's, which repeats a held key as the terminal does.
+    bool from_window = false;
+    if (window_ && window_->shown()) {
+        read_ahead_ = window_->poll_key();
+        from_window = !read_ahead_.empty();
+    }
+    if (!from_window) read_ahead_ = keys_->poll();
+    if (read_ahead_.empty() || read_ahead_ != key || !(from_window || keys_->last_key_may_repeat())) return false;
+    read_ahead_.clear();
+    return true;
 }
 
 std::string Platform::poll_key() {
@@ -57,7 +74,7 @@ std::string Platform::wait_key() {
     last_present_ = std::chrono::steady_clock::now();
     if (on_wait) on_wait(console);
     for (;;) {
-        if (keys_->exhausted()) throw ScriptEnded{};
+        if (read_ahead_.empty() && keys_->exhausted()) throw ScriptEnded{};
         std::string key = poll_any_key();
         if (!key.empty()) return key;
         // A terminal resized meanwhile is drawn again at once, not at the next key.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/canvas.hpp"
 #include "platform/clock.hpp"
@@ -46,6 +47,9 @@ public:
     // Waits for a key. The display is brought up to date first; with a used-up key script the
     // wait can never end, so ScriptEnded is thrown.
     std::string wait_key();
+    // Reads the next key when it is `key` again because that key is held down (its
+    // auto-repeat), and answers true; any other key is left waiting for the next read.
+    bool take_repeat(std::string_view key);
     // Called with the console each time the program starts to wait for a key.
     std::function<void(const Console&)> on_wait;
 
@@ -95,6 +99,7 @@ private:
     bool window_tried_ = false;
     std::string graphics_caption_;
     std::unique_ptr<GraphicsWindow> window_;
+    std::string read_ahead_;  // a key read by take_repeat that was no repeat: the next read gives it
     std::chrono::steady_clock::time_point last_present_{};
 };
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ui/formats.hpp"
+
 namespace zelmar::review {
 
 namespace {
@@ -13,6 +15,30 @@ std::optional<platform::TextInput> open_defaults(platform::Files& files) {
     platform::TextInput input;
     if (files.open_input(kDefaultsFile, input) != 0) return std::nullopt;
     return input;
+}
+
+// The criteria of lines 15 to 19 as they stand in the file.
+ReviewCriteria criteria_as_written(platform::Files& files) {
+    ReviewCriteria c;
+    if (std::optional<platform::TextInput> input = open_defaults(files)) {
+        std::string line;
+        bool more = true;
+        for (int i = 1; i <= 14 && more; ++i) more = input->read_line(line);
+        const std::array<std::string*, 5> texts = {&c.longitude_text, &c.latitude_text, &c.duration_text,
+                                                   &c.distance_text, &c.mag_drop_text};
+        for (std::string* text : texts)
+            if (more && (more = input->read_line(line))) *text = line;
+    }
+    c.take_values();
+    return c;
+}
+
+std::string site_fault_of(const ReviewCriteria& c) {
+    std::string fault;
+    if (!longitude_allowed(c.longitude_text)) fault = "longitude " + ui::trimmed(c.longitude_text) + " (line 15)";
+    if (!latitude_allowed(c.latitude_text))
+        fault += (fault.empty() ? "" : ", ") + ("latitude " + ui::trimmed(c.latitude_text) + " (line 16)");
+    return fault;
 }
 
 }  // namespace
@@ -27,18 +53,16 @@ std::optional<std::string> read_defaults_line(platform::Files& files, int n) {
 }
 
 ReviewCriteria starting_criteria(platform::Files& files) {
-    ReviewCriteria c;
-    if (std::optional<platform::TextInput> input = open_defaults(files)) {
-        std::string line;
-        bool more = true;
-        for (int i = 1; i <= 14 && more; ++i) more = input->read_line(line);
-        const std::array<std::string*, 5> texts = {&c.longitude_text, &c.latitude_text, &c.duration_text,
-                                                   &c.distance_text, &c.mag_drop_text};
-        for (std::string* text : texts)
-            if (more && (more = input->read_line(line))) *text = line;
+    ReviewCriteria c = criteria_as_written(files);
+    if (!site_fault_of(c).empty()) {
+        const ReviewCriteria initial;
+        c.longitude_text = initial.longitude_text;
+        c.latitude_text = initial.latitude_text;
+        c.take_values();
     }
-    c.take_values();
     return c;
 }
+
+std::string defaults_site_fault(platform::Files& files) { return site_fault_of(criteria_as_written(files)); }
 
 }  // namespace zelmar::review

@@ -20,7 +20,13 @@ std::optional<std::string> read_defaults_line(platform::Files& files, int n);
 // of the defaults file for the longitude, latitude, duration, distance and magnitude drop (in
 // that order: the distance comes before the drop), a line missing at the end of the file
 // leaving its initial text, and the values of the texts taken. A missing file keeps every
-// initial text.
+// initial text. A site of lines 15 and 16 that is no place on Earth (a longitude outside
+// -180 to 360, a latitude outside -90 to 90) is not taken: both keep their blank texts.
 ReviewCriteria starting_criteria(platform::Files& files);
+
+// What is wrong with the site of lines 15 and 16 when it is no place on Earth, as
+// "longitude -9999 (line 15)", "latitude 95 (line 16)" or both joined by ", "; "" when it is
+// one (or blank, or not in the file).
+std::string defaults_site_fault(platform::Files& files);
 
 }  // namespace zelmar::review

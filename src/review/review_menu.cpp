@@ -154,6 +154,60 @@ void show_not_available(Console& con, std::string_view what) {
 
 void clear_notice(Console& con) { print_at(con, 4, 2, std::string(78, ' '), 15, 0); }
 
+// The row under the observer's place, inside the criteria's side of the menu (columns 2 to 54).
+constexpr int kSiteRuleRow = 11;
+
+void show_site_rule(Console& con) {
+    print_at(con, kSiteRuleRow, 3, "Whole degrees (no \".\"): Long -180..360, Lat -90..90", 12, 0);
+}
+
+void clear_site_rule(Console& con) { print_at(con, kSiteRuleRow, 2, std::string(53, ' '), 15, 0); }
+
+// F1. The place is typed in whole degrees. A "." (or ",") typed is not taken: the rule is shown
+// under the fields at once and the field is asked for again, as it is when a longitude outside
+// -180..360 or a latitude outside -90..90 was typed. A digit typed first replaces what the
+// field held. Leaving a refused field backwards keeps the place as it was (the values are drawn
+// again after the key).
+void edit_site(Platform& p, ReviewCriteria& c) {
+    Console& con = p.console;
+    bool decimals = false;
+    ui::FieldOptions options;
+    options.replace_on_typing = true;
+    options.on_refused = [&](char typed) {
+        if (typed != '.' && typed != ',') return;
+        decimals = true;
+        show_site_rule(con);
+    };
+    const auto take = [&](int column, int width, bool (*allowed)(const std::string&), std::string& text) {
+        for (;;) {
+            decimals = false;
+            const std::string typed = ui::edit_field(p, 10, column, width, ui::kWholeField, options);
+            if (!decimals && allowed(typed)) {
+                text = typed;
+                return true;
+            }
+            show_site_rule(con);
+            if (p.back_flag) return false;
+        }
+    };
+    std::string longitude = c.longitude_text, latitude = c.latitude_text;
+    const bool taken = take(30, 4, longitude_allowed, longitude) && take(41, 3, latitude_allowed, latitude);
+    clear_site_rule(con);
+    if (!taken) return;
+    c.longitude_text = longitude;
+    c.latitude_text = latitude;
+    c.take_values();
+}
+
+// A site of the defaults file that is no place on Earth was not taken: said on the notice row,
+// with the rule under the place.
+void show_defaults_site_refused(Console& con, const std::string& fault) {
+    std::string text = "defaults.dat: " + fault + " - not taken";
+    text.resize(76, ' ');
+    print_at(con, 4, 3, text, 12, 0);
+    show_site_rule(con);
+}
+
 // One read of the keyboard without waiting: true on Escape.
 bool escape_polled(Platform& p) { return p.poll_key() == kEscape; }
 
@@ -321,11 +375,19 @@ void review_menu(Platform& p, std::string& extension, const platform::ErrorTrap&
     ReviewCriteria& c = v.criteria;
     char last = 0;
     bool notice = false;
+    const std::string site_fault = defaults_site_fault(p.files);
     for (;;) {
         if (last == 0 || std::strchr("78abcdegno", last) != nullptr) draw_review_screen(con, extension);
         draw_review_values(con, v);
+        if (last == 0 && !site_fault.empty()) {
+            show_defaults_site_refused(con, site_fault);
+            notice = true;
+        }
         const char key = ui::wait_for_choice(p, kReviewKeys);
-        if (notice) clear_notice(con);
+        if (notice) {
+            clear_notice(con);
+            clear_site_rule(con);
+        }
         notice = false;
         const auto unavailable = [&](std::string_view what) {
             show_not_available(con, what);
@@ -336,11 +398,7 @@ void review_menu(Platform& p, std::string& extension, const platform::ErrorTrap&
             event_pass(p, kind, v, extension, trap, actions, std::string_view(&key, 1));
         };
         switch (key) {
-            case '1':
-                c.longitude_text = ui::edit_field(p, 10, 30, 4, ui::kWholeField);
-                c.latitude_text = ui::edit_field(p, 10, 41, 3, ui::kWholeField);
-                c.take_values();
-                break;
+            case '1': edit_site(p, c); break;
             case '2':
                 c.duration_text = ui::edit_field(p, 12, 48, 1, ui::kWholeField);
                 c.take_values();
@@ -365,7 +423,7 @@ void review_menu(Platform& p, std::string& extension, const platform::ErrorTrap&
                 print_at(con, 30, 34, extension, 6, 0);
                 break;
             case 'a':
-                if (actions.enter_astrometry) actions.enter_astrometry(p);
+                if (actions.enter_astrometry) actions.enter_astrometry(p, extension);
                 else unavailable("The astrometry entry is");
                 break;
             case 'b':

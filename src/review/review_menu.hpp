@@ -36,8 +36,8 @@ struct ReviewActions {
     // the key the menu runs on; the menu reads the keyboard itself afterwards.
     std::function<void(platform::Platform&, const EventView&, ReviewValues&, std::string_view key_text)>
         list_planet_contacts;
-    // Key "a": the astrometry entry.
-    std::function<void(platform::Platform&)> enter_astrometry;
+    // Key "a": the astrometry entry (its dates are checked against OCCELMNT of the extension).
+    std::function<void(platform::Platform&, std::string_view occelmnt_extension)> enter_astrometry;
     // Keys "b" (display_only false) and "c" (true): the path correction for one asteroid.
     std::function<PathCorrection(platform::Platform&, std::string_view occelmnt_extension, long asteroid_number,
                                  bool display_only)>

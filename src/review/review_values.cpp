@@ -13,6 +13,18 @@ void ReviewCriteria::take_values() {
     max_distance = value(distance_text);
 }
 
+namespace {
+
+bool within(const std::string& text, float lo, float hi) {
+    const auto v = static_cast<float>(ui::read_number(text));
+    return v >= lo && v <= hi;
+}
+
+}  // namespace
+
+bool longitude_allowed(const std::string& text) { return within(text, kLongitudeMin, kLongitudeMax); }
+bool latitude_allowed(const std::string& text) { return within(text, kLatitudeMin, kLatitudeMax); }
+
 bool is_blank_field(const std::string& text, size_t width) {
     return text == std::string(width, ' ');
 }

@@ -31,6 +31,15 @@ struct ReviewCriteria {
     void take_values();
 };
 
+// The observer's place on Earth, degrees: east longitude -180 to 360 (west negative, or east
+// past 180), latitude -90 to 90.
+inline constexpr float kLongitudeMin = -180, kLongitudeMax = 360;
+inline constexpr float kLatitudeMin = -90, kLatitudeMax = 90;
+// Whether the value of a longitude or latitude text is within its range (a blank text reads as
+// 0 and is).
+bool longitude_allowed(const std::string& text);
+bool latitude_allowed(const std::string& text);
+
 // A criterion counts as blank only when its text is exactly a run of blanks as wide as its
 // field (4 for the longitude, 3 for the latitude and the distance).
 bool is_blank_field(const std::string& text, size_t width);

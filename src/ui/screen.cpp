@@ -20,6 +20,7 @@ bool accepted(int kind, unsigned char c) {
         return c == ' ' || c == '~' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     const bool decimal = whole || c == '.' || c == ':';
     if (kind == kDecimalField) return decimal;
+    if (kind == kPathField && c == '/') return true;
     return decimal || (c >= 'A' && c <= 'z');
 }
 
@@ -60,20 +61,39 @@ void put_char(Console& console, int row, int column, unsigned char c) {
 }  // namespace
 
 std::string edit_field(Platform& p, int row, int column, int width, int kind) {
+    return edit_field(p, row, column, width, kind, FieldOptions{});
+}
+
+std::string edit_field(Platform& p, int row, int column, int width, int kind, const FieldOptions& options) {
     Console& con = p.console;
     width = std::max(width, 1);
     int pos = 0;
+    bool any_key = false;  // a key was acted on in this field
     con.set_colour(14);
     for (;;) {
         con.locate(row, column + pos);
         con.show_cursor(true);
         const std::string key = p.wait_key();
         const Control ctl = control_of(key);
+        const bool separator = key.size() == 1 && key[0] != '\0' &&
+                               options.next_part_keys.find(key[0]) != std::string_view::npos;
+        if (separator) {
+            bool blank = true;
+            for (int i = 0; i < width && blank; ++i) blank = con.char_at(row, column + i) == ' ';
+            if (!any_key && blank) continue;
+            p.tone(2000, 0);
+            p.back_flag = false;
+            break;
+        }
         const bool typed = key.size() == 1 && ctl == Control::none && accepted(kind, static_cast<unsigned char>(key[0]));
         if (!typed && ctl == Control::none) {
             p.tone(700, 0);
+            if (options.on_refused && key.size() == 1 && key[0] != '\0') options.on_refused(key[0]);
             continue;
         }
+        if (typed && !any_key && options.replace_on_typing)
+            for (int i = 0; i < width; ++i) put_char(con, row, column + i, ' ');
+        any_key = true;
         p.tone(2000, 0);
         p.back_flag = false;
         if (typed) {
@@ -121,6 +141,13 @@ std::string edit_field(Platform& p, int row, int column, int width, int kind) {
     std::string text;
     for (int i = 0; i < width; ++i) text.push_back(static_cast<char>(con.char_at(row, column + i)));
     return text;
+}
+
+std::string edit_date_part(Platform& p, int row, int column, int width) {
+    FieldOptions options;
+    options.next_part_keys = " -/";
+    options.replace_on_typing = true;
+    return edit_field(p, row, column, width, kWholeField, options);
 }
 
 void draw_box(Console& console, int left, int right, int top, int bottom) {

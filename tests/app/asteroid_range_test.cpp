@@ -46,6 +46,20 @@ TEST_F(RangeTest, SinglePressesStepByOneAndStayInTheFile) {
     EXPECT_EQ(at(17, 11, 20), "6    Rock6          ");
 }
 
+TEST_F(RangeTest, KeysTypedAheadAreKeptAndOnlyAHeldKeyRepeats) {
+    // Three presses typed quickly are three steps, and a key typed after a range key is the
+    // menu's next key: only {HOLD} makes repeats.
+    run("+++");
+    EXPECT_EQ(settings.first_index, 4);
+    run("+{F3}>");
+    EXPECT_EQ(settings.first_index, 2);
+    EXPECT_TRUE(settings.use_one_off_catalogue);
+    run("<<{F5}ab{ENTER}{F3}");
+    EXPECT_EQ(settings.last_index, 38);
+    EXPECT_EQ(settings.occelmnt_extension, "ab ");
+    EXPECT_TRUE(settings.use_one_off_catalogue);
+}
+
 class LongFileTest : public MenuFixture {
 protected:
     void SetUp() override {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/menu_fixture.hpp"
+#include "app/search_period.hpp"
 
 namespace zelmar::app {
 namespace {
@@ -166,6 +167,38 @@ TEST_F(Menu3Test, DateFieldsStepBackAndRefuseBadMonths) {
     EXPECT_EQ(at(2, 3, 8), " Menu 3 ");
 }
 
+TEST_F(Menu3Test, DatesTypedAsTheScreenShowsThemGoPartByPart) {
+    // "yyyy mm dd": a blank, "-" or "/" goes on to the next part.
+    for (const char* keys : {"{F1}2027 01 01 2027 12 31{ENTER}", "{F1}2027-1-1{ENTER}2027/12/31{ENTER}",
+                             "{F1}2027 1 1{ENTER}2027 12 31 "}) {
+        run(keys);
+        EXPECT_EQ(settings.start_jd, grid_start_jd(2027, 1, 1)) << keys;
+        EXPECT_EQ(settings.end_jd, grid_end_jd(2027, 12, 31)) << keys;
+    }
+}
+
+TEST_F(Menu3Test, ARefusedDateSaysWhy) {
+    const struct { const char* keys; const char* says; } cases[] = {
+        {"{F1}2027 21 ", "A month is 1 to 12."},
+        {"{F1}2027 2 32/", "A day is 1 to 31."},
+        {"{F1}2027 12 0{ENTER}", "A day is 1 to 31."},
+        {"{F1}2027 1 1 2026 1 1 ", "The end comes before the start: both dates are asked for again."},
+    };
+    for (const auto& c : cases) {
+        run(c.keys);
+        EXPECT_EQ(at(14, 10, std::string(c.says).size()), c.says) << c.keys;
+        EXPECT_EQ(p->console.cell(14, 10).fg, 12) << c.keys;
+    }
+    // The part is typed again (what is typed replaces it) and the reason goes.
+    run("{F1}2027 13 1 ");
+    EXPECT_EQ(at(14, 10, 20), std::string(20, ' '));
+    EXPECT_EQ(at(10, 52, 2), "1 ");
+    EXPECT_EQ(p->console.cursor_column(), 55);  // at the start day
+    run("{F1}2027 1 1 2026 1 1 2028 12 31 2029 1 1 ");
+    EXPECT_EQ(settings.start_jd, grid_start_jd(2028, 12, 31));
+    EXPECT_EQ(settings.end_jd, grid_end_jd(2029, 1, 1));
+}
+
 TEST_F(Menu3Test, PlanetKeysSkipTheEarth) {
     const struct { const char* keys; const char* first; const char* last; } cases[] = {
         {"gggg", "Mercury", "Mars   "},
@@ -200,6 +233,14 @@ TEST_F(Menu3Test, F5SetsTheExtensionBlanksIncluded) {
     run("{F5}ab{ENTER}");
     EXPECT_EQ(settings.occelmnt_extension, "ab ");
     EXPECT_EQ(at(11, 59, 3), "ab ");
+}
+
+TEST_F(Menu3Test, KeysTypedAfterF5AreTheNextKeys) {
+    with_asteroids({1, 2, 3});
+    run("{F5}plt{ENTER}{F4}");
+    EXPECT_EQ(settings.occelmnt_extension, "plt");
+    EXPECT_EQ(at(2, 3, 10), " Menu 3.4 ");
+    EXPECT_EQ(at(10, 60, 14), " OCCELMNT.plt ");
 }
 
 TEST_F(Menu3Test, IgnoresArrowsAndOtherCharacters) {

@@ -13,8 +13,8 @@
 
 namespace zelmar::app {
 
-// A key pressed once and released: the range keys and F5 discard up to six keys typed ahead
-// and look once more for a held key, so a script lets seven polls pass after such a key.
+// A key pressed once and released, with seven polls that find no key after it: the time the
+// user takes before the next key.
 inline std::string press(const std::string& key) {
     std::string out = key;
     for (int i = 0; i < 7; ++i) out += "{WAIT}";

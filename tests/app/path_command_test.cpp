@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app/menu3.hpp"
 #include "planets/asteroid_path.hpp"
@@ -132,6 +133,33 @@ TEST_F(PathCommandTest, PlanetContactsAtTheSiteAsKeyOListsThem) {
     run = path({"--contacts-csv", csv.string()});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("need the site"), std::string::npos) << run.output;
+}
+
+TEST_F(PathCommandTest, ASiteOfTheDefaultsFileThatIsNoPlaceEndsTheCommandsWithStatusTwo) {
+    const fs::path csv = root_.path() / "c.csv";
+    for (const auto& [longitude, latitude, says] :
+         {std::tuple{"-9999", "0", "longitude -9999 (line 15)"}, std::tuple{"370", "95", "longitude 370 (line 15), latitude 95 (line 16)"}}) {
+        with_defaults(longitude, latitude, "0.7");
+        fs::remove(csv);
+        const auto run = path({"--contacts-csv", csv.string()});
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("zelmar3 path: the observer's site in " + (root_.path() / "defaults.dat").string() +
+                                  " is no place on Earth: " + says),
+                  std::string::npos)
+            << run.output;
+        EXPECT_FALSE(fs::exists(csv)) << "no contacts are written for it";
+        // The other commands of the review refuse it alike.
+        const auto review = test_support::run_binary(
+            ZELMAR3_BINARY, {"--root", root_.path().string(), "review", "--ext", "", "--summary"});
+        EXPECT_EQ(review.status, 2) << review.output;
+        EXPECT_NE(review.output.find("is no place on Earth"), std::string::npos) << review.output;
+    }
+    // --site gives the site in its place.
+    const auto run = path({"--site", "0,0", "--contacts-csv", csv.string()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(lines_of(file(csv)).size(), 3u);
+    // --site itself takes a place on Earth only.
+    EXPECT_EQ(path({"--site", "-200,0"}).status, 2);
 }
 
 TEST_F(PathCommandTest, ShiftMovesThePathAndItsSigmaAddsTheOneSigmaLines) {

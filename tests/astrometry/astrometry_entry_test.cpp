@@ -14,6 +14,7 @@
 #include "astrometry/astrometry_entry.hpp"
 #include "astrometry/astrometry_record.hpp"
 #include "astrometry/mpc_lines.hpp"
+#include "review/review_fixture.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -50,7 +51,7 @@ protected:
         fs::create_directories(asteroid_dir());
         auto p = test_support::scripted_platform(root(), "4{ENTER}123456{ENTER}511{ENTER}2023{ENTER}3{ENTER}7{ENTER}" +
                                                              source_name + "{ENTER}" + line_keys);
-        enter_astrometry(*p);
+        enter_astrometry(*p, "   ");
         return p;
     }
     std::string ast() const { return read_file(asteroid_dir() / "20230307.ast"); }
@@ -101,6 +102,14 @@ TEST_F(AstrometryEntry, BlankOrZeroObservatoryCodeTakesTheHeadersDefault) {
     EXPECT_EQ(bytes.substr(55 + 38, 3), "511");
 }
 
+TEST_F(AstrometryEntry, ACodeWithALetterIsAnObservatoryOfItsOwnNotTheDefault) {
+    const std::string j75 = mpc_line("     4", "2023 03 07.12345 ", "05 12 03.456", "-12 34 56.78", "J75");
+    write_file(asteroid_dir() / "obs.txt", j75 + "\n");
+    const auto p = run("\\asteroid\\obs.txt", "1n");
+    EXPECT_EQ(ast().substr(38, 3), "J75");
+    EXPECT_EQ(p->console.row_text(20).substr(0, 29), "This observatory not in file!");
+}
+
 TEST_F(AstrometryEntry, ALineNotInTheLayoutIsNamedAndNeverSaved) {
     // A heading line and an empty line among the observations: f1 on them saves nothing and
     // says which line it was.
@@ -128,6 +137,56 @@ TEST_F(AstrometryEntry, SourceFileThatCannotBeOpenedIsReportedAndAskedAgain) {
     EXPECT_EQ(p->console.row_text(8).substr(34, 22), "Error:  File not found");
 }
 
+TEST_F(AstrometryEntry, ASourceFileIsNamedByAPathOfTheMachine) {
+    write_file(asteroid_dir() / "obs.txt", kLine1 + "\n");
+    run((asteroid_dir() / "obs.txt").string(), "1n");
+    EXPECT_EQ(ast(), asteroid_bytes("4   ", "20230307.12345051203.456-123456.788091"));
+}
+
+// The header typed as a user would, the date as "yyyy mm dd".
+std::unique_ptr<platform::Platform> run_header(const fs::path& root, const std::string& keys) {
+    fs::create_directories(root / "asteroid");
+    auto p = test_support::scripted_platform(root, "4{ENTER}123456{ENTER}511{ENTER}" + keys);
+    try {
+        enter_astrometry(*p, "tst");
+    } catch (const platform::ScriptEnded&) {
+    }
+    return p;
+}
+
+TEST_F(AstrometryEntry, TheDateGoesPartByPartAndARefusedPartSaysWhy) {
+    write_file(asteroid_dir() / "obs.txt", kLine1 + "\n");
+    run_header(root(), "2023 03 07 \\asteroid\\obs.txt{ENTER}1n");
+    EXPECT_EQ(ast(), asteroid_bytes("4   ", "20230307.12345051203.456-123456.788091"));
+    const struct { const char* keys; const char* says; } cases[] = {
+        {"1700 ", "A year is 1800 to 2200."},
+        {"2023 13 ", "A month is 1 to 12."},
+        {"2023/3/32/", "A day is 1 to 31."},
+    };
+    for (const auto& c : cases) {
+        const auto p = run_header(root(), c.keys);
+        EXPECT_EQ(p->console.row_text(5).substr(0, 61), (std::string(c.says) + std::string(61, ' ')).substr(0, 61)) << c.keys;
+    }
+}
+
+TEST_F(AstrometryEntry, ADateWithNoEventOfTheAsteroidIsSaid) {
+    search::EventRecord vesta = review::test::asteroid_event("4 Vesta");
+    vesta.date_text = " 2023 Mar 8 ";
+    const auto occelmnt = [&](const std::vector<search::EventRecord>& events) {
+        write_file(asteroid_dir() / "occelmnt.tst", review::test::occelmnt_text(events));
+    };
+    const std::string keys = "2023 3 7 ";  // the keys end in the source file field
+    auto p = run_header(root(), keys);
+    EXPECT_EQ(p->console.row_text(5).substr(0, 50), "No OCCELMNT.tst: the date 2023 3 7 is not checked.");
+    occelmnt({vesta, review::test::asteroid_event("5 Astraea")});
+    p = run_header(root(), keys);
+    EXPECT_EQ(p->console.row_text(5).substr(0, 52), "No event of asteroid 4 on 2023 3 7 in OCCELMNT.tst. ");
+    vesta.date_text = " 2023 Mar 7 ";
+    occelmnt({vesta});
+    p = run_header(root(), keys);
+    EXPECT_EQ(p->console.row_text(5), std::string(80, ' '));
+}
+
 TEST_F(AstrometryEntry, EnteringTwiceForOneDateAppends) {
     write_file(asteroid_dir() / "obs.txt", kLine1 + "\n");
     run("\\asteroid\\obs.txt", "1y{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}1n");
@@ -137,7 +196,7 @@ TEST_F(AstrometryEntry, EnteringTwiceForOneDateAppends) {
 TEST_F(AstrometryEntry, LeftBeforeADateWasTypedWritesNothing) {
     fs::create_directories(asteroid_dir());
     auto p = test_support::scripted_platform(root(), "{ESC}");
-    enter_astrometry(*p);
+    enter_astrometry(*p, "   ");
     EXPECT_TRUE(fs::is_empty(asteroid_dir()));
 }
 

@@ -4,8 +4,13 @@
 // in OCCELMNT, missing files and the display mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
+
+#include "app/correct_command.hpp"
+#include "astrometry/mpc_lines.hpp"
 
 #include "astrometry/astrometry_record.hpp"
 #include "astrometry/path_correction.hpp"
@@ -246,6 +251,22 @@ TEST_F(PathCorrection, MissingFilesAreReported) {
     }
 }
 
+TEST_F(PathCorrection, TheDateGoesPartByPartAndARefusedPartSaysWhy) {
+    auto p = platform_with("2023 3 7 x");
+    write_records(*p, AstrometryKind::asteroid, {asteroid_at(*p, 2.4, 0.4, -0.25)});
+    EXPECT_TRUE(correct_path(*p, "tst", 0, false).assigned);
+    const struct { const char* keys; const char* says; } cases[] = {
+        {"1700 ", "A year is 1800 to 2200."},
+        {"2023-13-", "A month is 1 to 12."},
+        {"2023/3/0/", "A day is 1 to 31."},
+    };
+    for (const auto& c : cases) {
+        p = platform_with(c.keys);
+        EXPECT_THROW(correct_path(*p, "tst", 0, false), platform::ScriptEnded) << c.keys;  // asked again
+        EXPECT_EQ(p->console.row_text(9).substr(0, 24), (std::string(c.says) + std::string(24, ' ')).substr(0, 24)) << c.keys;
+    }
+}
+
 TEST_F(PathCorrection, ADamagedEarthSeriesIsNamedAndNoShiftIsMade) {
     auto p = platform_with(std::string(kDate) + "x");
     write_records(*p, AstrometryKind::asteroid, {asteroid_at(*p, 2.4, 0.4, -0.25)});
@@ -264,6 +285,117 @@ TEST_F(PathCorrection, ADamagedEarthSeriesIsNamedAndNoShiftIsMade) {
     EXPECT_EQ(p->console.row_text(10).rfind("Error: the file \\zelmar\\planets\\earth.dat is damaged: its length of 3", 0), 0u)
         << p->console.row_text(10);
     EXPECT_EQ(records(*p, AstrometryKind::asteroid)[0].shift_east, before);  // nothing computed or written
+}
+
+// Positions from observatories that are not in observty.iau (the real tree's holds a few
+// codes): 999 has no record, J75 none can have.
+TEST_F(PathCorrection, AnObservatoryNotInTheFileIsNamedAndItsPositionsLeftOut) {
+    auto p = platform_with(std::string(kDate) + "x");
+    const double east = 0.40, north = -0.25;
+    AstrometryRecord far_999 = asteroid_at(*p, 2.0, 20, 20);  // would move the mean a long way
+    far_999.observatory_code = "999";
+    far_999.shift_east = "+0.900";  // an earlier correction's shift goes
+    AstrometryRecord far_j75 = asteroid_at(*p, 3.0, -20, 5);
+    far_j75.observatory_code = "J75";
+    write_records(*p, AstrometryKind::asteroid,
+                  {asteroid_at(*p, 1.2, east, north), far_999, far_j75, asteroid_at(*p, 2.4, east, north)});
+    const CorrectionResult r = correct_path(*p, "tst", 0, false);
+    ASSERT_TRUE(r.assigned);
+    EXPECT_EQ(r.positions, 2);
+    const double big_p = parallax(*p, 1.8);
+    const double tolerance = 0.0075 / big_p + 0.002;
+    EXPECT_NEAR(ui::read_number(r.shift_x_text), east / big_p, tolerance) << r.shift_x_text;
+    EXPECT_NEAR(ui::read_number(r.shift_y_text), north / big_p, tolerance) << r.shift_y_text;
+    const auto recs = records(*p, AstrometryKind::asteroid);
+    EXPECT_EQ(recs[1].shift_east, " 0.000");
+    EXPECT_EQ(recs[2].shift_east, " 0.000");
+    EXPECT_EQ(p->console.row_text(19).substr(0, 71),
+              "Not in observty.iau, so left out: 999 (1 position), J75 (1 position)   ");
+
+    // The display mode leaves them out too.
+    AstrometryRecord stored = far_999;
+    stored.shift_east = "+0.900";
+    AstrometryRecord kept = asteroid_at(*p, 1.2, 0, 0);
+    kept.shift_east = "+0.100";
+    kept.shift_north = "-0.050";
+    write_records(*p, AstrometryKind::asteroid, {kept, stored});
+    p = platform_with(std::string(kDate) + "x");
+    const CorrectionResult d = correct_path(*p, "tst", 0, true);
+    ASSERT_TRUE(d.assigned);
+    EXPECT_EQ(d.shift_x_text, "+0.100");
+    EXPECT_EQ(d.positions, 1);
+    EXPECT_EQ(p->console.row_text(19).substr(0, 51), "Not in observty.iau, so left out: 999 (1 position) ");
+}
+
+TEST_F(PathCorrection, WithNoPositionOfAKnownObservatoryNothingIsCorrected) {
+    for (const bool display_only : {false, true}) {
+        auto p = platform_with(std::string(kDate) + "x");
+        AstrometryRecord a = asteroid_at(*p, 1.2, 0.4, 0), b = asteroid_at(*p, 2.4, 0.4, 0);
+        a.observatory_code = "999";
+        b.observatory_code = "999";
+        b.shift_east = "+0.300";
+        write_records(*p, AstrometryKind::asteroid, {a, b});
+        write_records(*p, AstrometryKind::star, {star_off(0.1, 0, "07.12500")});
+        const CorrectionResult r = correct_path(*p, "tst", 4, display_only);
+        EXPECT_FALSE(r.assigned) << display_only;  // the menu keeps the shift it had
+        EXPECT_EQ(p->console.row_text(19).substr(0, 51), "Not in observty.iau, so left out: 999 (2 positions)");
+        EXPECT_EQ(p->console.row_text(21).substr(0, 54), "No asteroid position is left to correct the path from.");
+    }
+}
+
+TEST_F(PathCorrection, TheCommandNamesUnknownObservatoriesAndLeavesTheirLinesOut) {
+    auto p = platform_with("");
+    // An observation line of the record: its fields with zeros where the layout wants digits.
+    const auto line = [&](const AstrometryRecord& r, const std::string& code) {
+        const auto digits = [](std::string t) {
+            std::replace(t.begin(), t.end(), ' ', '0');
+            return t;
+        };
+        return test_support::mpc_line("     4", r.year + " " + r.month + " " + digits(r.day) + " ",
+                                      digits(r.ra_hours) + " " + digits(r.ra_minutes) + " " + digits(r.ra_seconds),
+                                      r.dec_degrees + " " + digits(r.dec_minutes) + " " + digits(r.dec_seconds), code);
+    };
+    const fs::path file = view_->root() / "obs.txt";
+    const auto write_lines = [&](const std::vector<std::string>& lines) {
+        std::ofstream out(file, std::ios::binary);
+        for (const auto& l : lines) out << l << "\n";
+    };
+    const auto correct = [&](std::string& out_text, std::string& err_text) {
+        std::ostringstream out, err;
+        const int status = app::run_correct_command(view_->root().string(),
+                                                    {"--ext", "tst", "--asteroid", "4", "--astrometry", file.string(), "--json"},
+                                                    out, err);
+        out_text = out.str();
+        err_text = err.str();
+        return status;
+    };
+    const std::string good1 = line(asteroid_at(*p, 1.2, 0.4, -0.25), "500");
+    const std::string good2 = line(asteroid_at(*p, 2.4, 0.4, -0.25), "   ");  // the default, 500
+    write_lines({good1, line(asteroid_at(*p, 2.0, 20, 20), "J75"), good2, line(asteroid_at(*p, 2.2, 20, 20), "999"),
+                 line(asteroid_at(*p, 2.6, -20, 0), "999")});
+    std::string out, err;
+    ASSERT_EQ(correct(out, err), 0) << err;
+    const std::string observatories = (view_->root() / "asteroid" / "observty.iau").string();
+    EXPECT_NE(err.find("zelmar3 correct: observatory J75 is not in " + observatories + ": its line is left out\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("zelmar3 correct: observatory 999 is not in " + observatories + ": its 2 lines are left out\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(out.find("\"positions\": 2, \"observations\": 5, \"left_out\": 3"), std::string::npos) << out;
+    const double big_p = parallax(*p, 1.8);
+    const auto json_number = [&](const std::string& name) {
+        return std::stod(out.substr(out.find("\"" + name + "\": ") + name.size() + 4));
+    };
+    EXPECT_NEAR(json_number("shift_x"), 0.4 / big_p, 0.0075 / big_p + 0.002) << out;
+
+    // None left: said, and status 2.
+    write_lines({line(asteroid_at(*p, 2.0, 0, 0), "J75")});
+    EXPECT_EQ(correct(out, err), 2);
+    EXPECT_NE(err.find("no observation is left: the observatory of every line is not in " + observatories),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(PathCorrection, DisplayModeUsesTheStoredShifts) {

@@ -2,6 +2,8 @@
 
 #include "platform/clock.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/platform.hpp"
+#include "test_support/scripted_platform.hpp"
 
 namespace zelmar::platform {
 namespace {
@@ -47,6 +49,43 @@ TEST(KeyScript, AHeldKeyRepeatsUntilItsTimeIsUp) {
     EXPECT_EQ(key, "x");
     EXPECT_EQ(repeats, 5);  // down at 0, 0.1, ... 0.4 s; released at 0.5 s
     EXPECT_TRUE(keys.exhausted());
+}
+
+// The keys of a terminal, which cannot tell a held key's repeats from the key typed again.
+class TypedKeys final : public KeySource {
+public:
+    explicit TypedKeys(std::vector<std::string> keys) : keys_(std::move(keys)) {}
+    std::string poll() override { return next_ < keys_.size() ? keys_[next_++] : std::string(); }
+
+private:
+    std::vector<std::string> keys_;
+    size_t next_ = 0;
+};
+
+TEST(TakeRepeat, OnlyTheRepeatsOfTheHeldKeyAreTakenAndAnyOtherKeyWaits) {
+    // Under a script only {HOLD} repeats a key: "++" is two presses.
+    auto p = test_support::scripted_platform("/nonexistent", "+{HOLD 0.3}x++");
+    EXPECT_EQ(p->poll_key(), "+");
+    int repeats = 0;
+    while (p->take_repeat("+")) {
+        ++repeats;
+        p->seconds_since_midnight();  // the virtual clock moves on at each reading
+    }
+    EXPECT_GT(repeats, 0);
+    EXPECT_FALSE(p->take_repeat("x"));  // found before: still no repeat
+    EXPECT_EQ(p->poll_key(), "x");      // and still there for the next read
+    EXPECT_EQ(p->poll_key(), "+");
+    EXPECT_FALSE(p->take_repeat("+"));
+    EXPECT_EQ(p->wait_key(), "+");
+    EXPECT_THROW(p->wait_key(), ScriptEnded);
+
+    // From a terminal the same key again may be a repeat; another key is left waiting.
+    Platform t("/nonexistent", std::make_unique<HeadlessDisplay>(),
+               std::make_unique<TypedKeys>(std::vector<std::string>{"+", "+", "4"}), std::make_unique<VirtualClock>());
+    EXPECT_EQ(t.poll_key(), "+");
+    EXPECT_TRUE(t.take_repeat("+"));
+    EXPECT_FALSE(t.take_repeat("+"));
+    EXPECT_EQ(t.wait_key(), "4");
 }
 
 TEST(VirtualClock, ReadingsMoveOnAndPausesJumpAhead) {

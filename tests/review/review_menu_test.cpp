@@ -11,6 +11,7 @@
 #include "review/review_menu.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
+#include "ui/number_text.hpp"
 
 namespace zelmar::review {
 namespace {
@@ -135,6 +136,59 @@ TEST_F(ReviewMenu, BlankedPlaceShowsBlankAndMagnificationCycles) {
     EXPECT_EQ(at(35, 35, 2), "16");
     run("mmmmm");
     EXPECT_EQ(at(35, 35, 2), " 1");
+}
+
+TEST_F(ReviewMenu, ThePlaceIsInWholeDegreesOnEarthAndIsAskedAgainOtherwise) {
+    const std::string rule = "Whole degrees (no \".\"): Long -180..360, Lat -90..90";
+    const struct { const char* keys; float longitude, latitude; } cases[] = {
+        // A "." is not dropped without a word: the field is asked again.
+        {"{F1}-3.7{ENTER}-4{ENTER}40.4{ENTER}40{ENTER}", -4, 40},
+        {"{F1}400{ENTER}-181{ENTER}360{ENTER}91{ENTER}-90{ENTER}", 360, -90},
+        {"{F1}-180{ENTER}90{ENTER}", -180, 90},
+    };
+    for (const auto& c : cases) {
+        run(c.keys);
+        EXPECT_EQ(at(11, 3, rule.size()), std::string(rule.size(), ' ')) << c.keys << ": the rule goes once the place is taken";
+        const bool rule_shown = std::any_of(screens.begin(), screens.end(),
+                                            [&](const std::string& s) { return s.find(rule) != std::string::npos; });
+        EXPECT_EQ(rule_shown, std::string(c.keys) != "{F1}-180{ENTER}90{ENTER}") << c.keys;
+        EXPECT_EQ(at(10, 30, 4), ui::apply_template("+###", c.longitude)) << c.keys;
+        EXPECT_EQ(at(10, 41, 3), ui::apply_template("+##", c.latitude)) << c.keys;
+    }
+    // The rule is on the screen while the field is asked again.
+    run("{F1}12.");
+    EXPECT_EQ(at(11, 3, rule.size()), rule);
+    run("{F1}500{ENTER}");
+    EXPECT_EQ(at(11, 3, rule.size()), rule);
+    EXPECT_EQ(p->console.cursor_column(), 30);  // asked again
+    // What is typed replaces what the field held: "5" over " -75" is 5.
+    run("{F1}-75{ENTER}45{ENTER}{F1}5{ENTER}{ENTER}");
+    EXPECT_EQ(at(10, 30, 4), "  +5");
+    EXPECT_EQ(at(10, 41, 3), "+45");
+    // Leaving a refused field backwards keeps the place as it was.
+    run("{F1}10{ENTER}20{ENTER}{F1}-999{ENTER}{ESC}");
+    EXPECT_EQ(at(10, 30, 4), " +10");
+    EXPECT_EQ(at(10, 41, 3), "+20");
+    EXPECT_EQ(at(11, 3, rule.size()), std::string(rule.size(), ' '));
+}
+
+TEST_F(ReviewMenu, ASiteOfTheDefaultsFileThatIsNoPlaceIsNotTakenAndSaidSo) {
+    const struct { const char* longitude; const char* latitude; const char* notice; } cases[] = {
+        {"-9999", "45", "defaults.dat: longitude -9999 (line 15) - not taken"},
+        {"370", "95", "defaults.dat: longitude 370 (line 15), latitude 95 (line 16) - not taken"},
+        {"20", "-91", "defaults.dat: latitude -91 (line 16) - not taken"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines(14, "");
+        for (const char* l : {c.longitude, c.latitude, "5", "1.5", "0.7"}) lines.push_back(l);
+        with_defaults(lines);
+        run("");
+        EXPECT_EQ(at(4, 3, std::string(c.notice).size()), c.notice);
+        EXPECT_EQ(at(10, 30, 4), "    ") << c.longitude;  // blank: the place is not applied
+        EXPECT_EQ(at(10, 41, 3), "   ") << c.longitude;
+        run("p");  // the notice goes at the next key
+        EXPECT_EQ(at(4, 3, 20), std::string(20, ' '));
+    }
 }
 
 TEST_F(ReviewMenu, PathShiftAndExtensionAreTyped) {

@@ -55,6 +55,50 @@ TEST(EditField, KeysAndKinds) {
     }
 }
 
+TEST(EditField, APathFieldTakesTheSlashAsNoOtherKindDoes) {
+    const EditCase cases[] = {
+        {"a path field takes /", "        ", kPathField, "/tmp/a.b{ENTER}", "/tmp/a.b", false},
+        {"a text field does not", "        ", kTextField, "/tmp/a.b{ENTER}", "tmpa.b  ", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(edit(c).first, c.result) << c.name;
+}
+
+// The parts of a date typed one after another as "yyyy mm dd": each field of the date ends at
+// a separator, which is not typed in.
+TEST(DatePart, ABlankADashOrASlashGoesOnToTheNextPart) {
+    const struct { const char* keys; const char* year; const char* month; const char* day; } cases[] = {
+        {"2027 01 05{ENTER}", "2027", "01", "05"},
+        {"2027-1-5{ENTER}", "2027", "1 ", "5 "},
+        {"2027/12/31{ENTER}", "2027", "12", "31"},
+        {"2027  1  5{ENTER}", "2027", "1 ", "5 "},   // a separator first in a blank part is passed over
+        {" 2027 1 5{ENTER}", "2027", "1 ", "5 "},
+        {"2027{ENTER}1{ENTER}5{ENTER}", "2027", "1 ", "5 "},  // Enter as before
+    };
+    for (const auto& c : cases) {
+        auto p = test_support::scripted_platform("/nonexistent", c.keys);
+        for (const int col : {10, 20, 30}) print_at(p->console, 5, col, "    ", 7);
+        EXPECT_EQ(edit_date_part(*p, 5, 10, 4), c.year) << c.keys;
+        EXPECT_EQ(edit_date_part(*p, 5, 20, 2), c.month) << c.keys;
+        EXPECT_EQ(edit_date_part(*p, 5, 30, 2), c.day) << c.keys;
+        EXPECT_FALSE(p->back_flag) << c.keys;
+    }
+    // A part that already holds a value goes on with it at a separator; a digit typed first
+    // replaces it.
+    auto p = test_support::scripted_platform("/nonexistent", " 1 ");
+    print_at(p->console, 5, 10, "12", 7);
+    EXPECT_EQ(edit_date_part(*p, 5, 10, 2), "12");
+    EXPECT_EQ(edit_date_part(*p, 5, 10, 2), "1 ");
+}
+
+TEST(EditField, TheCallerHearsOfEachCharacterTheFieldRefuses) {
+    auto p = test_support::scripted_platform("/nonexistent", "-3.7,a{ENTER}");
+    std::string refused;
+    FieldOptions options;
+    options.on_refused = [&](char c) { refused.push_back(c); };
+    EXPECT_EQ(edit_field(*p, 5, 10, 4, kWholeField, options), "-37 ");
+    EXPECT_EQ(refused, ".,a");
+}
+
 TEST(EditField, TypesInYellowAndHidesTheCursorOnLeaving) {
     auto p = test_support::scripted_platform("/nonexistent", "7{ENTER}");
     p->console.set_colour(3);
