@@ -8,6 +8,7 @@
 #include "local/local_calendar.hpp"
 #include "local/local_circumstances.hpp"
 #include "local/local_report.hpp"
+#include "platform/cp437.hpp"
 #include "platform/time_zone.hpp"
 #include "platform/whole_file.hpp"
 #include "review/selection.hpp"
@@ -194,8 +195,9 @@ int run_local_command(const std::optional<std::string>& root_option, const std::
                 auto found = companions.find(key);
                 if (found == companions.end()) found = companions.emplace(key, local::find_companions(p.files, e)).first;
                 row.companions = found->second;
-                row.object = local::object_label(e);
-                row.star = ui::trimmed(e.star_name);
+                // The record's texts are the suite's code page; the outputs are UTF-8.
+                row.object = platform::cp437_to_utf8(local::object_label(e));
+                row.star = platform::cp437_to_utf8(ui::trimmed(e.star_name));
                 row.local_time = local_time_text(o.zone, local::utc_parts(row.at_site.site_jd).unix_seconds);
                 at_site.push_back(std::move(row));
             };

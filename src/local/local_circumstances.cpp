@@ -1,5 +1,6 @@
 #include "local/local_circumstances.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ephemeris/moon.hpp"
@@ -227,9 +228,12 @@ LocalCircumstances local_circumstances(const review::EventView& e, const Site& s
             if (const auto line = field.distance_to(limit, a.miss, *gradient)) c.limit_distance_km = line->distance_km;
             const double sigma_er =
                 planets::cross_track_sigma(planets::path_elements(e), sigma_x, sigma_y) / 1.96;
-            if (sigma_er > 0) {
+            // A record of no width (or a damaged one) gives no chance to work out.
+            if (sigma_er > 0 && c.half_width_er >= 0) {
                 c.sigma_km = sigma_er / std::hypot(gradient->first, gradient->second);
-                c.probability = normal_share((-c.half_width_er - a.miss) / sigma_er, (c.half_width_er - a.miss) / sigma_er);
+                const double p =
+                    normal_share((-c.half_width_er - a.miss) / sigma_er, (c.half_width_er - a.miss) / sigma_er);
+                if (std::isfinite(p)) c.probability = std::clamp(p, 0.0, 1.0);
             }
         }
     }

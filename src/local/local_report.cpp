@@ -102,6 +102,8 @@ std::vector<Field> fields_of(const LocalRow& r) {
 
 UtcParts utc_parts(double jd_ut) {
     UtcParts u;
+    // A moment of no date (a damaged record's time) has no parts.
+    if (!(jd_ut > 0 && jd_ut < 5373484.5)) return u;
     // Tenths of a second since 1970, then the civil date of the day (proleptic Gregorian).
     const long long tenths = std::llround((jd_ut - 2440587.5) * 864000.0);
     long long days = tenths >= 0 ? tenths / 864000 : -((-tenths + 863999) / 864000);
@@ -132,7 +134,7 @@ std::string object_label(const review::EventView& e) {
 }
 
 std::string time_of_day_text(std::optional<double> hours) {
-    if (!hours) return {};
+    if (!hours || !(std::fabs(*hours) < 1e6)) return {};
     const long long tenths = std::llround(*hours * 36000);
     const long long day = 24LL * 36000;
     const long long t = ((tenths % day) + day) % day;
@@ -165,7 +167,9 @@ std::string local_json(const std::vector<LocalRow>& rows) {
         for (Field& f : fields_of(r)) o[f.name] = std::move(f.value);
         list.push_back(std::move(o));
     }
-    return list.dump(2) + "\n";
+    // A station's name is the user's text, in whatever bytes the file had: what is no UTF-8 is
+    // shown as the replacement character, not refused.
+    return list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 std::string inside_text(const LocalCircumstances& c) {

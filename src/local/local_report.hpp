@@ -11,7 +11,8 @@
 
 namespace zelmar::local {
 
-// A moment of U.T. in its parts, whole and tenth seconds.
+// A moment of U.T. in its parts, whole and tenth seconds; all zero for a Julian day outside the
+// years 1 to 9999.
 struct UtcParts {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
     double second = 0;

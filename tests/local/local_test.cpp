@@ -223,6 +223,33 @@ TEST(LocalCircumstances, APlanetsDisappearanceAndReappearanceAtTheSite) {
     EXPECT_NEAR(*c.reappearance_hours - c.site_hours, half, 0.02 * half);
 }
 
+TEST(LocalReport, JsonOfANameThatIsNoUtf8) {
+    // A station file written in Latin-1 ("C\xF3rdoba"): the JSON shows the byte as the
+    // replacement character instead of ending the program (found by fuzzing).
+    LocalRow row;
+    row.site = Site{"C\xF3rdoba", -64.18, -31.42, 400};
+    row.event = event_with(0.1);
+    row.at_site = local_circumstances(row.event, row.site, 0, 0);
+    const std::string json = local_json({row});
+    EXPECT_NE(json.find("\"site\": \"C\xEF\xBF\xBDrdoba\""), std::string::npos) << json;
+}
+
+TEST(LocalReport, DamagedRecordsGiveNoDateAndNoChance) {
+    // Found by fuzzing: a time of no date made the date's arithmetic overflow, and a negative
+    // diameter a probability below 0.
+    for (double jd : {std::nan(""), 1e300, -1e300, 0.0}) {
+        const UtcParts u = utc_parts(jd);
+        EXPECT_EQ(u.year, 0) << jd;
+        EXPECT_EQ(u.unix_seconds, 0) << jd;
+    }
+    EXPECT_EQ(time_of_day_text(std::nan("")), "");
+    auto r = review::test::at_j2000(review::test::asteroid_event());
+    r.object_diameter_km = -100;
+    const LocalCircumstances c = local_circumstances(review::test::view_of(r), Site{"", 0, 0, 0}, 0.01f, 0.01f);
+    EXPECT_FALSE(c.probability);
+    EXPECT_FALSE(c.inside);
+}
+
 TEST(LocalCalendar, LibicalReadsBackTheEventsTimesAndUids) {
     LocalRow row;
     row.site = Site{"Madrid", -3.7, 40.42, 650};
