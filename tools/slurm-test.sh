@@ -39,7 +39,7 @@ asteroids=1-400
 daemons='^(munged|slurmctld|slurmd|slurmstepd)$'
 # PIDs of the daemons running now (zombies aside), to tell ours from any that were there.
 running_daemons() {
-  ps -eo pid=,stat=,comm= | awk -v re="$daemons" '$2 !~ /^Z/ && $3 ~ re { print $1 " " $3 }' | sort
+  ps -eo pid=,stat=,comm= | awk -v re="$daemons" '$2 !~ /^Z/ && $3 ~ re { print $1 " " $3 }' | LC_ALL=C sort
 }
 before="$(running_daemons)"
 
@@ -68,7 +68,7 @@ stop_daemons() {
     fi
     echo "stopped $name (PID $pid)"
   done
-  left="$(comm -13 <(echo "$before") <(running_daemons))"
+  left="$(LC_ALL=C comm -13 <(echo "$before") <(running_daemons))"
   if [ -n "$left" ]; then
     echo "slurm-test: FAILED: still running after the stop: $left" >&2
     status=1
@@ -90,6 +90,8 @@ finish() {
   exit "$status"
 }
 trap finish EXIT
+# Stopped from outside (ctest's timeout, Ctrl-C): the daemons are stopped all the same.
+trap 'exit 143' TERM INT
 fail() { echo "slurm-test: FAILED: $*" >&2; exit 1; }
 
 seconds_since() { awk -v s="$1" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }'; }
