@@ -20,12 +20,12 @@ set(ZELMAR_PACKAGE_DATE "Fri, 01 Jan 2027 00:00:00 +0000")
 find_program(ZELMAR_GZIP gzip REQUIRED)
 set(ZELMAR_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 set(ZELMAR_MAN_PAGES)
-function(zelmar_man_page target summary commands see_also)
+function(zelmar_man_page target summary see_also)
   set(page ${ZELMAR_MAN_DIR}/${target}.1)
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZELMAR_MAN_DIR}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${target}
-            "-DSUMMARY=${summary}" -DVERSION=${PROJECT_VERSION} "-DCOMMANDS=${commands}"
+            "-DSUMMARY=${summary}" -DVERSION=${PROJECT_VERSION}
             "-DSEE_ALSO=${see_also}" -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
     COMMAND ${ZELMAR_GZIP} -9nf ${page}
     DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
@@ -33,8 +33,8 @@ function(zelmar_man_page target summary commands see_also)
   set(ZELMAR_MAN_PAGES ${ZELMAR_MAN_PAGES} ${page}.gz PARENT_SCOPE)
 endfunction()
 zelmar_man_page(zelmar3 "occultations of stars by asteroids and planets (Menu 3 of the ZELMAR suite)"
-                "path;plot;correct" "zelmar3-data(1)")
-zelmar_man_page(zelmar3-data "builds the data tree of zelmar3 from Debian's packages" "" "zelmar3(1)")
+                "zelmar3-data(1)")
+zelmar_man_page(zelmar3-data "builds the data tree of zelmar3 from Debian's packages" "zelmar3(1)")
 add_custom_target(zelmar3_man_pages ALL DEPENDS ${ZELMAR_MAN_PAGES})
 install(FILES ${ZELMAR_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

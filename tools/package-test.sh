@@ -81,10 +81,13 @@ for b in "$unpacked"/usr/bin/*; do
 done
 echo "strings: no path of the build ($scratch/src) or of the checkout ($checkout) in $(ls "$unpacked/usr/bin" | tr '\n' ' ')"
 
-# Each manual page starts its description with the first line of the program's --help.
+# Each manual page holds the program's --help and that of every command the --help names.
 for prog in zelmar3 zelmar3-data; do
-  first="$("$unpacked/usr/bin/$prog" --help | head -1 | sed 's/-/\\-/g')"
-  zcat "$unpacked/usr/share/man/man1/$prog.1.gz" | grep -q -F -- "$first" || fail "the manual page of $prog lacks its --help"
+  page="$(zcat "$unpacked/usr/share/man/man1/$prog.1.gz")"
+  for command in "" $("$unpacked/usr/bin/$prog" --help | grep -o "$prog [a-z]* --help" | awk '{ print $2 }' | sort -u); do
+    first="$("$unpacked/usr/bin/$prog" $command --help | head -1 | sed 's/-/\\-/g')"
+    grep -q -F -- "$first" <<<"$page" || fail "the manual page of $prog lacks the text of $prog $command --help"
+  done
   if command -v man >/dev/null; then
     warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$unpacked/usr/share/man/man1/$prog.1.gz" 2>&1 >/dev/null)"
     [ -z "$warnings" ] || fail "groff warns about the manual page of $prog: $warnings"
