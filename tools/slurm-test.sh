@@ -27,6 +27,8 @@ for tool in munged mungekey slurmctld slurmd sbatch scontrol sinfo python3; do
 done
 [ "$(id -u)" -eq 0 ] || skip "slurmd and munged are started as root here"
 [ -f "$tree/asteroid/asteroid.dat" ] || skip "no data tree at $tree (tools/test.sh builds build/tree)"
+# The tree's files are linked into the test's own tree: by their full paths.
+tree="$(cd "$tree" && pwd)"
 bin="$(cd "$bin" && pwd)"
 [ -x "$bin/zelmar3" ] || { echo "slurm-test: no zelmar3 in $bin" >&2; exit 2; }
 
