@@ -11,6 +11,8 @@ PACKAGES=(
   python3 python3-icalendar
   libical-dev tzdata
   clang libclang-rt-14-dev
+  dpkg-dev lintian man-db
+  slurm-wlm munge
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

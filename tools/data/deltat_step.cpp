@@ -15,7 +15,7 @@ StepReport copy_deltat(const BuildContext& ctx) {
     const std::filesystem::path source = ctx.shipped / "deltat.dat";
     if (!std::filesystem::is_regular_file(source))
         throw std::runtime_error("the Delta T table " + source.string() +
-                                 " is missing: it is shipped in the program's data/ folder (see --shipped)");
+                                 " is missing: it is shipped with the program (see --shipped)");
     std::filesystem::create_directories(target.parent_path());
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
     report.lines.push_back(target.string() + ": copied from " + source.string() + " (" +

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "data/builder.hpp"
+#include "data/shipped_tables.hpp"
 #include "platform/zelmar_root.hpp"
 
 namespace {
@@ -19,7 +20,7 @@ const char* const kHelp =
     "Writes the \\zelmar\\ data tree (planetary series and coordinate tables, star\n"
     "zones, asteroid elements, observatories, Delta T, defaults, one-off star, world\n"
     "map and cities) from the Debian packages kstars-data, stellarium-data and\n"
-    "marble-data and from the tables shipped in the program's data/ folder.\n"
+    "marble-data and from the tables shipped with the program.\n"
     "\n"
     "  --root DIR       the tree to write (default: $ZELMAR_ROOT, else\n"
     "                   $XDG_DATA_HOME/zelmar, else ~/.local/share/zelmar)\n"
@@ -33,7 +34,8 @@ const char* const kHelp =
     "  --obscodes FILE  also read the Minor Planet Center's list of observatory codes\n"
     "  --tables BLOCKS  the planetary tables to compute, blocks 100 to 300 (default\n"
     "                   244,245,246: JD 2440000.5 to 2469990.5, 1968 to 2050)\n"
-    "  --shipped DIR    where the shipped tables are (default: the program's data/)\n"
+    "  --shipped DIR    where the shipped tables are (default: ../share/zelmar3 from the\n"
+    "                   program's folder when installed, data/ beside it in a build folder)\n"
     "\n"
     "Current orbits for an existing tree, nothing else rebuilt:\n"
     "  zelmar3-data --root DIR --only asteroids --force --mpcorb MPCORB.DAT.gz\n";
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> root_option;
     BuildContext ctx;
     ctx.log = &std::cout;
-    ctx.shipped = ZELMAR_SHIPPED_DATA_DIR;
+    ctx.shipped = own_shipped_tables_dir();
     std::set<std::string> only;
     bool list = false;
     bool if_absent = false;

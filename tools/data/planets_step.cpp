@@ -98,7 +98,7 @@ StepReport build_planets(const BuildContext& ctx) {
     } else {
         const std::filesystem::path table = ctx.shipped / "pluto-periodic-terms.txt";
         if (!std::filesystem::exists(table))
-            throw std::runtime_error("missing " + table.string() + ": the table ships with the program (data/)");
+            throw std::runtime_error("missing " + table.string() + ": the table ships with the program (see --shipped)");
         write_file_atomically(pluto, format_pluto_file(refer_to_program_arguments(read_pluto_table(table))));
         report.lines.push_back("planets/" + pluto.filename().string() + ": " + std::to_string(kPlutoTermCount) +
                                " terms from " + table.string());
