@@ -212,13 +212,13 @@ std::string local_table(const std::vector<LocalRow>& rows, const std::string& zo
                       "  %-10s  %-10s  %-24s  %-18.18s  %-11.11s  %4.1f  %4.2f  %6.1f  %-13s  %-12s  %-6s  %-5s  %4.0f  %4.0f  "
                       "%4.0f  %3.0f° %3.0f%%\n",
                       date_text(u).c_str(), ut_text(u).c_str(), r.local_time.c_str(), r.object.c_str(), r.star.c_str(),
-                      r.event.star_mag, r.companions.merged_mag_drop, c.duration_s,
+                      r.event.star_mag, r.event.mag_drop, c.duration_s,
                       centre.c_str(), limit.c_str(), c.inside ? "yes" : "no",
                       c.probability ? fixed(*c.probability, 2).c_str() : "-", c.star_altitude_deg, c.star_azimuth_deg,
                       c.sun_altitude_deg, c.moon_distance_deg, c.moon_illuminated_percent);
         out += line;
         if (!r.companions.stars.empty())
-            out += "              companions: " + companions_text(r.companions) + " (merged drop " +
+            out += "              companions: " + companions_text(r.companions) + " (drop when merged with the star " +
                    fixed(r.companions.merged_mag_drop, 2) + ")\n";
         if (c.disappearance_hours || c.reappearance_hours)
             out += "              D " + time_of_day_text(c.disappearance_hours) + "  R " +
