@@ -67,7 +67,7 @@ th[aria-sort="ascending"] button::after { content: " \25B2"; }
 th[aria-sort="descending"] button::after { content: " \25BC"; }
 td.yes { color: var(--inside); font-weight: 600; }
 .tools { display: flex; flex-wrap: wrap; gap: .5em 1em; align-items: center; margin: .5em 0; }
-.tools input { font: inherit; padding: .25em .5em; min-width: 14em; color: var(--fg); background: var(--bg);
+.tools input { font: inherit; padding: .25em .5em; min-width: 18em; color: var(--fg); background: var(--bg);
   border: 1px solid var(--rule); border-radius: 4px; }
 dl.facts { display: grid; grid-template-columns: max-content 1fr; gap: .15em 1em; margin: .5em 0; }
 dl.facts dt { color: var(--muted); }
@@ -169,6 +169,8 @@ const char* const kReportScript = R"js(// zelmar3 report: the night switch, sort
 
   function drawMap(element, data) {
     var map = L.map(element, { attributionControl: false, zoomSnap: 0.5, minZoom: 1, maxZoom: 12, worldCopyJump: false });
+    // The view first: Leaflet places its lines against it.
+    map.setView([20, 0], 1);
     L.control.scale({ imperial: false }).addTo(map);
     if (window.zelmarWorldMap) {
       L.geoJSON(window.zelmarWorldMap, {
@@ -183,6 +185,7 @@ const char* const kReportScript = R"js(// zelmar3 report: the night switch, sort
     if (data.paths) {
       var paths = L.geoJSON(data.paths, {
         style: function (f) {
+          if (f.geometry.type === 'Point') return { className: 'path-ca', weight: 2, opacity: 1 };
           var cls = lineClass(f.properties.line || '');
           return { className: cls, weight: cls === 'path-centre' ? 3 : 2, opacity: 1,
                    dashArray: cls === 'path-sigma' ? '6 5' : null };
@@ -212,7 +215,7 @@ const char* const kReportScript = R"js(// zelmar3 report: the night switch, sort
       bounds.extend(marker.getLatLng());
     });
     if (bounds.isValid() && data.kind === 'event') map.fitBounds(bounds.pad(0.15), { maxZoom: 6 });
-    else map.setView([20, 0], 1);
+    else map.fitBounds([[-60, -180], [78, 180]]);
   }
 
   function escapeHtml(text) {
