@@ -207,6 +207,25 @@ TEST_F(ReportInBrowser, EventPagesMapThePathAndTheStations) {
     keep_screenshot(browser, "report-event.png");
 }
 
+// The picture of an event is the PNG `zelmar3 plot` writes for its first station, byte for
+// byte: those of Madrid, the first station of the file.
+TEST_F(ReportInBrowser, ThePicturesAreThoseOfThePlotCommand) {
+    test_support::TempDir plots;
+    const auto plot = test_support::run_binary(ZELMAR3_BINARY, {"--root", year->view->root().string(), "plot", "--ext", "r26",
+                                                                "--site", "-3.70,40.42", "--out", plots.path().string()});
+    ASSERT_EQ(plot.status, 0) << plot.output;
+    const auto rows = csv_rows(bytes_of(year->local_csv));
+    const long madrid = std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.at("site") == "Madrid"; });
+    long compared = 0;
+    for (const auto& e : fs::directory_iterator(plots.path())) {
+        const fs::path mine = year->report / "events" / e.path().filename();
+        if (!fs::exists(mine)) continue;
+        EXPECT_EQ(bytes_of(mine), bytes_of(e.path())) << e.path().filename();
+        ++compared;
+    }
+    EXPECT_EQ(compared, madrid);
+}
+
 // Every href and src of every page names a file of the report; the browser finds the same
 // for the pages it loads (the links as it resolves them).
 TEST_F(ReportInBrowser, EveryLinkIsAFileOfTheReport) {
@@ -228,7 +247,9 @@ TEST_F(ReportInBrowser, EveryLinkIsAFileOfTheReport) {
         }
         // An event's page: the style sheets, the scripts, the way back, the picture twice
         // (and its chart) and its five files.
-        if (e.path().parent_path().filename() == "events") EXPECT_GE(links, 13) << e.path();
+        if (e.path().parent_path().filename() == "events") {
+            EXPECT_GE(links, 13) << e.path();
+        }
     }
     EXPECT_GT(pages, 10);
 
