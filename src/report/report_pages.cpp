@@ -58,44 +58,38 @@ struct Column {
     const char* title = nullptr;  // the heading's explanation
 };
 
+// The columns both tables show.
+constexpr Column kStation{"Station", "site", Cell::text};
+constexpr Column kSiteUt{"U.T.", "site_ut", Cell::time, "the station's closest approach to the shadow's axis"};
+constexpr Column kLocalTime{"Local time", "local_time", Cell::time};
+constexpr Column kDrop{"Drop", "merged_mag_drop", Cell::number, "magnitude drop seen, companions within 10\" merged"};
+constexpr Column kDuration{"Dur s", "duration_s", Cell::number, "how long the star is hidden at the station"};
+constexpr Column kFromCentre{"From centre", "ground_distance_km", Cell::centre, "along the ground from the centre line"};
+constexpr Column kToLimit{"To limit km", "limit_distance_km", Cell::number, "along the ground to the nearer limit"};
+constexpr Column kInside{"Inside", "inside", Cell::inside, "inside the shadow's path"};
+constexpr Column kProbability{"P", "probability", Cell::number, "chance that the star goes out at the station"};
+constexpr Column kStarAltitude{"Star alt", "star_altitude_deg", Cell::number, "degrees"};
+constexpr Column kStarAzimuth{"Star az", "star_azimuth_deg", Cell::number, "degrees from north through east"};
+constexpr Column kSunAltitude{"Sun alt", "sun_altitude_deg", Cell::number, "degrees"};
+constexpr Column kMoonDistance{"Moon dist", "moon_distance_deg", Cell::number, "degrees from the star"};
+constexpr Column kMoonLit{"Moon lit %", "moon_illuminated_percent", Cell::number};
+
 const Column kIndexColumns[] = {
-    {"Station", "site", Cell::text},
+    kStation,
     {"Date", "date", Cell::time, "U.T. date of the station's closest approach"},
-    {"U.T.", "site_ut", Cell::time, "the station's closest approach to the shadow's axis"},
-    {"Local time", "local_time", Cell::time},
+    kSiteUt, kLocalTime,
     {"Object", "object", Cell::object_link},
     {"Star", "star", Cell::text},
     {"Star mag", "star_mag", Cell::number},
     {"Obj mag", "object_mag", Cell::number},
-    {"Drop", "merged_mag_drop", Cell::number, "magnitude drop seen, companions within 10\" merged"},
-    {"Dur s", "duration_s", Cell::number, "how long the star is hidden at the station"},
-    {"From centre", "ground_distance_km", Cell::centre, "along the ground from the centre line"},
-    {"To limit km", "limit_distance_km", Cell::number, "along the ground to the nearer limit"},
-    {"Inside", "inside", Cell::inside, "inside the shadow's path"},
-    {"P", "probability", Cell::number, "chance that the star goes out at the station"},
-    {"Star alt", "star_altitude_deg", Cell::number, "degrees"},
-    {"Star az", "star_azimuth_deg", Cell::number, "degrees from north through east"},
-    {"Sun alt", "sun_altitude_deg", Cell::number, "degrees"},
-    {"Moon dist", "moon_distance_deg", Cell::number, "degrees from the star"},
-    {"Moon lit %", "moon_illuminated_percent", Cell::number},
+    kDrop, kDuration, kFromCentre, kToLimit, kInside, kProbability, kStarAltitude, kStarAzimuth, kSunAltitude,
+    kMoonDistance, kMoonLit,
 };
 
 const Column kEventColumns[] = {
-    {"Station", "site", Cell::text},
-    {"U.T.", "site_ut", Cell::time, "the station's closest approach to the shadow's axis"},
-    {"Local time", "local_time", Cell::time},
-    {"Dur s", "duration_s", Cell::number, "how long the star is hidden at the station"},
-    {"From centre", "ground_distance_km", Cell::centre, "along the ground from the centre line"},
-    {"To limit km", "limit_distance_km", Cell::number, "along the ground to the nearer limit"},
-    {"Inside", "inside", Cell::inside, "inside the shadow's path"},
-    {"P", "probability", Cell::number, "chance that the star goes out at the station"},
+    kStation, kSiteUt, kLocalTime, kDuration, kFromCentre, kToLimit, kInside, kProbability,
     {"Sigma km", "sigma_km", Cell::number, "the path's standard deviation across the track"},
-    {"Star alt", "star_altitude_deg", Cell::number, "degrees"},
-    {"Star az", "star_azimuth_deg", Cell::number, "degrees from north through east"},
-    {"Sun alt", "sun_altitude_deg", Cell::number, "degrees"},
-    {"Moon dist", "moon_distance_deg", Cell::number, "degrees from the star"},
-    {"Moon lit %", "moon_illuminated_percent", Cell::number},
-    {"Drop", "merged_mag_drop", Cell::number, "magnitude drop seen, companions within 10\" merged"},
+    kStarAltitude, kStarAzimuth, kSunAltitude, kMoonDistance, kMoonLit, kDrop,
     {"Companions", "companions", Cell::text, "catalogue stars within 10\" of the star"},
     {"D", "disappearance_ut", Cell::text, "a planet's disappearance at the station"},
     {"R", "reappearance_ut", Cell::text, "a planet's reappearance at the station"},
