@@ -51,7 +51,8 @@ install(FILES README.md data/README-deltat.md ${ZELMAR_PACKAGE_FILES}/copyright
 
 # The Debian package: zelmar3_VERSION_ARCH.deb, its library dependencies found by
 # dpkg-shlibdeps, the binaries stripped. The data packages are recommended: zelmar3-data
-# builds the tree from them, but a tree made elsewhere needs none of them.
+# builds the tree from them, but a tree made elsewhere needs none of them. So is Leaflet, which
+# only the browser report (zelmar3 report) copies into its pages.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zelmar3)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -61,7 +62,7 @@ set(CPACK_PACKAGE_CONTACT "${ZELMAR_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZELMAR_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "kstars-data, stellarium-data, marble-data")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "kstars-data, stellarium-data, marble-data, libjs-leaflet")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

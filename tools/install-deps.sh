@@ -10,6 +10,7 @@ PACKAGES=(
   swetest swe-basic-data
   python3 python3-icalendar
   libical-dev tzdata
+  libjs-leaflet chromium
   clang libclang-rt-14-dev
   dpkg-dev lintian man-db
   slurm-wlm munge

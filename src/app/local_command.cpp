@@ -92,6 +92,90 @@ std::string local_time_text(const std::string& zone, long long unix_seconds) {
 
 }  // namespace
 
+bool take_station_option(const std::vector<std::string>& args, size_t& i, StationOptions& o, std::string& error) {
+    const std::string& arg = args[i];
+    if (arg == "--site") {
+        if (o.site) error = "--site is given twice";
+        else if (i + 1 >= args.size()) error = "--site needs LON,LAT[,HEIGHT_M]";
+        else if (std::string why; !(o.site = local::parse_site(args[++i], why))) error = "--site: " + why;
+        return true;
+    }
+    if (arg == "--sites") {
+        if (o.sites) error = "--sites is given twice";
+        else if (i + 1 >= args.size() || args[i + 1].empty()) error = "--sites needs a file";
+        else o.sites = args[++i];
+        return true;
+    }
+    if (arg == "--tz") {
+        if (o.zone_given) error = "--tz is given twice";
+        else if (i + 1 >= args.size()) error = "--tz needs a zone (such as Europe/Madrid)";
+        else o.zone = args[++i];
+        o.zone_given = true;
+        return true;
+    }
+    return take_criteria_option(args, i, o.criteria, error) || take_tree_option(args, i, o, error) ||
+           take_shift_option(args, i, o.shift, error);
+}
+
+std::string station_options_fault(const StationOptions& o) {
+    if (!o.extension_given) return "--ext is needed (--ext \"\" for occelmnt without an extension)";
+    if (!o.site && !o.sites) return "a station is needed: --site LON,LAT[,HEIGHT_M] or --sites FILE";
+    if (o.site && o.sites) return "--site and --sites are given both: one of them";
+    if (const std::string fault = platform::time_zone_fault(o.zone); !fault.empty()) return "--tz: " + fault;
+    return {};
+}
+
+std::optional<std::vector<local::Site>> read_stations(const StationOptions& o, const char* command, std::ostream& err) {
+    if (o.site) return std::vector<local::Site>{*o.site};
+    std::string why;
+    const std::optional<std::string> text = platform::read_whole_file(*o.sites, why);
+    std::optional<std::vector<local::Site>> read = text ? local::parse_sites_file(*text, why) : std::nullopt;
+    if (!read) err << "zelmar3 " << command << ": --sites " << *o.sites << ": " << why << "\n";
+    return read;
+}
+
+review::ReviewValues station_values(platform::Files& files, const StationOptions& o, const local::Site& site) {
+    CriteriaOptions criteria = o.criteria;
+    criteria.longitude = place_text(site.longitude);
+    criteria.latitude = place_text(site.latitude);
+    review::ReviewValues values = review_values_for(files, criteria);
+    apply_shift_options(files, o.extension, o.shift, values);
+    return values;
+}
+
+StationRows station_rows(platform::Platform& p, const StationOptions& o, const std::vector<local::Site>& sites,
+                         const char* command, std::ostream& err) {
+    StationRows out;
+    std::map<std::string, local::Companions> companions;  // by event: they do not depend on the site
+    for (const local::Site& site : sites) {
+        const review::ReviewValues values = station_values(p.files, o, site);
+        std::vector<local::LocalRow> at_site;
+        const auto take = [&](const review::EventView& e, review::EventUse use) {
+            if (use != review::EventUse::add_summary) return;
+            const review::ReviewValues v = review::values_for_event(values, e.date_text, e.object_text);
+            local::LocalRow row;
+            row.site = site;
+            row.event = e;
+            row.at_site = local::local_circumstances(e, site, v.path_shift_sigma_x, v.path_shift_sigma_y);
+            const std::string key = e.date_text + "|" + e.time_text + "|" + e.object_text + "|" + e.star_name;
+            auto found = companions.find(key);
+            if (found == companions.end()) found = companions.emplace(key, local::find_companions(p.files, e)).first;
+            row.companions = found->second;
+            // The record's texts are the suite's code page; the outputs are UTF-8.
+            row.object = platform::cp437_to_utf8(local::object_label(e));
+            row.star = platform::cp437_to_utf8(ui::trimmed(e.star_name));
+            row.local_time = local_time_text(o.zone, local::utc_parts(row.at_site.site_jd).unix_seconds);
+            at_site.push_back(std::move(row));
+        };
+        if (!run_command_pass(p, o.extension, review::PassKind::summary, values, take, command, err)) out.whole = false;
+        std::stable_sort(at_site.begin(), at_site.end(), [](const local::LocalRow& a, const local::LocalRow& b) {
+            return a.at_site.site_jd < b.at_site.site_jd;
+        });
+        out.rows.insert(out.rows.end(), std::make_move_iterator(at_site.begin()), std::make_move_iterator(at_site.end()));
+    }
+    return out;
+}
+
 ParsedLocalCommand parse_local_command(const std::vector<std::string>& args) {
     ParsedLocalCommand parsed;
     LocalCommandOptions& o = parsed.options;
@@ -103,20 +187,8 @@ ParsedLocalCommand parse_local_command(const std::vector<std::string>& args) {
             else if (i + 1 >= args.size() || args[i + 1].empty()) error = arg + " needs " + what;
             else into = args[++i];
         };
-        if (arg == "--site") {
-            if (o.site) error = "--site is given twice";
-            else if (i + 1 >= args.size()) error = "--site needs LON,LAT[,HEIGHT_M]";
-            else if (std::string why; !(o.site = local::parse_site(args[++i], why))) error = "--site: " + why;
-        } else if (arg == "--sites") {
-            value(o.sites, "a file");
-        } else if (take_criteria_option(args, i, o.criteria, error) || take_tree_option(args, i, o, error) ||
-                   take_shift_option(args, i, o.shift, error)) {
+        if (take_station_option(args, i, o, error)) {
             continue;
-        } else if (arg == "--tz") {
-            if (o.zone_given) error = "--tz is given twice";
-            else if (i + 1 >= args.size()) error = "--tz needs a zone (such as Europe/Madrid)";
-            else o.zone = args[++i];
-            o.zone_given = true;
         } else if (arg == "--csv") {
             value(o.csv, "a file");
         } else if (arg == "--ics") {
@@ -127,12 +199,7 @@ ParsedLocalCommand parse_local_command(const std::vector<std::string>& args) {
             error = "unknown option " + arg;
         }
     }
-    if (error.empty() && !o.help) {
-        if (!o.extension_given) error = "--ext is needed (--ext \"\" for occelmnt without an extension)";
-        else if (!o.site && !o.sites) error = "a station is needed: --site LON,LAT[,HEIGHT_M] or --sites FILE";
-        else if (o.site && o.sites) error = "--site and --sites are given both: one of them";
-        else if (const std::string fault = platform::time_zone_fault(o.zone); !fault.empty()) error = "--tz: " + fault;
-    }
+    if (error.empty() && !o.help) error = station_options_fault(o);
     return parsed;
 }
 
@@ -148,19 +215,8 @@ int run_local_command(const std::optional<std::string>& root_option, const std::
         err << "zelmar3 local: " << parsed.error << "\n(zelmar3 local --help says more)\n";
         return 2;
     }
-    std::vector<local::Site> sites;
-    if (o.site) {
-        sites.push_back(*o.site);
-    } else {
-        std::string why;
-        const std::optional<std::string> text = platform::read_whole_file(*o.sites, why);
-        std::optional<std::vector<local::Site>> read = text ? local::parse_sites_file(*text, why) : std::nullopt;
-        if (!read) {
-            err << "zelmar3 local: --sites " << *o.sites << ": " << why << "\n";
-            return 2;
-        }
-        sites = std::move(*read);
-    }
+    const std::optional<std::vector<local::Site>> sites = read_stations(o, "local", err);
+    if (!sites) return 2;
     // Outputs that cannot be made are said before the work; the files are written whole at the end.
     for (const auto& file : {o.csv, o.ics})
         if (file)
@@ -171,49 +227,19 @@ int run_local_command(const std::optional<std::string>& root_option, const std::
     const std::unique_ptr<platform::Platform> platform =
         command_platform(o.root ? o.root : root_option, o.extension, "local", err);
     if (!platform) return 2;
-    platform::Platform& p = *platform;
 
-    int status = 0;
-    std::vector<local::LocalRow> rows;
-    std::map<std::string, local::Companions> companions;  // by event: they do not depend on the site
+    StationRows found;
     try {
-        for (const local::Site& site : sites) {
-            CriteriaOptions criteria = o.criteria;
-            criteria.longitude = place_text(site.longitude);
-            criteria.latitude = place_text(site.latitude);
-            review::ReviewValues values = review_values_for(p.files, criteria);
-            apply_shift_options(p.files, o.extension, o.shift, values);
-            std::vector<local::LocalRow> at_site;
-            const auto take = [&](const review::EventView& e, review::EventUse use) {
-                if (use != review::EventUse::add_summary) return;
-                const review::ReviewValues v = review::values_for_event(values, e.date_text, e.object_text);
-                local::LocalRow row;
-                row.site = site;
-                row.event = e;
-                row.at_site = local::local_circumstances(e, site, v.path_shift_sigma_x, v.path_shift_sigma_y);
-                const std::string key = e.date_text + "|" + e.time_text + "|" + e.object_text + "|" + e.star_name;
-                auto found = companions.find(key);
-                if (found == companions.end()) found = companions.emplace(key, local::find_companions(p.files, e)).first;
-                row.companions = found->second;
-                // The record's texts are the suite's code page; the outputs are UTF-8.
-                row.object = platform::cp437_to_utf8(local::object_label(e));
-                row.star = platform::cp437_to_utf8(ui::trimmed(e.star_name));
-                row.local_time = local_time_text(o.zone, local::utc_parts(row.at_site.site_jd).unix_seconds);
-                at_site.push_back(std::move(row));
-            };
-            if (!run_command_pass(p, o.extension, review::PassKind::summary, values, take, "local", err)) status = 1;
-            std::stable_sort(at_site.begin(), at_site.end(), [](const local::LocalRow& a, const local::LocalRow& b) {
-                return a.at_site.site_jd < b.at_site.site_jd;
-            });
-            rows.insert(rows.end(), std::make_move_iterator(at_site.begin()), std::make_move_iterator(at_site.end()));
-        }
+        found = station_rows(*platform, o, *sites, "local", err);
     } catch (const platform::FatalError& e) {
         err << "zelmar3 local: " << e.message_with_path() << "\n";
         return 1;
     }
+    int status = found.whole ? 0 : 1;
+    const std::vector<local::LocalRow>& rows = found.rows;
 
     if (o.json) out << local::local_json(rows);
-    else if (rows.empty()) out << "No events for " << (sites.size() == 1 ? "the site" : "the stations") << "\n";
+    else if (rows.empty()) out << "No events for " << (sites->size() == 1 ? "the site" : "the stations") << "\n";
     else out << local::local_table(rows, o.zone);
     const auto write = [&](const std::optional<std::string>& file, const std::string& text, const char* what) {
         if (!file) return;
@@ -224,11 +250,7 @@ int run_local_command(const std::optional<std::string>& root_option, const std::
         }
         err << what << ": " << rows.size() << (rows.size() == 1 ? " row" : " rows") << " in " << *file << "\n";
     };
-    if (o.csv) {
-        std::string text = local::local_csv_header() + "\r\n";
-        for (const local::LocalRow& r : rows) text += local::local_csv_row(r) + "\r\n";
-        write(o.csv, text, "csv");
-    }
+    if (o.csv) write(o.csv, local::local_csv(rows), "csv");
     if (o.ics) write(o.ics, local::calendar_text(rows, platform::unix_time_now()), "ics");
     return status;
 }

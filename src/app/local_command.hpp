@@ -11,17 +11,48 @@
 #include <vector>
 
 #include "app/review_command.hpp"
+#include "local/local_report.hpp"
 #include "local/site.hpp"
 
 namespace zelmar::app {
 
-struct LocalCommandOptions : CommandTreeOptions {
+// The stations and what is asked of them, as `local` and `report` take them.
+struct StationOptions : CommandTreeOptions {
     CriteriaOptions criteria;  // all but the site, which comes from --site or --sites
     ShiftOptions shift;
     std::optional<local::Site> site;     // --site
     std::optional<std::string> sites;    // --sites FILE
     std::string zone = "UTC";            // --tz
     bool zone_given = false;
+};
+
+// Takes args[i] when it is one of those options (or --ext, --root, --help; its value, i moving
+// past it): true. error says what is wrong with it when it is one but its value is not right.
+bool take_station_option(const std::vector<std::string>& args, size_t& i, StationOptions& options,
+                         std::string& error);
+// What is still wrong once every option is taken (no --ext, no station or two kinds of them, an
+// unknown zone), or empty.
+std::string station_options_fault(const StationOptions& options);
+
+// The stations of --site or --sites; none, with the reason said on err as "zelmar3 COMMAND:
+// --sites FILE: line 4: ...", when the file cannot be read or has a bad line.
+std::optional<std::vector<local::Site>> read_stations(const StationOptions& options, const char* command,
+                                                      std::ostream& err);
+
+// The review values of a station: the criteria at its place, the shift of the options.
+review::ReviewValues station_values(platform::Files& files, const StationOptions& options, const local::Site& site);
+
+// The rows of `local`: for each station in turn, the events the review's summary selects there,
+// by the station's time. whole is false when OCCELMNT ends inside a record (said on err; the
+// rows hold the events before it). FatalError when the tree cannot be read.
+struct StationRows {
+    std::vector<local::LocalRow> rows;
+    bool whole = true;
+};
+StationRows station_rows(platform::Platform& p, const StationOptions& options, const std::vector<local::Site>& sites,
+                         const char* command, std::ostream& err);
+
+struct LocalCommandOptions : StationOptions {
     std::optional<std::string> csv, ics;
     bool json = false;
 };

@@ -68,12 +68,6 @@ bool write_file(const std::string& path, const std::string& text) {
     return static_cast<bool>(file);
 }
 
-std::string csv_text(const char* header, const std::vector<std::string>& rows) {
-    std::string text = std::string(header) + "\r\n";
-    for (const std::string& row : rows) text += row + "\r\n";
-    return text;
-}
-
 }  // namespace
 
 ParsedPathCommand parse_path_command(const std::vector<std::string>& args) {
@@ -207,8 +201,8 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
         };
         report(o.kml, planets::kml_document(items), items.size(), "asteroid event");
         report(o.geojson, planets::geojson_document(items), items.size(), "asteroid event");
-        report(o.csv, csv_text(planets::kPathCsvHeader, path_rows), path_rows.size(), "path point");
-        report(o.contacts_csv, csv_text(planets::kContactCsvHeader, contact_rows), contact_rows.size(), "contact");
+        report(o.csv, planets::csv_document(planets::kPathCsvHeader, path_rows), path_rows.size(), "path point");
+        report(o.contacts_csv, planets::csv_document(planets::kContactCsvHeader, contact_rows), contact_rows.size(), "contact");
         if (!o.contacts_csv && !contact_rows.empty() && o.csv)
             err << "zelmar3 path: " << contact_rows.size()
                 << " planet contacts are not in the CSV of the paths: --contacts-csv FILE writes them\n";

@@ -86,6 +86,13 @@ std::string parse_plot_options(const std::vector<std::string>& args, PlotOptions
 
 }  // namespace
 
+void draw_plot_picture(platform::Platform& p, const review::EventView& e, const review::ReviewValues& values) {
+    review::ReviewValues shown = review::values_for_event(values, e.date_text, e.object_text);
+    shown.quadrant = e.quadrant;
+    if (e.is_planet) review::show_planet_event(p, e, shown);
+    else review::show_asteroid_event(p, e, shown);
+}
+
 std::string plot_command_usage() {
     char text[4096];
     std::snprintf(text, sizeof text, kUsage, criteria_options_usage());
@@ -120,11 +127,8 @@ int run_plot_command(const std::optional<std::string>& root_option, const std::v
     long written = 0;
     try {
         const auto take = [&](const review::EventView& e, review::EventUse use) {
-            review::ReviewValues shown = review::values_for_event(values, e.date_text, e.object_text);
-            shown.quadrant = e.quadrant;
-            if (use == review::EventUse::show_asteroid) review::show_asteroid_event(p, e, shown);
-            else if (use == review::EventUse::show_planet) review::show_planet_event(p, e, shown);
-            else return;
+            if (use != review::EventUse::show_asteroid && use != review::EventUse::show_planet) return;
+            draw_plot_picture(p, e, values);
             const fs::path png = out_dir / (review::picture_name(e) + ".png");
             if (!platform::write_png(png, p.canvas)) {
                 err << "zelmar3 plot: cannot write " << png.string() << "\n";

@@ -18,6 +18,7 @@
 #include "app/local_command.hpp"
 #include "app/path_command.hpp"
 #include "app/plot_command.hpp"
+#include "app/report_command.hpp"
 #include "app/review_command.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal.hpp"
@@ -45,6 +46,8 @@ const char* const kUsage =
     "                                        KML, GeoJSON and CSV: zelmar3 path --help)\n"
     "       zelmar3 [--root DIR] plot ...   (the pictures of F8 of Menu 3.4 as PNG files:\n"
     "                                        zelmar3 plot --help)\n"
+    "       zelmar3 [--root DIR] report ... (a report for your stations that opens in a\n"
+    "                                        browser, with maps: zelmar3 report --help)\n"
     "       zelmar3 [--root DIR] correct ... (a path corrected from astrometry without a\n"
     "                                         screen: zelmar3 correct --help)\n"
     "\n"
@@ -176,6 +179,8 @@ int run_program(int argc, char** argv) {
             return run_path_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "plot")
             return run_plot_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+        if (first < argc && std::string_view(argv[first]) == "report")
+            return run_report_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "correct")
             return run_correct_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
     }

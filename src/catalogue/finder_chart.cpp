@@ -47,10 +47,17 @@ float finder_dot_radius(float m) {
     return (19 - m) / 4;
 }
 
+FinderChartFrame finder_chart_frame(int quadrant) {
+    FinderChartFrame f;
+    f.cx = quadrant <= 1 ? 93 : 546;
+    f.cy = quadrant % 2 == 1 ? 164 : 380;
+    return f;
+}
+
 void draw_finder_chart(platform::Platform& p, float ra0, float dec0, int quadrant) {
     platform::Canvas& c = p.canvas;
-    const int cx = quadrant <= 1 ? 93 : 546;
-    const int cy = quadrant % 2 == 1 ? 164 : 380;
+    const FinderChartFrame frame = finder_chart_frame(quadrant);
+    const int cx = frame.cx, cy = frame.cy;
     c.filled_box(cx - 90, cy - 90, cx + 90, cy + 90, 0);
     c.box(cx - 90, cy - 90, cx + 90, cy + 90, 15);
     c.line(cx, cy - 90, cx, cy - 75, 15);

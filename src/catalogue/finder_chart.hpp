@@ -9,6 +9,15 @@
 
 namespace zelmar::catalogue {
 
+// Where the chart stands on the graphics screen for a quadrant: the centre of its square, half
+// its side, and the pixel rows of its label below the square, all in pixels.
+struct FinderChartFrame {
+    int cx = 0, cy = 0;
+    int half = 90;
+    int label_below = 10;
+};
+FinderChartFrame finder_chart_frame(int quadrant);
+
 // The chart about the star at ra0, dec0 (radians). quadrant (0-3, the side of the plot the
 // path runs on) chooses the corner: left when it is 0 or 1, top when it is odd.
 void draw_finder_chart(platform::Platform& p, float ra0, float dec0, int quadrant);

@@ -41,7 +41,8 @@ std::string ut_text(const UtcParts& u) {
     return text;
 }
 
-// The field values of a row, in the order of the header, as text (empty for none) and as JSON.
+// The field values of a row, in the order of the header, as text (empty for none, not quoted)
+// and as JSON.
 struct Field {
     const char* name;
     std::string text;
@@ -60,7 +61,7 @@ std::vector<Field> fields_of(const LocalRow& r) {
         return Field{name, fixed(v, places), number_or_null(v, places)};
     };
     const auto text = [](const char* name, const std::string& t) {
-        return Field{name, quoted(t), t.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(t)};
+        return Field{name, t, t.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(t)};
     };
     const std::string companions = companions_text(r.companions);
     std::vector<Field> f = {
@@ -77,7 +78,7 @@ std::vector<Field> fields_of(const LocalRow& r) {
         number("object_mag", r.event.object_mag, 1),
         number("mag_drop", r.event.mag_drop, 2),
         number("merged_mag_drop", r.companions.merged_mag_drop, 2),
-        Field{"companions", quoted(companions), nlohmann::ordered_json(companions)},
+        Field{"companions", companions, nlohmann::ordered_json(companions)},
         number("duration_s", c.duration_s, 1),
         number("distance_km", c.distance_km, 1),
         number("ground_distance_km", c.ground_distance_km, 1),
@@ -143,6 +144,12 @@ std::string time_of_day_text(std::optional<double> hours) {
     return text;
 }
 
+std::vector<LocalField> local_fields(const LocalRow& row) {
+    std::vector<LocalField> out;
+    for (Field& f : fields_of(row)) out.push_back({f.name, std::move(f.text)});
+    return out;
+}
+
 std::string local_csv_header() {
     std::string header;
     for (const Field& f : fields_of(LocalRow{})) header += (header.empty() ? "" : ",") + std::string(f.name);
@@ -154,9 +161,15 @@ std::string local_csv_row(const LocalRow& row) {
     bool first = true;
     for (const Field& f : fields_of(row)) {
         if (!first) text += ",";
-        text += f.text;
+        text += quoted(f.text);
         first = false;
     }
+    return text;
+}
+
+std::string local_csv(const std::vector<LocalRow>& rows) {
+    std::string text = local_csv_header() + "\r\n";
+    for (const LocalRow& r : rows) text += local_csv_row(r) + "\r\n";
     return text;
 }
 

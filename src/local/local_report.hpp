@@ -37,8 +37,18 @@ std::string object_label(const review::EventView& event);
 // "hh:mm:ss.s" of hours (reduced to the day), "" for none.
 std::string time_of_day_text(std::optional<double> hours);
 
+// The fields of a row by name, in the order of the CSV header, each as its CSV text without
+// the quotes (empty for none): for pages and tables that show the same values.
+struct LocalField {
+    std::string name;
+    std::string text;
+};
+std::vector<LocalField> local_fields(const LocalRow& row);
+
 std::string local_csv_header();
 std::string local_csv_row(const LocalRow& row);
+// The file of `local --csv`: the header and one line per row, CR LF.
+std::string local_csv(const std::vector<LocalRow>& rows);
 std::string local_json(const std::vector<LocalRow>& rows);
 std::string local_table(const std::vector<LocalRow>& rows, const std::string& zone);
 

@@ -314,6 +314,12 @@ std::vector<std::string> path_csv_rows(const review::EventView& e, const EventPa
     return rows;
 }
 
+std::string csv_document(std::string_view header, const std::vector<std::string>& rows) {
+    std::string text = std::string(header) + "\r\n";
+    for (const std::string& row : rows) text += row + "\r\n";
+    return text;
+}
+
 void append_csv(platform::Files& files, const std::string& dos_path, std::string_view header,
                 const std::vector<std::string>& rows) {
     const bool fresh = !files.exists(dos_path);

@@ -70,6 +70,8 @@ std::string json_string(std::string_view utf8);
 std::string csv_field(std::string_view utf8);
 // A fixed number of decimals ("-12.500000"), without blanks.
 std::string fixed_text(double value, int decimals);
+// A CSV file whole: the header and the rows, CR LF.
+std::string csv_document(std::string_view header, const std::vector<std::string>& rows);
 // Appends `rows` to a CSV file of the tree, writing `header` first when the file is new.
 void append_csv(platform::Files& files, const std::string& dos_path, std::string_view header,
                 const std::vector<std::string>& rows);
