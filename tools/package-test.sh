@@ -85,7 +85,9 @@ echo "strings: no path of the build ($scratch/src) or of the checkout ($checkout
 for prog in zelmar3 zelmar3-data; do
   page="$(zcat "$unpacked/usr/share/man/man1/$prog.1.gz")"
   for command in "" $("$unpacked/usr/bin/$prog" --help | grep -o "$prog [a-z]* --help" | awk '{ print $2 }' | sort -u); do
-    first="$("$unpacked/usr/bin/$prog" $command --help | head -1 | sed 's/-/\\-/g')"
+    # The whole help first: head would close the pipe on a long help, and pipefail fail the test.
+    help="$("$unpacked/usr/bin/$prog" $command --help)"
+    first="$(sed 's/-/\\-/g' <<<"${help%%$'\n'*}")"
     grep -q -F -- "$first" <<<"$page" || fail "the manual page of $prog lacks the text of $prog $command --help"
   done
   if command -v man >/dev/null; then
