@@ -34,8 +34,9 @@ const char* const kUsage =
     "  --out DIR          the directory for the pictures (made when missing)\n"
     "\n"
     "Exit status: 0 done; 1 OCCELMNT ends inside a record (the pictures of the records\n"
-    "before it are written) or a picture could not be written; 2 wrong arguments, or no\n"
-    "OCCELMNT with that extension.\n";
+    "before it are written), a picture could not be written, or an event could not be\n"
+    "drawn (a damaged record, or a shadow that does not move: named, the others are\n"
+    "drawn); 2 wrong arguments, or no OCCELMNT with that extension.\n";
 
 struct PlotOptions : CommandTreeOptions {
     CriteriaOptions criteria;
@@ -128,6 +129,11 @@ int run_plot_command(const std::optional<std::string>& root_option, const std::v
     try {
         const auto take = [&](const review::EventView& e, review::EventUse use) {
             if (use != review::EventUse::show_asteroid && use != review::EventUse::show_planet) return;
+            if (const std::string fault = review::plot_fault(e); !fault.empty()) {
+                err << "zelmar3 plot: the event of " << review::event_named(e) << " is not drawn: " << fault << "\n";
+                status = 1;
+                return;
+            }
             draw_plot_picture(p, e, values);
             const fs::path png = out_dir / (review::picture_name(e) + ".png");
             if (!platform::write_png(png, p.canvas)) {

@@ -53,7 +53,60 @@ void sun_and_moon_captions(platform::Canvas& c, const EventView& e, int row) {
     c.text(row + 2, 25, ui::apply_template("       illum = ###%", moon.illuminated_percent), 2);
 }
 
+// A number of the record as the message shows it.
+std::string number_shown(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 }  // namespace
+
+std::string plot_fault(const EventView& e) {
+    const search::EventRecord& r = e.record;
+    // The fields the displays draw from, as the record holds them and as the review takes them
+    // (32 bits: 1e300 is a number of the file but none of the review).
+    const struct { const char* name; int line; double held; float taken; } fields[] = {
+        {"the star's magnitude", 4, r.star_mag, e.star_mag},
+        {"the star's right ascension", 4, r.star_ra_hours, e.star_ra_rad},
+        {"the star's declination", 4, r.star_dec_degrees, e.star_dec_rad},
+        {"the object's magnitude", 5, r.object_mag, e.object_mag},
+        {"the diameter", 5, r.object_diameter_km, e.object_diameter_km},
+        {"the duration", 5, r.duration_s, e.duration_s},
+        {"the distance", 5, r.distance_au, e.distance_au},
+        {"the hourly motion in RA", 5, r.hourly_dra_s, static_cast<float>(r.hourly_dra_s)},
+        {"the hourly motion in Dec", 5, r.hourly_ddec_arcsec, static_cast<float>(r.hourly_ddec_arcsec)},
+        {"the star's RA - GST", 6, r.star_ra_minus_gst, e.star_ra_minus_gst},
+        {"the declination", 6, r.star_dec_deg, e.star_dec_deg},
+        {"the Sun's RA - GST", 6, r.sun_ra_minus_gst, e.sun_ra_minus_gst},
+        {"the Sun's declination", 6, r.sun_dec, e.sun_dec},
+        {"T0", 7, r.t0_hours, e.t0_hours},
+        {"X0", 7, r.x0, e.x},
+        {"Y0", 7, r.y0, e.y},
+        {"dX", 7, r.dx_per_hour, e.dx_per_hour},
+        {"dY", 7, r.dy_per_hour, e.dy_per_hour},
+    };
+    const auto damaged = [](const auto& f, const char* why) {
+        return std::string(f.name) + " on line " + std::to_string(f.line) + " reads " + number_shown(f.held) + why +
+               ": the record is damaged";
+    };
+    for (const auto& f : fields)
+        if (!std::isfinite(f.taken)) return damaged(f, "");
+    // The limits the search writes within (T0 may round up to 24.0000).
+    if (!(r.t0_hours >= 0 && r.t0_hours <= 24)) return damaged(fields[13], ", which is no hour of the day");
+    for (const auto& f : {fields[2], fields[10], fields[12]})
+        if (!(std::fabs(f.held) <= 90)) return damaged(f, ", beyond the poles");
+    if (!e.is_planet && !shadow_makes_path(e.dx_per_hour, e.dy_per_hour))
+        return "its shadow moves " + number_shown(std::hypot(double{e.dx_per_hour}, double{e.dy_per_hour})) +
+               " Earth radii an hour (dX and dY on line 7 read " + number_shown(r.dx_per_hour) + " and " +
+               number_shown(r.dy_per_hour) + "): a motion that makes no path";
+    return {};
+}
+
+std::string event_named(const EventView& e) {
+    std::string date = trim_right(trim_left(e.date_text));
+    return date + ", " + trim_right(trim_left(e.object_text)) + ", " + trim_right(e.star_name);
+}
 
 std::optional<PlanetFigure> planet_figure(const std::string& object_text) {
     const std::string name = trim_right(object_text);

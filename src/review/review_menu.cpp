@@ -8,6 +8,7 @@
 #include "catalogue/observatory.hpp"
 #include "platform/write_access.hpp"
 #include "review/defaults_file.hpp"
+#include "review/event_display.hpp"
 #include "review/kxr.hpp"
 #include "review/review_files.hpp"
 #include "review/selection.hpp"
@@ -222,6 +223,20 @@ bool after_shown_event(Platform& p, const ReviewValues& v) {
     return p.wait_key() == kEscape;
 }
 
+// F8 on an event that cannot be drawn: the text screen names it and why, until a key. True on
+// Escape.
+bool event_not_drawn(Platform& p, const EventView& e, const std::string& fault) {
+    Console& con = p.console;
+    if (p.graphics_mode()) p.set_screen_lines(kRows);
+    con.reset_window();
+    con.clear();
+    int row = 14;
+    for (const std::string& line : ui::wrap_words("The event of " + event_named(e) + " is not drawn: " + fault + ".", 70))
+        print_at(con, row++, 10, line, 12, 0);
+    print_at(con, row + 1, 10, "Press any key to continue", 12, 0);
+    return p.wait_key() == kEscape;
+}
+
 // Whether the output a pass hands its events to is there.
 bool output_available(PassKind kind, const ReviewActions& a) {
     switch (kind) {
@@ -326,11 +341,13 @@ void event_pass(Platform& p, PassKind kind, ReviewValues& v, const std::string& 
                     escape = escape_polled(p);
                     break;
                 case EventUse::show_planet:
-                    actions.show_planet_event(p, e, v);
-                    escape = after_shown_event(p, v);
-                    break;
                 case EventUse::show_asteroid:
-                    actions.show_asteroid_event(p, e, v);
+                    if (const std::string fault = plot_fault(e); !fault.empty()) {
+                        escape = event_not_drawn(p, e, fault);
+                        break;
+                    }
+                    if (pass.use() == EventUse::show_planet) actions.show_planet_event(p, e, v);
+                    else actions.show_asteroid_event(p, e, v);
                     escape = after_shown_event(p, v);
                     break;
                 case EventUse::planet_contacts:

@@ -1,5 +1,6 @@
 #include "review/world_map.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -120,8 +121,36 @@ void draw_coastlines(platform::Platform& p, const Globe& g, const WorldMap& map)
 
 }  // namespace
 
+bool shadow_makes_path(float dx_per_hour, float dy_per_hour) {
+    const float v = std::sqrt(dx_per_hour * dx_per_hour + dy_per_hour * dy_per_hour);
+    return std::isfinite(v) && v >= kSlowestPlottedShadow;
+}
+
+namespace {
+
+// The minutes m (from the whole minute of the elements) whose mark at p0 + m * step lies within
+// reach of the picture's pixels on one axis, widened by one each side; the whole range when
+// the mark does not move along it.
+void bound_to_picture(double p0, double step, double extent, double reach, double& m_low, double& m_high) {
+    const double low = -reach, high = extent - 1 + reach;
+    if (step == 0) {
+        if (p0 < low || p0 > high) m_high = m_low - 1;  // never on the picture
+        return;
+    }
+    double a = (low - p0) / step, b = (high - p0) / step;
+    if (a > b) std::swap(a, b);
+    m_low = std::max(m_low, std::floor(a) - 1);
+    m_high = std::min(m_high, std::ceil(b) + 1);
+}
+
+}  // namespace
+
 std::vector<MinuteMark> path_minute_marks(float s, float cx, float cy, float x, float y, float dx, float dy,
-                                          float t0_hours) {
+                                          float t0_hours, float tick_reach) {
+    std::vector<MinuteMark> marks;
+    if (!shadow_makes_path(dx, dy) || !std::isfinite(s) || !std::isfinite(cx) || !std::isfinite(cy) ||
+        !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(t0_hours) || !std::isfinite(tick_reach))
+        return marks;
     const float v = std::sqrt(dx * dx + dy * dy);
     const float mu = 60.0f / v;  // minutes per Earth radius of travel
     const float hour = std::floor(t0_hours);
@@ -138,11 +167,21 @@ std::vector<MinuteMark> path_minute_marks(float s, float cx, float cy, float x, 
     else if (slope > -1.2f) col_off = 1, row_off = -1;
     const bool every_minute = s > 200 ? mu < 13 : mu < 3;
     const long label_step = mu > 15 ? 10 : 5;
-    std::vector<MinuteMark> marks;
-    const long m_first = static_cast<long>(std::floor(-3 * mu)), m_last = static_cast<long>(std::floor(3 * mu));
-    for (long m = m_first; m <= m_last; ++m) {
+    // Only the minutes whose marks can reach the picture are walked: at a magnification of 16
+    // most of the 3 Earth radii either side lie far off it. A mark reaches it with its ticks,
+    // or with its label, whose cell is at most 3 cells from it.
+    double m_low = std::floor(-3 * mu), m_high = std::floor(3 * mu);
+    const float margin = std::max(tick_reach, 32.0f) + 2;
+    const double step_x = double{s} * dx / 60, step_y = -double{s} * dy / 60;
+    bound_to_picture(double{cx} + double{s} * x - step_x * f, step_x, platform::Canvas::kWidth, margin, m_low, m_high);
+    bound_to_picture(double{cy} - double{s} * y - step_y * f, step_y, platform::Canvas::kHeight, margin, m_low, m_high);
+    const float low_x = -margin, high_x = platform::Canvas::kWidth - 1 + margin;
+    const float low_y = -margin, high_y = platform::Canvas::kHeight - 1 + margin;
+    for (double md = m_low; md <= m_high; ++md) {
+        const long m = static_cast<long>(md);
         const float t = (static_cast<float>(m) - f) / 60.0f;
         MinuteMark mark{static_cast<long>(whole_minute) + m, cx + s * (x + t * dx), cy - s * (y + t * dy), false, 0, 0};
+        if (mark.x < low_x || mark.x > high_x || mark.y < low_y || mark.y > high_y) continue;
         if (every_minute || mark.minute % label_step == 0) {
             const float from_centre = std::sqrt((mark.x - cx) * (mark.x - cx) + (mark.y - cy) * (mark.y - cy));
             if (from_centre > 1.02f * s || s > 200) {
@@ -223,7 +262,7 @@ void plot_asteroid_path(platform::Platform& p, const ReviewValues& values, float
     const float mu = 60.0f / v;  // minutes per Earth radius
     const float p1x = cx + s * (x - dx * mu / 10), p1y = cy - s * (y - dy * mu / 10);
     const float p2x = cx + s * (x + dx * mu / 10), p2y = cy - s * (y + dy * mu / 10);
-    for (const MinuteMark& mark : path_minute_marks(s, cx, cy, x, y, dx, dy, t0_hours)) {
+    for (const MinuteMark& mark : path_minute_marks(s, cx, cy, x, y, dx, dy, t0_hours, 3.5f * std::hypot(kx, ky))) {
         if (mark.labelled) c.text(mark.row, mark.column, minute_label(mark.minute), 15);
         auto tick = [&](float times) {
             c.line(double{mark.x + times * kx}, double{mark.y + times * ky}, double{mark.x - times * kx},

@@ -41,9 +41,19 @@ struct MinuteMark {
     int row, column;
 };
 // The marks from 3 Earth radii of travel before the elements' position to 3 after, on a globe
-// of s pixels per Earth radius about (cx, cy).
+// of s pixels per Earth radius about (cx, cy), as far as they reach the picture: a mark
+// farther off it than tick_reach pixels (the half length of its longest tick) draws nothing
+// and is left out. None for a motion that makes no path (shadow_makes_path) or numbers that
+// are no place.
 std::vector<MinuteMark> path_minute_marks(float s, float cx, float cy, float x, float y, float dx_per_hour,
-                                          float dy_per_hour, float t0_hours);
+                                          float dy_per_hour, float t0_hours, float tick_reach);
+
+// The slowest shadow the path plot draws, Earth radii per hour: half the last place of the
+// rates' "###.###" in OCCELMNT. Slower, the minute marks of 3 Earth radii of travel would be
+// hundreds of thousands of ticks on one spot (and none at all at a motion of 0).
+inline constexpr float kSlowestPlottedShadow = 0.0005f;
+// Whether the hourly rates move the shadow at least that fast.
+bool shadow_makes_path(float dx_per_hour, float dy_per_hour);
 
 // The text of the label of minute k of the hour of the elements: "+1" for 61, "-59" for -1.
 std::string minute_label(long k);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "review/event_display.hpp"
+#include "review/review_fixture.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -194,6 +195,38 @@ TEST(PlanetTimeLabel, GoesBelowTheEarthUnlessThatFallsBelowRow400) {
     }
     EXPECT_FALSE(planet_time_label_cell(10, 200, 50));   // column 1.25 - 4 is off the grid
     EXPECT_FALSE(planet_time_label_cell(320, -200, 12)); // above the screen
+}
+
+// A field that holds no 32-bit number, or one no search writes, makes the record damaged; a
+// shadow that hardly moves makes no path. Either is named, and the event is not drawn.
+TEST(PlotFault, NamesDamagedRecordsAndMotionsThatMakeNoPath) {
+    using Change = void (*)(search::EventRecord&);
+    const struct { Change change; bool planet; const char* says; } cases[] = {
+        {[](search::EventRecord&) {}, false, ""},
+        {[](search::EventRecord&) {}, true, ""},
+        {[](search::EventRecord& r) { r.t0_hours = 1e300; }, false, "T0 on line 7 reads 1e+300: the record is damaged"},
+        {[](search::EventRecord& r) { r.t0_hours = -1e308; }, true, "T0 on line 7 reads -1e+308: the record is damaged"},
+        {[](search::EventRecord& r) { r.t0_hours = 31; }, false, "T0 on line 7 reads 31, which is no hour of the day"},
+        {[](search::EventRecord& r) { r.x0 = 1e308; }, false, "X0 on line 7 reads 1e+308: the record is damaged"},
+        {[](search::EventRecord& r) { r.distance_au = 1e300; }, true, "the distance on line 5 reads 1e+300"},
+        {[](search::EventRecord& r) { r.sun_ra_minus_gst = 1e300; }, false, "the Sun's RA - GST on line 6 reads 1e+300"},
+        {[](search::EventRecord& r) { r.sun_dec = 95; }, false, "the Sun's declination on line 6 reads 95, beyond the poles"},
+        {[](search::EventRecord& r) { r.dx_per_hour = r.dy_per_hour = 1e-9; }, false,
+         "its shadow moves 0.0001 Earth radii an hour (dX and dY on line 7 read 0 and 0): a motion that makes no path"},
+        {[](search::EventRecord& r) { r.dx_per_hour = r.dy_per_hour = 0; }, false, "a motion that makes no path"},
+        // A planet's disc is drawn whatever its motion.
+        {[](search::EventRecord& r) { r.dx_per_hour = r.dy_per_hour = 0; }, true, ""},
+        {[](search::EventRecord& r) { r.dx_per_hour = 0.001; r.dy_per_hour = 0; }, false, ""},
+    };
+    for (const auto& c : cases) {
+        search::EventRecord record = c.planet ? test::planet_event() : test::asteroid_event();
+        c.change(record);
+        // Through the file's lines, as the pass reads them.
+        const std::string fault = plot_fault(test::view_of(record));
+        if (std::string(c.says).empty()) EXPECT_EQ(fault, "");
+        else EXPECT_NE(fault.find(c.says), std::string::npos) << fault;
+    }
+    EXPECT_EQ(event_named(test::view_of(test::asteroid_event())), "2026 Mar 29, 91 Aegina, PPM 171747");
 }
 
 TEST(PictureName, NamesDateTimeObjectAndStar) {

@@ -14,6 +14,8 @@ namespace zelmar::review {
 namespace {
 
 constexpr double kDeg = 57.29577951308238;
+// A tick reach that keeps every mark of the 3 Earth radii either side.
+constexpr float kAllOfThem = 1e6f;
 
 int count_colour(const platform::Canvas& c, int colour, int x0 = 0, int y0 = 0, int x1 = 639, int y1 = 479) {
     int n = 0;
@@ -50,7 +52,7 @@ TEST(MinuteLabel, CarriesTheHourAcrossItsEnds) {
 
 TEST(PathMinuteMarks, LabelEveryFifthMinuteUnmagnifiedAndEveryMinuteMagnified) {
     // 5 Earth radii an hour: 12 minutes per Earth radius.
-    const auto whole = path_minute_marks(140, 380, 280, 0, -0.5f, 5, 0.0001f, 14.5f);
+    const auto whole = path_minute_marks(140, 380, 280, 0, -0.5f, 5, 0.0001f, 14.5f, kAllOfThem);
     ASSERT_EQ(whole.front().minute, 30 - 36);
     ASSERT_EQ(whole.back().minute, 30 + 36);
     int labelled = 0;
@@ -69,7 +71,7 @@ TEST(PathMinuteMarks, LabelEveryFifthMinuteUnmagnifiedAndEveryMinuteMagnified) {
             EXPECT_NEAR(m.x, 380, 0.01);
         }
 
-    const auto magnified = path_minute_marks(280, 200, 280, 0.1f, 0.1f, 5, 0.0001f, 14.5f);
+    const auto magnified = path_minute_marks(280, 200, 280, 0.1f, 0.1f, 5, 0.0001f, 14.5f, kAllOfThem);
     int every = 0;
     for (const auto& m : magnified) every += m.labelled;
     int inside_grid = 0;
@@ -87,11 +89,71 @@ TEST(PathMinuteMarks, PlaceLabelsBesideThePathBySlope) {
     };
     for (const auto& c : cases) {
         const float scale = 20;  // the speed so that every minute is a candidate and outside
-        for (const auto& m : path_minute_marks(300, 320, 240, 0, 0, c.dx * scale, c.dy * scale, 10.0f)) {
+        for (const auto& m : path_minute_marks(300, 320, 240, 0, 0, c.dx * scale, c.dy * scale, 10.0f, kAllOfThem)) {
             if (!m.labelled) continue;
             EXPECT_EQ(m.column, std::lrint(m.x / 8 + c.col_off + 0.5f)) << c.dx << "," << c.dy;
             EXPECT_EQ(m.row, std::lrint(m.y / 8 + c.row_off + 0.5f)) << c.dx << "," << c.dy;
         }
+    }
+}
+
+// What the marks of a list draw: their ticks (the longest 3.5 times the half width) and labels.
+platform::Canvas drawn_marks(const std::vector<MinuteMark>& marks, float kx, float ky) {
+    platform::Canvas c;
+    for (const MinuteMark& m : marks) {
+        if (m.labelled) c.text(m.row, m.column, minute_label(m.minute), 15);
+        for (const float times : {1.0f, m.minute % 5 == 0 ? 2.5f : 1.0f, m.minute % 10 == 0 ? 3.5f : 1.0f})
+            c.line(double{m.x + times * kx}, double{m.y + times * ky}, double{m.x - times * kx}, double{m.y - times * ky}, 15);
+    }
+    return c;
+}
+
+TEST(PathMinuteMarks, AreBoundedToThePictureAndThoseLeftOutDrawNothing) {
+    const struct { float s, cx, cy, x, y, dx, dy, half_width; } cases[] = {
+        {140, 380, 280, 0, -0.5f, 5, 0.0001f, 8},       // x1: a fast path across the globe
+        {2240, 1500, -900, 0.3f, 0.2f, 2, -1, 30},      // x16: most of the path far off the picture
+        {2240, 320, 240, 0, 0, 0.001f, 0.0005f, 200},   // x16, slow: a long row of marks
+        {1120, -400, 240, 1, 0, 0, 3, 60},              // moving north only, off to the left
+        {140, 320, 240, 0, 0, 0.3f, 0.4f, 2},
+    };
+    for (const auto& c : cases) {
+        const float n = std::atan2(c.dy, c.dx) - 3.14159265f / 2;
+        const float kx = c.half_width * std::cos(n), ky = -c.half_width * std::sin(n);
+        const auto all = path_minute_marks(c.s, c.cx, c.cy, c.x, c.y, c.dx, c.dy, 13.25f, kAllOfThem);
+        const auto bounded = path_minute_marks(c.s, c.cx, c.cy, c.x, c.y, c.dx, c.dy, 13.25f, 3.5f * c.half_width);
+        EXPECT_LE(bounded.size(), all.size());
+        for (const auto& m : bounded) {
+            EXPECT_GT(m.x, -3.5f * c.half_width - 40) << m.minute;
+            EXPECT_LT(m.x, 640 + 3.5f * c.half_width + 40) << m.minute;
+            EXPECT_GT(m.y, -3.5f * c.half_width - 40) << m.minute;
+            EXPECT_LT(m.y, 480 + 3.5f * c.half_width + 40) << m.minute;
+        }
+        // The same pixels, tick for tick and label for label.
+        EXPECT_TRUE(drawn_marks(bounded, kx, ky).pixels() == drawn_marks(all, kx, ky).pixels()) << c.s << " " << c.dx;
+    }
+    // Magnified 16 times, a slow path gives the marks the picture holds, not the 3 Earth radii's.
+    const auto slow = path_minute_marks(2240, 320, 240, 0, 0, 0.001f, 0, 13.25f, 700);
+    EXPECT_LT(slow.size(), 60000u);  // of 360,000: 2044 pixels of marks 0.037 pixel apart
+    EXPECT_GT(slow.size(), 10000u);
+}
+
+TEST(PathMinuteMarks, AMotionThatMakesNoPathHasNone) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    const struct { float dx, dy, t0; bool moves, marks; } cases[] = {
+        {1e-9f, 1e-9f, 13.25f, false, false},     // would be 3.6e11 marks
+        {0.0001f, 0.0001f, 13.25f, false, false}, // both rates 0 in the file (the review makes them 0.0001)
+        {0.0003f, 0.0003f, 13.25f, false, false},
+        {nan, 1, 13.25f, false, false},
+        {inf, 0, 13.25f, false, false},
+        {1, 0, nan, true, false},                 // no time: no marks either
+        {1, 0, inf, true, false},
+        {0.0005f, 0, 13.25f, true, true},
+        {0, -0.001f, 13.25f, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shadow_makes_path(c.dx, c.dy), c.moves) << c.dx << " " << c.dy;
+        const auto marks = path_minute_marks(140, 320, 240, 0, 0, c.dx, c.dy, c.t0, 10);
+        EXPECT_EQ(marks.empty(), !c.marks) << c.dx << " " << c.dy << " " << c.t0;
     }
 }
 
