@@ -1,7 +1,6 @@
 #include "review/applied_shift.hpp"
 
 #include "search/occelmnt.hpp"
-#include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::review {
@@ -12,6 +11,13 @@ std::string_view trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A value as plain decimal text, in full: no template that a sigma of an Earth radius or more
+// (".####") or a shift of ten ("+#.###") overflows.
+std::string plain(float value) {
+    const std::string text = ui::decimal_text(value);
+    return text[0] == ' ' ? text.substr(1) : text;
 }
 
 }  // namespace
@@ -29,10 +35,10 @@ int write_applied_shift(platform::Files& files, std::string_view extension, cons
     };
     line("asteroid", ui::decimal_text(s.asteroid_number).substr(1));
     line("date", s.date_text);
-    line("shift_x", ui::format_signed_3dp(s.shift_x));
-    line("shift_y", ui::format_signed_3dp(s.shift_y));
-    line("sigma_x", ui::apply_template(".####", s.sigma_x));
-    line("sigma_y", ui::apply_template(".####", s.sigma_y));
+    line("shift_x", plain(s.shift_x));
+    line("shift_y", plain(s.shift_y));
+    line("sigma_x", plain(s.sigma_x));
+    line("sigma_y", plain(s.sigma_y));
     return files.write_file_safely(applied_shift_path(extension), text);
 }
 
@@ -48,7 +54,10 @@ std::optional<AppliedShift> read_applied_shift(platform::Files& files, std::stri
         const size_t blank = line.find(' ');
         const std::string name = line.substr(0, blank);
         const std::string value = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-        const auto number = static_cast<float>(ui::read_number(value));
+        // Files written before the values were plain hold a sigma of 1 or more as the
+        // overflowed ".####" writes it: "%1.0776".
+        const std::string_view digits = trimmed(value);
+        const auto number = static_cast<float>(ui::read_number(digits.substr(!digits.empty() && digits[0] == '%' ? 1 : 0)));
         if (name == "asteroid") {
             s.asteroid_number = static_cast<long>(number);
             have_asteroid = s.asteroid_number > 0;

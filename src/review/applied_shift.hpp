@@ -6,10 +6,12 @@
 // the file. A text file of "name value" lines, CR LF:
 //   asteroid 4
 //   date  2023 Mar 7 
-//   shift_x +0.123
-//   shift_y -0.045
-//   sigma_x .0450
-//   sigma_y .0200
+//   shift_x .123
+//   shift_y -.045
+//   sigma_x .045
+//   sigma_y 1.25
+// (the values as plain decimal text; files of earlier versions hold "+0.123" and ".0450", and
+// "%1.2500" for a sigma of 1 or more, and are read as well).
 #include <optional>
 #include <string>
 #include <string_view>
