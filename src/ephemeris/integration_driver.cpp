@@ -245,6 +245,27 @@ std::string orbit_fault(const elements::AsteroidRecord& r) {
         {"eccentricity", r.eccentricity, 1e6},         {"semi-major axis", r.semimajor_axis, 1e6},
         {"perihelion distance", r.perihelion_distance, 1e6},
     };
+    // A field that is no number would read as 0 (an eccentricity "nan": a circular orbit) or as
+    // its leading digits, and the search would follow an orbit the record does not hold.
+    const struct { const char* name; std::string_view text; } numbers[] = {
+        {"equinox", r.equinox},
+        {"epoch year", r.epoch_year},
+        {"epoch month", r.epoch_month},
+        {"epoch day", r.epoch_day},
+        {"mean anomaly", r.mean_anomaly},
+        {"argument of perihelion", r.arg_perihelion},
+        {"node", r.node},
+        {"inclination", r.inclination},
+        {"eccentricity", r.eccentricity},
+        {"semi-major axis", r.semimajor_axis},
+        {"perihelion distance", r.perihelion_distance},
+        {"magnitude H", r.mag_h},
+        {"magnitude coefficient", r.mag_log_r_coeff},
+        {"slope parameter", r.mag_phase_coeff},
+        {"diameter", r.diameter_km},
+    };
+    for (const auto& f : numbers)
+        if (!ui::holds_one_number(f.text)) return std::string(f.name) + " \"" + shown(f.text) + "\" is not a number";
     const double year = field_value(r.epoch_year);
     if (!(year >= 1000 && year <= 3000)) return "epoch year " + shown(r.epoch_year) + " is outside 1000 to 3000";
     for (const auto& f : fields) {

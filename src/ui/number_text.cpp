@@ -373,4 +373,28 @@ double read_number(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool holds_one_number(std::string_view text) {
+    const size_t n = text.size();
+    size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) return true;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - from;
+    };
+    if (text[i] == '+' || text[i] == '-') ++i;
+    size_t mantissa = digits();
+    if (i < n && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return text.find_first_not_of(' ', i) == std::string_view::npos;
+}
+
 }  // namespace zelmar::ui

@@ -90,4 +90,9 @@ std::string decimal_text(T value) {
 // +-infinity, too small as 0.
 double read_number(std::string_view text);
 
+// Whether the text is one decimal number in full, in the form read_number takes, with nothing
+// but blanks before and after it; an all-blank text is the 0 of an empty field. "abc", "nan",
+// "inf", "0x1p-1" and "1.5abc" are not: read_number makes them 0, 0, 0, 0 and 1.5.
+bool holds_one_number(std::string_view text);
+
 }  // namespace zelmar::ui

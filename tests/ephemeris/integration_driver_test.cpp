@@ -201,6 +201,16 @@ TEST_F(IntegrationDriverTest, ValuesThatDescribeNoOrbitAreNamedAndTheRecordSkipp
         {&AsteroidRecord::epoch_day, "1e999", "epoch day 1e999 is not a number"},
         {&AsteroidRecord::eccentricity, "-0.1", "eccentricity -0.1 is negative"},
         {&AsteroidRecord::inclination, "1e300", "inclination 1e300 is out of range"},
+        // Read as 0 (or as their leading digits) they were a circular orbit, searched.
+        {&AsteroidRecord::eccentricity, "abc", "eccentricity \"abc\" is not a number"},
+        {&AsteroidRecord::eccentricity, "nan", "eccentricity \"nan\" is not a number"},
+        {&AsteroidRecord::eccentricity, "inf", "eccentricity \"inf\" is not a number"},
+        {&AsteroidRecord::eccentricity, "0x1p-1", "eccentricity \"0x1p-1\" is not a number"},
+        {&AsteroidRecord::semimajor_axis, "2.5 AU", "semi-major axis \"2.5 AU\" is not a number"},
+        {&AsteroidRecord::node, "1O.5", "node \"1O.5\" is not a number"},
+        {&AsteroidRecord::epoch_day, "nan", "epoch day \"nan\" is not a number"},
+        {&AsteroidRecord::equinox, "2000AD", "equinox \"2000AD\" is not a number"},
+        {&AsteroidRecord::mag_h, "x", "magnitude H \"x\" is not a number"},
     };
     for (const auto& c : cases) {
         AsteroidRecord bad = elements_record();

@@ -265,6 +265,18 @@ TEST(DecimalText, ReadingTheTextOfASingleGivesTheSameText) {
     }
 }
 
+TEST(HoldsOneNumber, IsTheWholeTextANumberAsReadNumberTakesIt) {
+    const struct { const char* text; bool number; } cases[] = {
+        {"", true},          {"          ", true},  {"2000    ", true},   {"  12.5", true},   {".15", true},
+        {"5.", true},        {"-0.1", true},        {"+.5", true},       {"1e-5", true},     {"2.5D+03   ", true},
+        {"1e999", true},     // a number, if too large: the limits say so
+        {"abc", false},      {"nan", false},        {"inf", false},      {"-inf", false},    {"0x1p-1", false},
+        {"1.5abc", false},   {"1e", false},         {"1e+", false},      {"-", false},       {".", false},
+        {"1 2", false},      {"1,5", false},        {"\t1", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(holds_one_number(c.text), c.number) << '"' << c.text << '"';
+}
+
 TEST(ReadNumber, TakesTheLongestNumericPrefix) {
     const struct {
         const char* text;
