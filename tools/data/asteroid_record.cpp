@@ -2,6 +2,7 @@
 
 #include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
+#include "ephemeris/integration_driver.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,21 @@ std::string encode_asteroid_record(const AsteroidElements& el) {
     r.diameter_km = std::to_string(std::lround(std::clamp(d, 1.0, 999.0)));
     r.record_end = "\r";  // as the editor writes it
     return elements::encode_record(r);
+}
+
+std::string impossible_orbit(const AsteroidElements& el) {
+    // The record as it would be written, judged as the search judges it.
+    const std::string fault = ephemeris::orbit_fault(elements::decode_record(encode_asteroid_record(el)));
+    if (!fault.empty()) return fault;
+    if (el.semimajor_axis_au != 0 && !(el.eccentricity < 1))
+        return "eccentricity " + fit_decimal(el.eccentricity, 10) + " with a semi-major axis is no closed orbit";
+    return {};
+}
+
+void RefusedOrbits::add(const AsteroidElements& el, const std::string& why) {
+    ++count;
+    if (named.size() < kNamed)
+        named.push_back("(" + std::to_string(el.number) + ")" + (el.name.empty() ? "" : " " + el.name) + ": " + why);
 }
 
 }  // namespace zelmar::data

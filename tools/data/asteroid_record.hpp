@@ -3,6 +3,7 @@
 // builder gathers for it from the published orbit catalogues.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zelmar::data {
 
@@ -61,6 +62,19 @@ CalendarDate calendar_date_of_jd(double jd);
 // The shortest decimal text of value that fits width characters, rounded to as many
 // decimals as fit; a whole part wider than the field is cut on the right.
 std::string fit_decimal(double value, int width);
+
+// Why the elements are no orbit the search can follow: what the search would say of their
+// record ("eccentricity \"-0.1\" is negative"), or an eccentricity of 1 or more with a
+// semi-major axis (its perihelion distance would be negative); empty for an orbit.
+std::string impossible_orbit(const AsteroidElements& elements);
+
+// The orbits of a file that were left out as impossible: how many, and the first few named.
+struct RefusedOrbits {
+    static constexpr size_t kNamed = 5;
+    long count = 0;
+    std::vector<std::string> named;  // "(4) Vesta: eccentricity \"-0.1\" is negative"
+    void add(const AsteroidElements& elements, const std::string& why);
+};
 
 // The record's 128 bytes: numeric fields left-aligned decimal text padded with blanks,
 // equinox 2000, 5 as the log r coefficient, G 0.15 when unknown, the diameter estimated from

@@ -48,6 +48,15 @@ StepReport build_asteroid_file(const BuildContext& ctx) {
         report.lines.push_back(it->second.string() + " (" + mpc.kind + "): " + std::to_string(mpc.entries) +
                                (mpc.kind.rfind("JSON", 0) == 0 ? " objects, " : " lines, ") +
                                std::to_string(mpc.numbered.size()) + " numbered asteroids");
+        // An impossible orbit does not take the place of the one the tree has from kstars-data.
+        if (mpc.refused.count > 0) {
+            report.lines.push_back("  " + std::to_string(mpc.refused.count) +
+                                   (mpc.refused.count == 1 ? " orbit" : " orbits") + " left out as impossible:");
+            for (const std::string& named : mpc.refused.named) report.lines.push_back("    " + named);
+            if (mpc.refused.count > static_cast<long>(mpc.refused.named.size()))
+                report.lines.push_back("    and " + std::to_string(mpc.refused.count - static_cast<long>(mpc.refused.named.size())) +
+                                       " more");
+        }
     }
 
     const MergedAsteroids merged = merge_asteroids(jpl.numbered, mpc.numbered);

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ui/number_text.hpp"
+
 namespace zelmar::data {
 
 namespace {
@@ -23,12 +25,10 @@ using nlohmann::json;
 std::optional<double> json_number(const json& v) {
     if (v.is_number()) return v.get<double>();
     if (!v.is_string()) return std::nullopt;
+    // Decimal text only: strtod would also take "nan", "inf" and hexadecimal "0x1p-1".
     const std::string& t = v.get_ref<const std::string&>();
-    if (t.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double x = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size()) return std::nullopt;
-    return x;
+    if (t.find_first_not_of(' ') == std::string::npos || !ui::holds_one_number(t)) return std::nullopt;
+    return ui::read_number(t);
 }
 
 namespace {

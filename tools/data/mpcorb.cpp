@@ -1,9 +1,11 @@
 #include "data/mpcorb.hpp"
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "elements/asteroid_number.hpp"
+#include "ui/number_text.hpp"
 
 namespace zelmar::data {
 
@@ -24,16 +26,11 @@ std::string_view columns(std::string_view line, size_t first, size_t last) {
 
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-// A fixed-column decimal field: blanks around the number only, nothing else.
+// A fixed-column decimal field: blanks around the number only, nothing else (no "nan", "inf"
+// or hexadecimal "0x1p-1", which strtod would take).
 std::optional<double> decimal_field(std::string_view field) {
-    const size_t first = field.find_first_not_of(' ');
-    if (first == std::string_view::npos) return std::nullopt;
-    const size_t last = field.find_last_not_of(' ');
-    const std::string text(field.substr(first, last - first + 1));
-    char* end = nullptr;
-    const double x = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return std::nullopt;
-    return x;
+    if (blank(field) || !ui::holds_one_number(field)) return std::nullopt;
+    return ui::read_number(field);
 }
 
 }  // namespace
@@ -77,15 +74,39 @@ std::optional<AsteroidElements> parse_mpcorb_line(std::string_view line) {
     return el;
 }
 
+void NumberedOrbits::keep(AsteroidElements el) {
+    const auto [at, fresh] = place_.try_emplace(el.number, orbits_.size());
+    if (fresh) orbits_.push_back(std::move(el));
+    else orbits_[at->second] = std::move(el);
+}
+
 MpcorbOrbits read_mpcorb(std::istream& in) {
     MpcorbOrbits out;
-    std::string line;
-    while (std::getline(in, line)) {
+    NumberedOrbits kept;
+    std::string line(kLongestMpcorbLine + 1, '\0');
+    for (;;) {
+        in.getline(line.data(), static_cast<std::streamsize>(line.size()));
+        const std::streamsize got = in.gcount();
+        if (got == 0 && !in) break;
         ++out.lines;
-        auto el = parse_mpcorb_line(line);
+        if (in.fail() && !in.eof()) {
+            // Longer than any line of orbits: the rest of it is passed over unread.
+            in.clear();
+            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+            continue;
+        }
+        // gcount counts the line end that getline took and did not store.
+        const auto length = static_cast<size_t>(got - (in.eof() ? 0 : 1));
+        auto el = parse_mpcorb_line(std::string_view(line.data(), length));
         if (!el) continue;
-        out.numbered.push_back(std::move(*el));
+        if (const std::string why = impossible_orbit(*el); !why.empty()) {
+            out.refused.add(*el, why);
+            continue;
+        }
+        kept.keep(std::move(*el));
+        if (in.eof()) break;
     }
+    out.numbered = kept.take();
     return out;
 }
 

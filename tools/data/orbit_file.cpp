@@ -105,16 +105,21 @@ std::optional<AsteroidElements> parse_mpc_json_orbit(const json& o) {
 
 OrbitFile read_mpc_json(std::istream& in) {
     OrbitFile out;
+    NumberedOrbits kept;
     // Each object of the top-level array is taken as soon as it is complete and then thrown
     // away, so memory stays that of one object.
     const json::parser_callback_t take = [&](int depth, json::parse_event_t event, json& parsed) {
         if (event != json::parse_event_t::object_end || depth != 1) return true;
         ++out.entries;
-        if (auto el = parse_mpc_json_orbit(parsed)) out.numbered.push_back(std::move(*el));
+        if (auto el = parse_mpc_json_orbit(parsed)) {
+            if (const std::string why = impossible_orbit(*el); !why.empty()) out.refused.add(*el, why);
+            else kept.keep(std::move(*el));
+        }
         return false;
     };
     const json rest = json::parse(in, take);  // what remains once every object was taken: nothing
     (void)rest;
+    out.numbered = kept.take();
     return out;
 }
 
@@ -136,6 +141,7 @@ OrbitFile read_orbit_file(const std::filesystem::path& path) {
         MpcorbOrbits lines = read_mpcorb(in);
         out.numbered = std::move(lines.numbered);
         out.entries = lines.lines;
+        out.refused = std::move(lines.refused);
         out.kind = "MPCORB lines" + packing;
     }
     if (in.buffer().failed()) throw std::runtime_error(path.string() + ": the compressed data is damaged");

@@ -18,8 +18,10 @@ namespace zelmar::data {
 
 struct OrbitFile {
     std::vector<AsteroidElements> numbered;  // every numbered asteroid, in the order of the file
+                                             // (a number given again: its later orbit)
     long entries = 0;                        // lines (MPCORB columns) or objects (JSON) read
     std::string kind;                        // what was read, for the report: "MPCORB lines, gzip"
+    RefusedOrbits refused;                   // numbered orbits left out as impossible
 };
 
 // An input stream over a file that is read through zlib: gzip-compressed or plain alike.

@@ -75,6 +75,28 @@ TEST(AsteroidStep, WritesSortedRecordsFromBothSources) {
     EXPECT_EQ(file.substr(38, 14), "20255 5       ");  // Ceres from MPCORB: epoch 2025 May 5
 }
 
+// An orbit of the MPC's export that is none (e = -0.1) took the place of Pallas's good one.
+TEST(AsteroidStep, AnImpossibleOrbitKeepsTheGoodOneAndIsNamed) {
+    Tree t;
+    write_bytes(t.dir.path() / "asteroids.json", kJson);
+    write_bytes(t.dir.path() / "orbits.json", R"json([
+ {"Number":"(2)","Name":"Pallas","Epoch":2460800.5,"M":1,"Peri":2,"Node":3,"i":4,"e":-0.1,"a":2.77,"H":4.1},
+ {"Number":"(10)","Name":"Hygiea","Epoch":2460800.5,"M":1,"Peri":2,"Node":3,"i":4,"e":0.11,"a":3.14,"H":5.6}])json");
+    t.ctx.inputs["kstars-asteroids"] = t.dir.path() / "asteroids.json";
+    t.ctx.inputs["mpcorb"] = t.dir.path() / "orbits.json";
+    const StepReport report = run_step("asteroids", t.ctx);
+    const std::string file = read_bytes(t.ctx.root / "asteroid" / "asteroid.dat");
+    ASSERT_EQ(file.size(), 3u * 128);
+    EXPECT_EQ(file.substr(0, 11), "2    Pallas");
+    EXPECT_NEAR(field_value(file, 82, 10), 0.229986445, 1e-8);  // kstars-data's eccentricity
+    EXPECT_EQ(file.substr(128 + 82, 4), "0.11");                // Hygiea's from the export
+    std::string said;
+    for (const auto& line : report.lines) said += line + "\n";
+    EXPECT_NE(said.find("1 orbit left out as impossible:\n    (2) Pallas: eccentricity -0.1 is negative"),
+              std::string::npos)
+        << said;
+}
+
 TEST(AsteroidStep, NamesThePackageWhenItsFileIsMissing) {
     Tree t;
     t.ctx.inputs["kstars-asteroids"] = t.dir.path() / "absent.dat";

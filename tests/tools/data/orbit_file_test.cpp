@@ -2,12 +2,17 @@
 // NumObs.txt), gzip-compressed or not, and the JSON export.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "data/mpcorb.hpp"
 #include "data/orbit_file.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/temp_dir.hpp"
@@ -121,6 +126,77 @@ TEST(OrbitFile, DamageIsReportedWithTheFileName) {
         }
     }
     EXPECT_THROW(read_orbit_file(dir.path() / "absent"), std::runtime_error);
+}
+
+// strtod took "nan", "inf" and "0x1p-1" as numbers of the columns; orbits that are none were
+// kept. Lines of another file (one of 2 GiB without a line end) were held whole in memory.
+TEST(OrbitFile, ImpossibleOrbitsAndOverlongLinesAreLeftOut) {
+    test_support::TempDir dir;
+    const struct { const char* column_71; bool kept; const char* refused; } cases[] = {
+        {"0.0794013", true, ""},
+        {"      nan", false, ""},  // not read: not a number of the columns
+        {"      inf", false, ""},
+        {"   0x1p-1", false, ""},
+        {"-0.100000", false, "(1) Ceres: eccentricity -0.1 is negative"},
+        {"1.5000000", false, "(1) Ceres: eccentricity 1.5 with a semi-major axis is no closed orbit"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(with_columns(kCeres, 71, c.column_71) + "\n");
+        const MpcorbOrbits got = read_mpcorb(in);
+        EXPECT_EQ(got.numbered.size(), c.kept ? 1u : 0u) << c.column_71;
+        EXPECT_EQ(got.refused.count, *c.refused ? 1 : 0) << c.column_71;
+        if (*c.refused) {
+            EXPECT_EQ(got.refused.named, std::vector<std::string>{c.refused});
+        }
+    }
+    // A line of a million characters between two orbits is passed over; Eris given twice is
+    // kept once, with its later orbit.
+    const std::string eris_again = with_columns(kErisLine, 27, "999.00000");
+    std::istringstream in(kCeres + "\n" + std::string(1'000'000, 'x') + "\n" + kErisLine + "\n" + eris_again);
+    const MpcorbOrbits got = read_mpcorb(in);
+    EXPECT_EQ(got.lines, 4);
+    ASSERT_EQ(got.numbered.size(), 2u);
+    EXPECT_EQ(got.numbered[0].number, 1);
+    EXPECT_EQ(got.numbered[1].number, 136199);
+    EXPECT_EQ(got.numbered[1].mean_anomaly_deg, 999);
+}
+
+// A gzip of a few hundred KB that inflates to 384 MiB without a line end was read into memory
+// whole (std::getline): a reader held to 160 MB of address space ran out. It reads a line at
+// a time, so the limit is never near. Not under AddressSanitizer, which reserves terabytes.
+TEST(OrbitFile, AFileThatInflatesToHundredsOfMegabytesIsReadInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address space limits do not hold under AddressSanitizer (the release tests run this)";
+#else
+    test_support::TempDir dir;
+    const fs::path bomb = dir.path() / "MPCORB.DAT.gz";
+    {
+        gzFile f = gzopen(bomb.c_str(), "wb9");
+        ASSERT_NE(f, nullptr);
+        const std::string block(1 << 20, ' ');
+        for (int k = 0; k < 384; ++k) ASSERT_EQ(gzwrite(f, block.data(), static_cast<unsigned>(block.size())), 1 << 20);
+        const std::string tail = "\n" + kCeres + "\n";
+        gzwrite(f, tail.data(), static_cast<unsigned>(tail.size()));
+        gzclose(f);
+    }
+    ASSERT_LT(fs::file_size(bomb), 2u << 20);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit low{160u << 20, 160u << 20};
+        ::setrlimit(RLIMIT_AS, &low);
+        try {
+            const OrbitFile got = read_orbit_file(bomb);
+            ::_exit(got.numbered.size() == 1 && got.numbered[0].number == 1 ? 0 : 3);
+        } catch (...) {
+            ::_exit(4);  // std::bad_alloc
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: Ceres not read; 4: out of memory";
+#endif
 }
 
 TEST(MpcJsonOrbit, UnnumberedOrIncompleteObjectsAreLeftOut) {
