@@ -12,6 +12,7 @@
 #include "planets/path_exports.hpp"
 #include "planets/planet_contacts.hpp"
 #include "platform/cp437.hpp"
+#include "platform/file_replacement.hpp"
 #include "platform/platform.hpp"
 #include "platform/zelmar_root.hpp"
 #include "review/selection.hpp"
@@ -61,11 +62,9 @@ const char* const kUsage =
     "record (the outputs hold the events before it) or an output could not be written;\n"
     "2 wrong arguments, or no OCCELMNT with that extension.\n";
 
+// Whole or not at all: an earlier export stays as it was when the new one cannot be written.
 bool write_file(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    return static_cast<bool>(file);
+    return platform::replace_file_contents(path, text) == 0;
 }
 
 }  // namespace

@@ -58,11 +58,9 @@ std::string read_if_there(platform::Files& files, const std::string& dos_path) {
     return in.contents();
 }
 
+// Whole or not at all: a full disk leaves the file with its earlier events.
 void write_whole(platform::Files& files, const std::string& dos_path, const std::string& text) {
-    platform::TextOutput out;
-    if (files.open_output(dos_path, out) != 0) return;
-    out.print(text);
-    out.close();
+    files.write_file_safely(dos_path, text);
 }
 
 std::string event_description_html(const review::EventView& e, const PathPoint* ca) {
@@ -323,11 +321,11 @@ std::string csv_document(std::string_view header, const std::vector<std::string>
 void append_csv(platform::Files& files, const std::string& dos_path, std::string_view header,
                 const std::vector<std::string>& rows) {
     const bool fresh = !files.exists(dos_path);
-    platform::TextOutput out;
-    if (files.open_output(dos_path, out, !fresh) != 0) return;
-    if (fresh) out.print_line(header);
-    for (const std::string& row : rows) out.print_line(row);
-    out.close();
+    std::string text;
+    if (fresh) text = std::string(header) + "\r\n";
+    for (const std::string& row : rows) text += row + "\r\n";
+    // The event's rows join the file together or not at all.
+    files.append_file_safely(dos_path, text);
 }
 
 void write_path_exports_beside(platform::Files& files, const review::EventView& event, const EventPath& path) {

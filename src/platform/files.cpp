@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_replacement.hpp"
 #include "platform/zelmar_root.hpp"
 
 namespace zelmar::platform {
@@ -500,28 +501,34 @@ int Files::sync(std::string_view dos_path) {
     });
 }
 
-int Files::write_file_safely(std::string_view dos_path, std::string_view bytes) {
-    std::string scratch(dos_path);
-    if (scratch.empty()) return err::kBadFileName;
-    scratch.back() = scratch.back() == '$' ? '#' : '$';
-    {
-        TextOutput out;
-        if (const int rc = open_output(scratch, out); rc != 0) return rc;
-        if (const int rc = out.print(bytes); rc != 0) {
-            out.close();
-            remove(scratch);
-            return rc;
+int Files::replace_safely(std::string_view dos_path, std::string_view bytes, bool keep_present) {
+    const std::string name(dos_path);
+    return guard("write " + name, [&]() -> int {
+        const auto path = native(dos_path);
+        if (!path) return err::kBadFileName;
+        std::error_code ec;
+        if (!fs::is_directory(path->parent_path(), ec)) return err::kPathNotFound;
+        FileReplacement replacement;
+        int rc = replacement.begin(*path);
+        if (rc == 0 && keep_present) rc = replacement.write_present_contents();
+        if (rc == 0) rc = replacement.write(bytes);
+        if (rc == 0 && !keep_present) {
+            // Read back before it takes the file's place: what the disk holds is what was meant.
+            TextInput check;
+            rc = read_whole_file(replacement.scratch_path(), check);
+            if (rc == 0 && check.contents() != bytes) rc = err::kDeviceIo;
         }
-    }
-    TextInput check;
-    int rc = sync(scratch);
-    if (rc == 0) rc = open_input(scratch, check);
-    if (rc == 0 && check.contents() != bytes) rc = err::kDeviceIo;
-    if (rc != 0) {
-        remove(scratch);
+        if (rc == 0) rc = replacement.commit();
         return rc;
-    }
-    return replace(scratch, dos_path);
+    });
+}
+
+int Files::write_file_safely(std::string_view dos_path, std::string_view bytes) {
+    return replace_safely(dos_path, bytes, false);
+}
+
+int Files::append_file_safely(std::string_view dos_path, std::string_view bytes) {
+    return replace_safely(dos_path, bytes, true);
 }
 
 bool Files::exists(std::string_view dos_path) const {

@@ -193,10 +193,13 @@ public:
     // Forces what was written to a file onto the disk.
     int sync(std::string_view dos_path);
     // Gives a file the new contents so that no failure can damage what it held: the bytes go to
-    // a scratch file beside it (its name with a "$" for the last character), are forced to the
-    // disk and read back, and only then take the file's place in one step. After a full disk or
-    // a crash part way the old file is there whole.
+    // a scratch file beside it (its name with "$" after it, a FileReplacement), are forced to the
+    // disk and read back, and only then take the file's place in one step. After a full disk, a
+    // crash or a kill part way the old file is there whole. Failures go to the trap.
     int write_file_safely(std::string_view dos_path, std::string_view bytes);
+    // The same for a file that is added to: its present contents and then the bytes are joined
+    // in the scratch file, which takes its place (a missing file: the bytes alone).
+    int append_file_safely(std::string_view dos_path, std::string_view bytes);
     bool exists(std::string_view dos_path) const;
     // Name, size and modification time of one file; empty when it does not exist. A query
     // like exists(): nothing goes to the trap.
@@ -235,6 +238,8 @@ public:
     unsigned long stamp_epoch() { return holds_ > 0 ? stamp_epoch_ : ++stamp_epoch_; }
 
 private:
+    int replace_safely(std::string_view dos_path, std::string_view bytes, bool keep_present);
+
     // Kept values belong to one Files: a copy starts without any.
     struct Kept {
         std::unordered_map<std::type_index, std::shared_ptr<void>> items;

@@ -31,4 +31,9 @@ int open_review_output(platform::Files& files, std::string_view base, std::strin
     return leads_out(extension) ? refuse(files, path) : files.open_output(path, output, append);
 }
 
+int write_review_file(platform::Files& files, std::string_view base, std::string_view extension, std::string_view text) {
+    const std::string path = asteroid_file_path(base, extension);
+    return leads_out(extension) ? refuse(files, path) : files.write_file_safely(path, text);
+}
+
 }  // namespace zelmar::review

@@ -19,5 +19,7 @@ int open_review_input(platform::Files& files, std::string_view base, std::string
                       platform::TextInput& input);
 int open_review_output(platform::Files& files, std::string_view base, std::string_view extension,
                        platform::TextOutput& output, bool append);
+// Gives a review file the text whole, or leaves it as it was (Files::write_file_safely).
+int write_review_file(platform::Files& files, std::string_view base, std::string_view extension, std::string_view text);
 
 }  // namespace zelmar::review

@@ -150,11 +150,8 @@ int write_summary_file(platform::Files& files, const std::string& extension, con
     std::string text;
     for (const std::string& line : summary_header_lines(store, criteria)) text += line + "\r\n";
     for (const std::string& line : store.lines) text += line + "\r\n";
-    platform::TextOutput out;
-    if (const int rc = open_review_output(files, "summary", extension, out, false); rc != 0) return rc;
-    const int rc = out.print(text);
-    out.close();
-    return rc;
+    // A full disk leaves the summary of the last pass, not an emptied one.
+    return write_review_file(files, "summary", extension, text);
 }
 
 void warn_summary_full(platform::Platform& p, const SummaryStore& store) {

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/file_replacement.hpp"
+#include "platform/files.hpp"
+
 namespace zelmar::data {
 
 std::vector<DataStep>& registered_steps() {
@@ -38,14 +41,9 @@ void Progress::finish() {
 
 void write_file_atomically(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
-    const std::filesystem::path tmp = path.string() + ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) throw std::runtime_error("cannot write " + tmp.string());
-    }
-    std::filesystem::rename(tmp, path);
+    if (const int code = platform::replace_file_contents(path, bytes); code != 0)
+        throw std::runtime_error("cannot write " + path.string() + ": error " + std::to_string(code) + " (" +
+                                 platform::error_meaning(code) + ")");
 }
 
 }  // namespace zelmar::data
