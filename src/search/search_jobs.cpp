@@ -228,10 +228,12 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
     if (shard) records = shard_records(files, run, records, *shard);
     summary.asteroids = static_cast<long>(records.size());
     platform::TextOutput out;
+    // A part is always the file of its records alone, even of none, and ends with the line of
+    // its run once every one of its asteroids was searched.
+    const std::string run_line = shard ? part_run_line(run, *shard, elements_digest(files, run)) + "\r\n" : "";
     if (shard) {
-        // A part is always the file of its records alone, even of none.
         files.open_output_deferred(occelmnt_part_path(run.occelmnt_extension, *shard), out);
-        if (records.empty()) out.create_pending();
+        if (records.empty()) out.print(run_line);
     }
     if (records.empty()) return summary;
 
@@ -309,6 +311,7 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
         }
         // Its end or a stop asked for: a fresh file replaces the earlier one even without
         // events. A run that failed before writing anything leaves the earlier one as it was.
+        if (shard && !failed && !summary.ended_early) out.print(run_line);
         if (!failed) out.create_pending();
     } catch (...) {
         finish();

@@ -1,18 +1,24 @@
 #include "search/search_shards.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 
 #include "elements/asteroid_record.hpp"
 #include "search/occelmnt.hpp"
 #include "time/calendar.hpp"
+#include "ui/number_text.hpp"
 
 namespace zelmar::search {
 
 namespace {
 
 constexpr int kMostParts = 10000;
+// How the line of a part's run begins: no line of an OCCELMNT record begins so.
+constexpr std::string_view kPartRunMark = "#zelmar3 part ";
 
 bool read_whole(std::string_view text, int& value) {
     if (text.empty() || text.size() > 5) return false;
@@ -48,6 +54,36 @@ std::optional<SearchShard> part_of_file_name(std::string_view name) {
     if (of == std::string_view::npos || !read_whole(rest.substr(0, of), k) || !read_whole(rest.substr(of + 2), n))
         return std::nullopt;
     return make_shard(k, n);
+}
+
+std::string elements_digest(platform::Files& files, const SearchRun& run) {
+    // FNV-1a over the records' bytes.
+    std::uint64_t hash = 14695981039346656037ull;
+    platform::RecordFile file;
+    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    std::string bytes;
+    for (long index = std::max(1L, run.first_index); index <= run.last_index; ++index) {
+        file.read(index, bytes);
+        for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::string part_run_line(const SearchRun& run, const SearchShard& shard, std::string_view digest) {
+    std::string extension = run.occelmnt_extension;
+    while (!extension.empty() && extension.back() == ' ') extension.pop_back();
+    const auto plain = [](auto value) {
+        const std::string text = ui::decimal_text(value);
+        return text[0] == ' ' ? text.substr(1) : text;
+    };
+    return std::string(kPartRunMark) + std::to_string(shard.part) + " of " + std::to_string(shard.parts) +
+           "; period JD " + plain(run.start_jd) + " to " + plain(run.end_jd) + "; records " +
+           std::to_string(run.first_index) + " to " + std::to_string(run.last_index) + "; diameter " +
+           plain(run.min_diameter_km) + " km; one-off star " + (run.use_one_off_catalogue ? "yes" : "no") +
+           "; Delta T " + plain(run.delta_t_hours) + " h; extension \"" + extension + "\"; elements " +
+           std::string(digest);
 }
 
 double search_work(const elements::AsteroidRecord& r, const SearchRun& run) {
@@ -88,6 +124,71 @@ std::vector<long> shard_records(platform::Files& files, const SearchRun& run, co
     return shard_records(records, work, shard);
 }
 
+namespace {
+
+// A part's text taken apart: its records, and what its last line says of its run.
+struct PartText {
+    std::string records;
+    std::optional<SearchShard> says;  // the part number of its last line; none without the line
+    std::string run;                  // the rest of the line: the run's fields, "; " between them
+};
+
+PartText split_part(const std::string& text) {
+    PartText part;
+    part.records = text;
+    if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) return part;
+    const size_t end = text.size() - 2;
+    const size_t begin = end == 0 ? 0 : text.rfind("\r\n", end - 1);
+    const size_t line_at = begin == std::string::npos ? 0 : begin + 2;
+    const std::string_view line = std::string_view(text).substr(line_at, end - line_at);
+    if (line.substr(0, kPartRunMark.size()) != kPartRunMark) return part;
+    const std::string_view rest = line.substr(kPartRunMark.size());
+    const size_t fields = rest.find("; ");
+    const std::string_view number = rest.substr(0, fields);
+    const size_t of = number.find(" of ");
+    int k = 0, n = 0;
+    if (of == std::string_view::npos || !read_whole(number.substr(0, of), k) || !read_whole(number.substr(of + 4), n))
+        return part;
+    part.says = make_shard(k, n);
+    part.run = fields == std::string_view::npos ? std::string() : std::string(rest.substr(fields + 2));
+    part.records = text.substr(0, line_at);
+    return part;
+}
+
+std::vector<std::string> run_fields(const std::string& run) {
+    std::vector<std::string> fields;
+    for (size_t at = 0;;) {
+        const size_t next = run.find("; ", at);
+        fields.push_back(run.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        if (next == std::string::npos) return fields;
+        at = next + 2;
+    }
+}
+
+// The number of records of a text of whole records; none when it ends inside one.
+std::optional<long> whole_records(const std::string& text) {
+    if (!text.empty() && (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)) return std::nullopt;
+    OccelmntReader reader{platform::TextInput(text)};
+    EventRecord event;
+    long events = 0;
+    OccelmntReader::Result r;
+    while ((r = reader.next(event)) == OccelmntReader::Result::event) ++events;
+    if (r == OccelmntReader::Result::cut_short) return std::nullopt;
+    return events;
+}
+
+// What tells two runs apart: the first field that differs, as each has it.
+std::string run_difference(const std::string& one, const std::string& other) {
+    const std::vector<std::string> a = run_fields(one), b = run_fields(other);
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const std::string x = i < a.size() ? a[i] : "", y = i < b.size() ? b[i] : "";
+        if (x != y) return x + ", not " + y;
+    }
+    return {};
+}
+
+}  // namespace
+
 MergedParts merge_occelmnt_parts(platform::Files& files, std::string_view extension,
                                  const std::vector<std::string>& part_files) {
     MergedParts merged;
@@ -97,6 +198,9 @@ MergedParts merge_occelmnt_parts(platform::Files& files, std::string_view extens
     }
     std::map<int, std::string> by_part;
     int parts = 0;
+    std::string first_path, first_run;
+    std::string wanted_extension(extension);
+    while (!wanted_extension.empty() && wanted_extension.back() == ' ') wanted_extension.pop_back();
     for (const std::string& path : part_files) {
         const std::string name = std::filesystem::path(path).filename().string();
         const auto shard = part_of_file_name(name);
@@ -123,20 +227,45 @@ MergedParts merge_occelmnt_parts(platform::Files& files, std::string_view extens
             merged.error = "cannot read " + path;
             return merged;
         }
-        std::string text = input.contents();
+        // The line of its run comes last, once every asteroid of the part was searched: a part
+        // without it was stopped or killed part way (or left by an earlier version).
+        PartText part = split_part(input.contents());
+        const std::string again = ": run part " + std::to_string(shard->part) + " of " + std::to_string(parts) + " again";
         // Whole records only: a part cut short would put every reader out of step.
-        OccelmntReader reader{platform::TextInput(text)};
-        EventRecord event;
-        long events = 0;
-        OccelmntReader::Result r;
-        while ((r = reader.next(event)) == OccelmntReader::Result::event) ++events;
-        const bool whole_lines = text.empty() || (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
-        if (r == OccelmntReader::Result::cut_short || !whole_lines) {
-            merged.error = path + ": its last record is cut short";
+        const std::optional<long> events = whole_records(part.records);
+        if (!events) {
+            merged.error = path + ": its last record is cut short" + again;
             return merged;
         }
-        merged.events += events;
-        by_part[shard->part] = std::move(text);
+        if (!part.says) {
+            merged.error = path + ": it does not end with the line of the run that wrote it, so its run did not finish" + again;
+            return merged;
+        }
+        if (part.says->part != shard->part || part.says->parts != shard->parts) {
+            merged.error = path + ": its last line says it is part " + std::to_string(part.says->part) + " of " +
+                           std::to_string(part.says->parts);
+            return merged;
+        }
+        if (first_path.empty()) {
+            first_path = path;
+            first_run = part.run;
+        } else if (part.run != first_run) {
+            merged.error = path + " and " + first_path + " are parts of different runs (" +
+                           run_difference(part.run, first_run) + "): run part " + std::to_string(shard->part) +
+                           " of " + std::to_string(parts) + " again, or the others";
+            return merged;
+        }
+        const std::string ext_field = "extension \"" + wanted_extension + "\"";
+        const std::vector<std::string> fields = run_fields(part.run);
+        if (std::find(fields.begin(), fields.end(), ext_field) == fields.end()) {
+            std::string theirs = "another extension";
+            for (const std::string& f : fields)
+                if (f.rfind("extension ", 0) == 0) theirs = f;
+            merged.error = path + ": a part of a run with " + theirs + ", not the " + ext_field + " of --ext";
+            return merged;
+        }
+        merged.events += *events;
+        by_part[shard->part] = std::move(part.records);
     }
     for (int k = 1; k <= parts; ++k)
         if (!by_part.count(k)) {
@@ -144,19 +273,13 @@ MergedParts merge_occelmnt_parts(platform::Files& files, std::string_view extens
             return merged;
         }
 
-    const bool fresh = extension.find_first_not_of(' ') == std::string_view::npos;
-    platform::TextOutput out;
-    if (const int code = open_occelmnt_for_writing(files, extension, !fresh, out)) {
-        merged.error = "open " + occelmnt_path(extension) + ": error " + std::to_string(code);
-        return merged;
-    }
-    for (const auto& [k, text] : by_part)
-        if (const int code = out.print(text)) {
-            merged.error = "write " + occelmnt_path(extension) + ": error " + std::to_string(code);
-            return merged;
-        }
-    if (const int code = out.create_pending()) {
-        merged.error = "write " + occelmnt_path(extension) + ": error " + std::to_string(code);
+    std::string joined;
+    for (const auto& [k, text] : by_part) joined += text;
+    // Joined beside the file and put in its place: a kill part way leaves it as it was.
+    const bool fresh = wanted_extension.empty();
+    const std::string target = occelmnt_path(extension);
+    if (const int code = fresh ? files.write_file_safely(target, joined) : files.append_file_safely(target, joined)) {
+        merged.error = "write " + target + ": error " + std::to_string(code) + " (" + platform::error_meaning(code) + ")";
         return merged;
     }
     merged.parts = parts;

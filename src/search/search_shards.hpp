@@ -42,6 +42,16 @@ std::vector<long> shard_records(const std::vector<long>& records, const std::vec
 std::vector<long> shard_records(platform::Files& files, const SearchRun& run, const std::vector<long>& records,
                                 const SearchShard& shard);
 
+// A digest of the records of the run's range in asteroid.dat (64 bits, hexadecimal): parts of
+// one run were searched on the same elements, wherever they ran.
+std::string elements_digest(platform::Files& files, const SearchRun& run);
+
+// The last line of a part, after its records, written when its run has searched every asteroid
+// of the part: which run wrote it ("#zelmar3 part 2 of 4; period JD 2459945.5 to 2460310.5;
+// records 1 to 1100; diameter 24 km; one-off star no; Delta T .0192 h; extension \"y27\";
+// elements 9c3e...") and that the part is whole. The merge takes the records before it.
+std::string part_run_line(const SearchRun& run, const SearchShard& shard, std::string_view elements_digest);
+
 struct MergedParts {
     long parts = 0;
     long events = 0;
@@ -50,7 +60,9 @@ struct MergedParts {
 
 // Writes OCCELMNT with the extension from the part files (native paths) in the order of their
 // part numbers: afresh for a blank extension, appended for any other, as a run does. Every
-// part 1 to N must be there once and hold whole records; otherwise nothing is written.
+// part 1 to N must be there once, hold whole records and end with the line of its run, the
+// same run for all and one of that extension; otherwise nothing is written. The file is joined
+// beside OCCELMNT and put in its place whole (a kill part way leaves it as it was).
 MergedParts merge_occelmnt_parts(platform::Files& files, std::string_view extension,
                                  const std::vector<std::string>& part_files);
 

@@ -200,6 +200,40 @@ TEST_F(SearchJobsTest, AScratchDirectoryThatCannotBeMadeLeavesTheEarlierOccelmnt
     EXPECT_EQ(read_file(occelmnt("occelmnt")), "earlier run\r\n");
 }
 
+// A part says which run wrote it, in its last line: a merge can tell it from the part of
+// another run (another period, range, number of parts, extension or elements).
+TEST_F(SearchJobsTest, APartEndsWithTheLineOfItsRun) {
+    with_asteroids({30, 30, 30, 30});
+    platform::Files files(tree.path());
+    const SearchRun one = run(1, 4, "prt");
+    const auto last_line = [&](const SearchRun& r, const SearchShard& shard) {
+        run_search_jobs(files, r, 2, scratch.path(), {}, &shard);
+        const std::string text = read_file(occelmnt("occelmnt.prt-part" + std::to_string(shard.part) + "of" +
+                                                    std::to_string(shard.parts)));
+        const size_t at = text.rfind("\r\n", text.size() - 3);
+        return text.substr(at == std::string::npos ? 0 : at + 2);
+    };
+    const std::string line = last_line(one, {2, 2});
+    EXPECT_EQ(line, part_run_line(one, {2, 2}, elements_digest(files, one)) + "\r\n");
+    EXPECT_EQ(line.rfind("#zelmar3 part 2 of 2; period JD 2451530.5 to 2451590.5; records 1 to 4; diameter 24 km; "
+                         "one-off star no; Delta T 0 h; extension \"prt\"; elements ",
+                         0),
+              0u)
+        << line;
+    SearchRun later = one;
+    later.start_jd += 365;
+    SearchRun fewer = one;
+    fewer.last_index = 3;
+    for (const SearchRun& other : {later, fewer}) EXPECT_NE(last_line(other, {2, 2}), line);
+    EXPECT_EQ(last_line(one, {2, 3}).rfind("#zelmar3 part 2 of 3; period", 0), 0u);  // the count of parts
+    // The same run over elements changed since: another digest.
+    const std::string before = elements_digest(files, one);
+    elements::AsteroidRecord r = elements::read_record(files, 3);
+    r.name = elements::fit_field("Renamed", 15);
+    elements::write_record(files, 3, r);
+    EXPECT_NE(elements_digest(files, one), before);
+}
+
 TEST_F(SearchJobsTest, ARecordThatDescribesNoOrbitIsNamedAndTheRunGoesOn) {
     with_asteroids({30, 30, 30});
     platform::Files files(tree.path());

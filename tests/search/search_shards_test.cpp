@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <fstream>
 #include <functional>
 #include <numeric>
@@ -96,9 +101,24 @@ std::string records_text(const std::string& tag, int events) {
 class MergeTest : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(root.path() / "asteroid"); }
-    std::string part(int k, int n, const std::string& text) {
-        const fs::path p = dir.path() / ("occelmnt.abc-part" + std::to_string(k) + "of" + std::to_string(n));
-        std::ofstream(p, std::ios::binary) << text;
+    // A part of a run over 2023 as its shard writes it: the records, then the line of the run
+    // (left out for a part whose run did not finish).
+    static SearchRun run_of(const std::string& extension, double start_jd = 2459945.5) {
+        SearchRun r;
+        r.start_jd = start_jd;
+        r.end_jd = 2460315.5;
+        r.first_index = 1;
+        r.last_index = 1100;
+        r.min_diameter_km = 24;
+        r.occelmnt_extension = extension;
+        r.delta_t_hours = 69.2f / 3600;
+        return r;
+    }
+    std::string part(int k, int n, const std::string& text, const SearchRun& run = run_of("   "), bool finished = true,
+                     const std::string& name = "occelmnt.abc") {
+        const fs::path p = dir.path() / (name + "-part" + std::to_string(k) + "of" + std::to_string(n));
+        std::ofstream(p, std::ios::binary) << text
+                                           << (finished ? part_run_line(run, {k, n}, "0123456789abcdef") + "\r\n" : "");
         return p.string();
     }
     std::string read(const std::string& name) const {
@@ -122,9 +142,63 @@ TEST_F(MergeTest, PartsGoTogetherInTheOrderOfTheirNumbers) {
     m = merge_occelmnt_parts(files, "   ", parts);
     EXPECT_EQ(read("occelmnt"), a + b + c);
     std::ofstream(root.path() / "asteroid" / "occelmnt.abc", std::ios::binary) << records_text("old", 1);
-    m = merge_occelmnt_parts(files, "abc", parts);
+    const SearchRun abc = run_of("abc");
+    m = merge_occelmnt_parts(files, "abc", {part(3, 3, c, abc), part(1, 3, a, abc), part(2, 3, b, abc)});
     ASSERT_EQ(m.error, "");
     EXPECT_EQ(read("occelmnt.abc"), records_text("old", 1) + a + b + c);
+}
+
+// A merge killed while it added the parts to an existing occelmnt.EXT left it ending inside a
+// record. The parts are joined beside it and put in its place: killed at any moment, the file
+// is the old one or the whole new one.
+TEST_F(MergeTest, AMergeKilledPartWayLeavesTheFileWholeOldOrNew) {
+    const SearchRun abc = run_of("abc");
+    const std::string a = records_text("a", 10000), b = records_text("b", 10000);
+    const std::vector<std::string> parts = {part(1, 2, a, abc), part(2, 2, b, abc)};
+    const fs::path target = root.path() / "asteroid" / "occelmnt.abc";
+    const std::string old = records_text("old", 3);
+    int killed = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::ofstream(target, std::ios::binary) << old;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::Files own(root.path());
+            ::_exit(merge_occelmnt_parts(own, "abc", parts).error.empty() ? 0 : 1);
+        }
+        // Killed as soon as anything of the merge's writing shows: the file growing, or the
+        // scratch file beside it.
+        const fs::path scratch = target.string() + "$";
+        bool gone = false;
+        for (;;) {
+            std::error_code ec, scratch_ec;
+            const auto size = fs::file_size(target, ec);
+            const auto scratch_size = fs::file_size(scratch, scratch_ec);
+            if ((!ec && size != old.size()) || (!scratch_ec && scratch_size > 0)) {
+                ::kill(child, SIGKILL);
+                break;
+            }
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                gone = true;
+                break;
+            }
+        }
+        int status = 0;
+        if (!gone) {
+            ::waitpid(child, &status, 0);
+            killed += WIFSIGNALED(status) ? 1 : 0;
+        }
+        const std::string left = read("occelmnt.abc");
+        EXPECT_TRUE(left == old || left == old + a + b) << "attempt " << attempt << ": " << left.size() << " bytes of "
+                                                        << old.size() << " or " << (old + a + b).size();
+    }
+    EXPECT_GT(killed, 0) << "every merge ended before it was killed";
+    // The scratch file a kill left is no obstacle to the next merge.
+    std::ofstream(target, std::ios::binary) << old;
+    ASSERT_EQ(merge_occelmnt_parts(files, "abc", parts).error, "");
+    EXPECT_EQ(read("occelmnt.abc"), old + a + b);
+    EXPECT_FALSE(fs::exists(target.string() + "$"));
 }
 
 TEST_F(MergeTest, IncompleteOrMixedPartsWriteNothing) {
@@ -136,8 +210,9 @@ TEST_F(MergeTest, IncompleteOrMixedPartsWriteNothing) {
         {[&] { return std::vector{part(1, 3, whole), part(3, 3, whole)}; }, "part 2 of 3 is missing"},
         {[&] { return std::vector{part(1, 2, whole), part(1, 2, whole), part(2, 2, whole)}; }, "part 1 of 2 is given twice"},
         {[&] { return std::vector{part(1, 2, whole), part(2, 3, whole)}; }, "a part of 3, the others are parts of 2"},
-        {[&] { return std::vector{part(1, 2, whole), part(2, 2, cut)}; }, "its last record is cut short"},
-        {[&] { return std::vector{part(1, 2, short_record), part(2, 2, whole)}; }, "its last record is cut short"},
+        {[&] { return std::vector{part(1, 2, whole), part(2, 2, cut, run_of("   "), false)}; }, "its last record is cut short"},
+        {[&] { return std::vector{part(1, 2, short_record, run_of("   "), false), part(2, 2, whole)}; },
+         "its last record is cut short"},
         {[&] { return std::vector{(dir.path() / "occelmnt.abc").string()}; }, "not an OCCELMNT part"},
         {[&] { return std::vector{(dir.path() / "gone-part1of1").string()}; }, "cannot read"},
         // A directory by a part's name is no part (it was merged as an empty one).
@@ -147,6 +222,23 @@ TEST_F(MergeTest, IncompleteOrMixedPartsWriteNothing) {
          },
          "cannot read"},
         {[&] { return std::vector<std::string>{}; }, "no parts given"},
+        // A run stopped or killed between two records: whole records, but not the whole part.
+        {[&] { return std::vector{part(1, 2, whole), part(2, 2, whole, run_of("   "), false)}; },
+         "occelmnt.abc-part2of2: it does not end with the line of the run that wrote it, so its run did not finish: "
+         "run part 2 of 2 again"},
+        // The part 2 an earlier run left, beside the parts of a run whose shard 2 gave up.
+        {[&] { return std::vector{part(1, 2, whole, run_of("   ", 2460310.5)), part(2, 2, whole)}; },
+         "are parts of different runs (period JD 2459945.5 to 2460315.5, not period JD 2460310.5 to 2460315.5): run "
+         "part 2 of 2 again, or the others"},
+        {[&] { return std::vector{part(1, 2, whole, run_of("abc")), part(2, 2, whole, run_of("abc"))}; },
+         "a part of a run with extension \"abc\", not the extension \"\" of --ext"},
+        // A part renamed: its own line says which it is.
+        {[&] {
+             const std::string two = part(2, 2, whole);
+             fs::rename(two, dir.path() / "renamed-part1of2");
+             return std::vector{(dir.path() / "renamed-part1of2").string(), two + "x"};
+         },
+         "its last line says it is part 2 of 2"},
     };
     std::ofstream(dir.path() / "occelmnt.abc") << whole;
     for (const auto& c : cases) {
