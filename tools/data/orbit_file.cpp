@@ -68,6 +68,39 @@ private:
 
 std::string text_of(const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
 
+// The bytes one object of the export may take at most (each is about 600): the parser holds an
+// object whole until its end, and a file of one endless object would be held in memory whole.
+constexpr std::streamsize kLongestJsonObject = 16 << 20;
+
+// A stream buffer that passes another one's bytes on until more than kLongestJsonObject have
+// gone by since the last object taken, and then ends.
+class ObjectBudget : public std::streambuf {
+public:
+    explicit ObjectBudget(std::streambuf& source) : source_(source) {}
+    // An object was taken: the budget starts again from what is still unread.
+    void object_taken() { spent_ = egptr() - gptr(); }
+    bool exceeded() const { return exceeded_; }
+
+protected:
+    int_type underflow() override {
+        if (spent_ > kLongestJsonObject) {
+            exceeded_ = true;
+            return traits_type::eof();
+        }
+        const std::streamsize n = source_.sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        if (n <= 0) return traits_type::eof();
+        spent_ += n;
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::streambuf& source_;
+    std::streamsize spent_ = 0;
+    bool exceeded_ = false;
+    std::array<char, 1 << 16> buffer_{};
+};
+
 }  // namespace
 
 std::unique_ptr<std::istream> open_maybe_gzipped(const std::filesystem::path& path) {
@@ -103,9 +136,11 @@ std::optional<AsteroidElements> parse_mpc_json_orbit(const json& o) {
     return el;
 }
 
-OrbitFile read_mpc_json(std::istream& in) {
+OrbitFile read_mpc_json(std::istream& source) {
     OrbitFile out;
     NumberedOrbits kept;
+    ObjectBudget budget(*source.rdbuf());
+    std::istream in(&budget);
     // Each object of the top-level array is taken as soon as it is complete and then thrown
     // away, so memory stays that of one object.
     const json::parser_callback_t take = [&](int depth, json::parse_event_t event, json& parsed) {
@@ -115,10 +150,17 @@ OrbitFile read_mpc_json(std::istream& in) {
             if (const std::string why = impossible_orbit(*el); !why.empty()) out.refused.add(*el, why);
             else kept.keep(std::move(*el));
         }
+        budget.object_taken();
         return false;
     };
-    const json rest = json::parse(in, take);  // what remains once every object was taken: nothing
-    (void)rest;
+    try {
+        const json rest = json::parse(in, take);  // what remains once every object was taken: nothing
+        (void)rest;
+    } catch (const json::exception&) {
+        if (budget.exceeded())
+            throw json::other_error::create(501, "an object of more than 16 MB, which no orbit is", nullptr);
+        throw;
+    }
     out.numbered = kept.take();
     return out;
 }

@@ -114,6 +114,9 @@ TEST(OrbitFile, DamageIsReportedWithTheFileName) {
     const struct { const char* name; std::string bytes; const char* says; } cases[] = {
         {"cut.gz", gz.substr(0, gz.size() / 2), "damaged"},
         {"broken.json", "[{\"Number\":\"(1)\",", "not the MPC's JSON export"},
+        // The parser held an object whole: one endless name was memory without end.
+        {"endless.json", "[{\"Number\":\"(1)\",\"Name\":\"" + std::string(20 << 20, 'x') + "\"}]",
+         "an object of more than 16 MB, which no orbit is"},
     };
     for (const auto& c : cases) {
         write_plain(dir.path() / c.name, c.bytes);
