@@ -12,7 +12,7 @@
 #include "planets/path_exports.hpp"
 #include "planets/planet_contacts.hpp"
 #include "platform/cp437.hpp"
-#include "platform/file_replacement.hpp"
+#include "platform/whole_file.hpp"
 #include "platform/platform.hpp"
 #include "platform/zelmar_root.hpp"
 #include "review/selection.hpp"
@@ -63,8 +63,8 @@ const char* const kUsage =
     "2 wrong arguments, or no OCCELMNT with that extension.\n";
 
 // Whole or not at all: an earlier export stays as it was when the new one cannot be written.
-bool write_file(const std::string& path, const std::string& text) {
-    return platform::replace_file_contents(path, text) == 0;
+std::string write_file(const std::string& path, const std::string& text) {
+    return platform::write_whole_file(path, text);
 }
 
 }  // namespace
@@ -191,8 +191,8 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
         const auto report = [&](const std::optional<std::string>& file, const std::string& text, size_t count,
                                 const char* what) {
             if (!file) return;
-            if (!write_file(*file, text)) {
-                err << "zelmar3 path: cannot write " << *file << "\n";
+            if (const std::string fault = write_file(*file, text); !fault.empty()) {
+                err << "zelmar3 path: " << fault << "\n";
                 status = 1;
                 return;
             }

@@ -22,6 +22,7 @@
 #include "app/review_command.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal.hpp"
+#include "platform/whole_file.hpp"
 #include "platform/zelmar_root.hpp"
 
 namespace zelmar::app {
@@ -86,9 +87,7 @@ struct Options {
 };
 
 bool write_text_file(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
+    return platform::write_whole_file(path, text).empty();
 }
 
 // The suite's main program to start on leaving, if one is configured and there.

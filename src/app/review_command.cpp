@@ -11,6 +11,7 @@
 
 #include "app/batch_search.hpp"
 #include "platform/headless_platform.hpp"
+#include "platform/whole_file.hpp"
 #include "platform/zelmar_root.hpp"
 #include "review/defaults_file.hpp"
 #include "review/event_csv.hpp"
@@ -417,12 +418,11 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
             });
             std::stable_sort(rows.begin(), rows.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
-            std::ofstream file(*o.csv, std::ios::binary | std::ios::trunc);
-            file << review::event_csv_header() << "\r\n";
-            for (const auto& row : rows) file << row.second << "\r\n";
-            file.close();
-            if (!file) {
-                err << "zelmar3 review: cannot write " << *o.csv << "\n";
+            std::string text = review::event_csv_header() + "\r\n";
+            for (const auto& row : rows) text += row.second + "\r\n";
+            // Whole or not at all: an earlier CSV stays as it was when this one cannot be written.
+            if (const std::string fault = platform::write_whole_file(*o.csv, text); !fault.empty()) {
+                err << "zelmar3 review: " << fault << "\n";
                 return 1;
             }
             out << "csv: " << rows.size() << (rows.size() == 1 ? " event" : " events") << " in " << *o.csv << "\n";

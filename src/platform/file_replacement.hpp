@@ -3,7 +3,8 @@
 // (its name with "$" after it: "summary.abc$"), are forced to the disk and then take its place
 // in one step (a rename). Until then the file holds what it held, whatever happens part way: a
 // full disk, a crash, a kill. A scratch file that a killed program left behind is written over
-// by the next replacement of the same file.
+// by the next replacement of the same file. Files of the tree are given new contents through
+// Files::write_file_safely, files of the user's through write_whole_file (whole_file.hpp).
 #include <filesystem>
 #include <string_view>
 
@@ -32,16 +33,18 @@ public:
     void abandon();
 
     const std::filesystem::path& scratch_path() const { return scratch_; }
+    // The system's errno of the last failure, for messages (strerror).
+    int failed_errno() const { return failed_errno_; }
 
 private:
+    int failed(int code);  // notes errno, returns code
+
     int fd_ = -1;
     std::filesystem::path target_;
     std::filesystem::path scratch_;
     unsigned long long written_ = 0;  // bytes of the new contents
+    int failed_errno_ = 0;
 };
-
-// The file with exactly bytes in it, through a FileReplacement. 0 or the error code.
-int replace_file_contents(const std::filesystem::path& target, std::string_view bytes);
 
 // The scratch file beside a file that a FileReplacement of it writes.
 std::filesystem::path replacement_scratch_path(const std::filesystem::path& target);

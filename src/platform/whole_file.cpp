@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_replacement.hpp"
+
 namespace zelmar::platform {
 
 namespace fs = std::filesystem;
@@ -25,28 +27,9 @@ fs::path directory_of(const fs::path& path) {
 }  // namespace
 
 std::string write_whole_file(const fs::path& path, std::string_view bytes) {
-    std::string scratch = (directory_of(path) / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(scratch.data());
-    if (fd < 0) return failure(path, errno);
-    int error = 0;
-    for (size_t done = 0; done < bytes.size() && error == 0;) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error = errno;
-        else done += static_cast<size_t>(n);
-    }
-    // The file keeps the mode it had; a new one is readable by all (not mkstemp's 0600).
-    struct ::stat before {};
-    const mode_t mode = ::stat(path.c_str(), &before) == 0 ? (before.st_mode & 07777) : 0644;
-    if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(scratch.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(scratch.c_str());
-        return failure(path, error);
-    }
-    return {};
+    FileReplacement replacement;
+    if (replacement.begin(path) == 0 && replacement.write(bytes) == 0 && replacement.commit() == 0) return {};
+    return failure(path, replacement.failed_errno());
 }
 
 std::string whole_file_fault(const fs::path& path) {

@@ -1,7 +1,7 @@
 #pragma once
-// Files of the user's (outside the tree). One is written whole or not at all: the bytes go to a
-// scratch file beside it, are flushed to the disk, and take the file's place by a rename. An
-// earlier file of that name stays as it was when anything fails.
+// Files of the user's (outside the tree). One is written whole or not at all, through a
+// FileReplacement: the bytes go to a scratch file beside it, are flushed to the disk, and take
+// the file's place by a rename. An earlier file of that name stays as it was when anything fails.
 #include <filesystem>
 #include <optional>
 #include <string>

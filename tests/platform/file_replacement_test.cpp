@@ -1,4 +1,5 @@
 #include "platform/file_replacement.hpp"
+#include "platform/whole_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST(FileReplacement, KeepsTheFilesPermissionsAndLinksAndWritesThroughNoPlantedL
     const fs::path elsewhere = dir.path() / "elsewhere";
     write(elsewhere, "not ours");
     fs::create_symlink(elsewhere, dir.path() / "paths.kml$");
-    ASSERT_EQ(replace_file_contents(link, "new"), 0);
+    ASSERT_EQ(write_whole_file(link, "new"), "");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(bytes_of(real), "new");
     EXPECT_EQ(bytes_of(elsewhere), "not ours");
@@ -71,7 +72,7 @@ TEST(FileReplacement, KeepsTheFilesPermissionsAndLinksAndWritesThroughNoPlantedL
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     // A directory that is not there: an error, nothing made.
-    EXPECT_NE(replace_file_contents(dir.path() / "no" / "file", "x"), 0);
+    EXPECT_EQ(write_whole_file(dir.path() / "no" / "file", "x"), "cannot write " + (dir.path() / "no" / "file").string() + ": No such file or directory");
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/file_replacement.hpp"
-#include "platform/files.hpp"
+#include "platform/whole_file.hpp"
 
 namespace zelmar::data {
 
@@ -41,9 +40,7 @@ void Progress::finish() {
 
 void write_file_atomically(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
-    if (const int code = platform::replace_file_contents(path, bytes); code != 0)
-        throw std::runtime_error("cannot write " + path.string() + ": error " + std::to_string(code) + " (" +
-                                 platform::error_meaning(code) + ")");
+    if (const std::string fault = platform::write_whole_file(path, bytes); !fault.empty()) throw std::runtime_error(fault);
 }
 
 }  // namespace zelmar::data
