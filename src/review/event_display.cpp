@@ -90,10 +90,14 @@ std::string plot_fault(const EventView& e) {
         return std::string(f.name) + " on line " + std::to_string(f.line) + " reads " + number_shown(f.held) + why +
                ": the record is damaged";
     };
+    // The fields as held first: a value the review works out from a damaged one (the star's
+    // place of the date from T0) is no number either.
     for (const auto& f : fields)
-        if (!std::isfinite(f.taken)) return damaged(f, "");
+        if (!std::isfinite(static_cast<float>(f.held))) return damaged(f, "");
     // The limits the search writes within (T0 may round up to 24.0000).
     if (!(r.t0_hours >= 0 && r.t0_hours <= 24)) return damaged(fields[13], ", which is no hour of the day");
+    for (const auto& f : fields)
+        if (!std::isfinite(f.taken)) return damaged(f, "");
     for (const auto& f : {fields[2], fields[10], fields[12]})
         if (!(std::fabs(f.held) <= 90)) return damaged(f, ", beyond the poles");
     if (!e.is_planet && !shadow_makes_path(e.dx_per_hour, e.dy_per_hour))
@@ -288,8 +292,11 @@ std::string picture_name(const EventView& e) {
         name += clean;
     };
     const search::EventDate date = search::parse_event_date(e.date_text);
-    const long hour = std::lrint(std::floor(e.t0_hours));
-    const long minute = std::min(59L, static_cast<long>(std::floor((e.t0_hours - std::floor(e.t0_hours)) * 60)));
+    // A T0 that is no hour of the day (a damaged record, which the pass does not draw) names
+    // the picture 0000.
+    const float t0 = e.t0_hours >= 0 && e.t0_hours <= 24 ? e.t0_hours : 0;
+    const long hour = std::lrint(std::floor(t0));
+    const long minute = std::min(59L, static_cast<long>(std::floor((t0 - std::floor(t0)) * 60)));
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%ld-%02d-%02ld-%02ld%02ld", std::lrint(date.year), date.month, std::lrint(date.day),
                   hour, minute);

@@ -87,42 +87,48 @@ TEST_F(PlotPictures, ThePlotCommandWritesTheBytesOfTheMenusPictures) {
     }
 }
 
-// Irma's record with line 7 (T0 X0 Y0 dX dY) changed.
-std::string irma_with_line7(const std::string& line7) {
+// Irma's record with one line changed (5: ... diameter ...; 7: T0 X0 Y0 dX dY) and another
+// time, so that it is not passed over as the duplicate of the record before it.
+std::string irma_with(const std::string& old_line, const std::string& new_line, const std::string& time) {
     std::string text = kEvents;
-    const std::string old = " 21.9155    0.022    0.237  -5.953    0.560\r\n";
-    text.replace(text.find(old), old.size(), line7 + "\r\n");
+    text.replace(text.find(old_line), old_line.size(), new_line);
+    text.replace(text.find("21h 54.932m"), 11, time);
     return text.substr(0, text.find(" 2021 Jun 28"));
 }
+const char* const kLine5 = "13.2     69    6.5   1.617    -2.362      3.05";
+const char* const kLine7 = " 21.9155    0.022    0.237  -5.953    0.560";
 
-// A shadow that hardly moves had minute marks over 3 Earth radii of its travel (about 3.6e11
-// of them at 1e-9 an hour: memory until std::bad_alloc); a T0 of 1e300 was no number to
-// draw with. Each is named and left out; the events around them are drawn.
+// A shadow that hardly moves had minute marks over 3 Earth radii of its travel (3.6 million of
+// them for rates of 0.000, which the review takes as 0.0001 and 0; about 3.6e11 at 1e-9 an hour: memory until std::bad_alloc); a T0 or
+// a diameter of 1e300 was no number to draw with. Each is named and left out; the events
+// around them are drawn.
 TEST_F(PlotPictures, ARecordThatCannotBeDrawnIsNamedAndTheOthersAreDrawn) {
     std::ofstream(view->root() / "asteroid" / "occelmnt.bad", std::ios::binary)
-        << kEvents << irma_with_line7(" 21.9155    0.022    0.237   1e-9     1e-9") << [] {
-               // Another time than the record before: not passed over as its duplicate.
-               std::string t = irma_with_line7("   1e300    0.022    0.237  -5.953    0.560");
-               return t.replace(t.find("21h 54.932m"), 11, "21h 55.000m");
-           }();
+        << kEvents << irma_with(kLine7, " 21.9155    0.022    0.237   0.000    0.000", "21h 55.000m")
+        << irma_with(kLine5, "13.2  1e300    6.5   1.617    -2.362      3.05", "21h 56.000m")
+        << irma_with(kLine7, "   1e300    0.022    0.237  -5.953    0.560", "21h 57.000m")
+        << irma_with(kLine7, " 21.9155    0.022    0.237   1e-9     1e-9", "21h 58.000m");
     const auto plot = test_support::run_binary(
         ZELMAR3_BINARY, {"--root", view->root().string(), "plot", "--ext", "bad", "--site", "-3,40", "--distance", "",
                          "--out", out.path().string()});
     EXPECT_EQ(plot.status, 1) << plot.output;
     EXPECT_NE(plot.output.find("the event of 2026 Jan 21, 177 Irma, PPM 170651 is not drawn: its shadow moves "
-                               "1.41421e-09 Earth radii an hour (dX and dY on line 7 read 1e-09 and 1e-09): a motion "
+                               "0.0001 Earth radii an hour (dX and dY on line 7 read 0 and 0): a motion "
                                "that makes no path"),
               std::string::npos)
         << plot.output;
-    EXPECT_NE(plot.output.find("is not drawn: T0 on line 7 reads 1e+300: the record is damaged"), std::string::npos)
+    EXPECT_NE(plot.output.find("is not drawn: the diameter on line 5 reads 1e+300: the record is damaged"),
+              std::string::npos)
         << plot.output;
     EXPECT_NE(plot.output.find("2 pictures"), std::string::npos) << plot.output;
 
-    // F8 says the same on the text screen and goes on to the next event after a key.
+    // F8 for a blank place (every event passes) says the same on the text screen and goes on
+    // to the next event after a key: the T0 of 1e300 and the motion of 1e-9 among them.
     const fs::path screens = out.path() / "screens";
     const auto menu = test_support::run_binary(
-        ZELMAR3_BINARY, {"--root", view->root().string(), "--keys", "{F4}fbad{ENTER}{F1}-3{ENTER}40{ENTER}{F4}    {ENTER}{F8}        ",
-                         "--screens-out", screens.string()});
+        ZELMAR3_BINARY, {"--root", view->root().string(), "--keys",
+                         "{F4}fbad{ENTER}{F1}    {ENTER}   {ENTER}{F4}    {ENTER}{F8}            ", "--screens-out",
+                         screens.string()});
     ASSERT_EQ(menu.status, 0) << menu.output;
     std::vector<fs::path> shown;
     for (const auto& e : fs::directory_iterator(screens)) shown.push_back(e.path());
@@ -132,9 +138,10 @@ TEST_F(PlotPictures, ARecordThatCannotBeDrawnIsNamedAndTheOthersAreDrawn) {
         const std::string text = path.extension() == ".png" ? "" : bytes_of(path);
         if (path.extension() == ".png") kinds.push_back("picture");
         else if (text.find("177 Irma, PPM 170651 is not drawn: its") != std::string::npos) kinds.push_back("no path");
-        else if (text.find("is not drawn: T0 on") != std::string::npos) kinds.push_back("damaged");
+        else if (text.find("diameter on line 5 reads") != std::string::npos) kinds.push_back("diameter");
+        else if (text.find("is not drawn: T0 on") != std::string::npos) kinds.push_back("T0");
     }
-    EXPECT_EQ(kinds, (std::vector<std::string>{"picture", "picture", "no path", "damaged"}));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"picture", "picture", "no path", "diameter", "T0", "no path"}));
 }
 
 TEST(PlotCommand, RefusesWhatItCannotDo) {

@@ -141,7 +141,7 @@ TEST(PathMinuteMarks, AMotionThatMakesNoPathHasNone) {
     const float nan = std::nanf(""), inf = INFINITY;
     const struct { float dx, dy, t0; bool moves, marks; } cases[] = {
         {1e-9f, 1e-9f, 13.25f, false, false},     // would be 3.6e11 marks
-        {0.0001f, 0.0001f, 13.25f, false, false}, // both rates 0 in the file (the review makes them 0.0001)
+        {0.0001f, 0, 13.25f, false, false},       // both rates 0 in the file (the review makes dX 0.0001)
         {0.0003f, 0.0003f, 13.25f, false, false},
         {nan, 1, 13.25f, false, false},
         {inf, 0, 13.25f, false, false},
