@@ -70,7 +70,12 @@ stop_daemons() {
     fi
     echo "stopped $name (PID $pid)"
   done
-  left="$(LC_ALL=C comm -13 <(echo "$before") <(running_daemons))"
+  # A job step's slurmstepd may take a moment to end after its slurmd: wait up to 10 s for it.
+  for _ in $(seq 50); do
+    left="$(LC_ALL=C comm -13 <(echo "$before") <(running_daemons))"
+    [ -n "$left" ] || break
+    sleep 0.2
+  done
   if [ -n "$left" ]; then
     echo "slurm-test: FAILED: still running after the stop: $left" >&2
     status=1
