@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <ostream>
+#include <set>
 
 #include "app/local_command.hpp"
 #include "app/plot_command.hpp"
 #include "planets/path_geometry.hpp"
 #include "platform/time_zone.hpp"
 #include "report/report_writer.hpp"
+#include "review/event_display.hpp"
 #include "review/world_map_file.hpp"
 #include "ui/formats.hpp"
 
@@ -140,6 +142,19 @@ int run_report_command(const std::optional<std::string>& root_option, const std:
         report::Report r;
         r.sites = *sites;
         r.rows = std::move(found.rows);
+        // A damaged record is named and left out, as the plot pass leaves it out: its picture
+        // and path would be drawn from numbers that are none.
+        bool left_out = false;
+        std::set<std::string> named;
+        std::erase_if(r.rows, [&](const local::LocalRow& row) {
+            const std::string fault = review::plot_fault(row.event);
+            if (fault.empty()) return false;
+            if (named.insert(row.event.date_text + "|" + row.event.time_text + "|" + row.event.object_text).second)
+                err << "zelmar3 report: " << row.object << " on" << row.event.date_text << ": " << fault
+                    << "; left out\n";
+            left_out = true;
+            return true;
+        });
         r.zone = o.zone;
         r.occelmnt = "occelmnt." + ui::trimmed(o.extension);
         if (ui::trimmed(o.extension).empty()) r.occelmnt = "occelmnt";
@@ -172,7 +187,7 @@ int run_report_command(const std::optional<std::string>& root_option, const std:
         err << "zelmar3 report: " << r.events.size() << (r.events.size() == 1 ? " event, " : " events, ") << r.rows.size()
             << (r.rows.size() == 1 ? " row" : " rows") << " for " << sites->size()
             << (sites->size() == 1 ? " station" : " stations") << " in " << *o.out_dir << "\n";
-        return found.whole ? 0 : 1;
+        return found.whole && !left_out ? 0 : 1;
     } catch (const platform::FatalError& e) {
         err << "zelmar3 report: " << e.message_with_path() << "\n";
         return 1;

@@ -10,6 +10,7 @@
 #include "report/report_pages.hpp"
 #include "report/report_writer.hpp"
 #include "report/world_geojson.hpp"
+#include "review/review_fixture.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -210,6 +211,29 @@ TEST(ReportCommand, RefusesWhatItCannotDoAndLeavesOtherDirectoriesAlone) {
     const auto help = test_support::run_binary(ZELMAR3_BINARY, {"report", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--out DIR"), std::string::npos);
+}
+
+TEST(ReportCommand, ADamagedRecordIsNamedAndLeftOut) {
+    // A diameter of 1e300 passes the selection at a site (the shadow covers it) but is no 32-bit
+    // number: the plot pass names such a record instead of drawing it, and so does the report.
+    test_support::TempDir tmp;
+    const fs::path root = tmp.path() / "root";
+    fs::create_directories(root / "asteroid");
+    auto good = review::test::at_j2000(review::test::asteroid_event());
+    good.star_dec_degrees = 0;
+    auto damaged = good;
+    damaged.object_text = "433 Eros";
+    damaged.object_diameter_km = 1e300;
+    std::ofstream(root / "asteroid" / "occelmnt.d", std::ios::binary) << review::test::occelmnt_text({good, damaged});
+    const std::string out = (tmp.path() / "out").string();
+    const auto r = test_support::run_binary(ZELMAR3_BINARY, {"--root", root.string(), "report", "--ext", "d", "--site",
+                                                             "0,0", "--mag-drop", "0", "--out", out});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("(433) Eros on 2000 Jan 1 : "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("left out"), std::string::npos) << r.output;
+    const std::string index = bytes_of(fs::path(out) / "index.html");
+    EXPECT_NE(index.find("(91) Aegina"), std::string::npos);
+    EXPECT_EQ(index.find("(433) Eros"), std::string::npos);
 }
 
 }  // namespace
