@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <list>
+#include <functional>
+#include <iterator>
+#include <string_view>
 #include <ostream>
 
 #include "app/batch_search.hpp"
@@ -12,7 +15,7 @@
 #include "planets/path_exports.hpp"
 #include "planets/planet_contacts.hpp"
 #include "platform/cp437.hpp"
-#include "platform/whole_file.hpp"
+#include "platform/file_replacement.hpp"
 #include "platform/platform.hpp"
 #include "platform/zelmar_root.hpp"
 #include "review/selection.hpp"
@@ -62,9 +65,71 @@ const char* const kUsage =
     "record (the outputs hold the events before it) or an output could not be written;\n"
     "2 wrong arguments, or no OCCELMNT with that extension.\n";
 
-// Whole or not at all: an earlier export stays as it was when the new one cannot be written.
-std::string write_file(const std::string& path, const std::string& text) {
-    return platform::write_whole_file(path, text);
+// An output of the command written as the events come: its head when it is begun, each
+// event's part appended (parts that are not empty joined by `joiner`), its tail at the end. No
+// document is held in memory, and adding a part costs its own length. The file is written
+// whole or not at all: the bytes go to a scratch file beside it that takes its place only when
+// the document is whole, so an earlier export stays as it was when the new one fails.
+class ExportFile {
+public:
+    ExportFile(const std::optional<std::string>& path, std::string_view head, std::string_view joiner,
+               std::string_view tail)
+        : path_(path), joiner_(joiner), tail_(tail) {
+        if (!path_) return;
+        failed_ = replacement_.begin(*path_) != 0 || replacement_.write(head) != 0;
+    }
+    bool wanted() const { return path_.has_value(); }
+    void add(std::string_view part) {
+        if (!path_ || failed_ || part.empty()) return;
+        if (!first_) failed_ = replacement_.write(joiner_) != 0;
+        if (!failed_) failed_ = replacement_.write(part) != 0;
+        first_ = false;
+    }
+    // Ends the document and puts it in the file's place: empty when done, else why not.
+    std::string finish() {
+        if (!path_ || finished_) return {};
+        finished_ = true;
+        if (!failed_ && replacement_.write(tail_) == 0 && replacement_.commit() == 0) return {};
+        const int error = replacement_.failed_errno();
+        replacement_.abandon();
+        return "cannot write " + *path_ + (error ? std::string(": ") + std::strerror(error) : std::string());
+    }
+    // Leaves the file as it was.
+    void abandon() {
+        finished_ = true;
+        replacement_.abandon();
+    }
+    const std::optional<std::string>& path() const { return path_; }
+
+private:
+    std::optional<std::string> path_;
+    std::string_view joiner_, tail_;
+    platform::FileReplacement replacement_;
+    bool failed_ = false, first_ = true, finished_ = false;
+};
+
+std::string csv_head(const char* header) { return std::string(header) + "\r\n"; }
+
+void add_rows(ExportFile& file, const std::vector<std::string>& rows) {
+    for (const std::string& row : rows) file.add(row + "\r\n");
+}
+
+// Two outputs that name one file would write over each other as they go.
+std::string same_file_error(const PathCommandOptions& o) {
+    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+        {"--kml", &o.kml}, {"--geojson", &o.geojson}, {"--csv", &o.csv}, {"--contacts-csv", &o.contacts_csv}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        for (size_t j = i + 1; j < std::size(outputs); ++j) {
+            if (!*outputs[i].second || !*outputs[j].second) continue;
+            std::error_code ec;
+            const fs::path a = fs::weakly_canonical(**outputs[i].second, ec);
+            const fs::path b = fs::weakly_canonical(**outputs[j].second, ec);
+            if (a == b)
+                return std::string(outputs[i].first) + " and " + outputs[j].first + " name the same file " +
+                       **outputs[i].second;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -120,6 +185,10 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
         err << "zelmar3 path: " << parsed.error << "\n(zelmar3 path --help says more)\n";
         return 2;
     }
+    if (const std::string same = same_file_error(o); !same.empty()) {
+        err << "zelmar3 path: " << same << "\n(zelmar3 path --help says more)\n";
+        return 2;
+    }
     const std::unique_ptr<platform::Platform> platform =
         command_platform(o.root ? o.root : root_option, o.extension, "path", err);
     if (!platform) return 2;
@@ -129,83 +198,89 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
     apply_shift_options(p.files, o.extension, o.shift, values);
     int status = 0;
 
-    // The events a pass of the menu takes, in the order of the file.
-    const auto selected = [&](review::PassKind kind, review::EventUse wanted) {
-        std::list<review::EventView> events;
+    // Each event is listed and exported as its pass takes it, in the order of the file.
+    const auto pass = [&](review::PassKind kind, review::EventUse wanted,
+                          const std::function<void(const review::EventView&)>& each) {
         const auto take = [&](const review::EventView& e, review::EventUse use) {
-            if (use == wanted) events.push_back(e);
+            if (use == wanted) each(e);
         };
-        const bool whole = run_command_pass(p, o.extension, kind, values, take, "path", err);
-        if (!whole) status = 1;
-        return events;
+        if (!run_command_pass(p, o.extension, kind, values, take, "path", err)) status = 1;
     };
 
+    ExportFile kml(o.kml, planets::kml_head(), "", planets::kml_tail());
+    ExportFile geojson(o.geojson, planets::geojson_head(), planets::geojson_joiner(), planets::geojson_tail());
+    ExportFile csv(o.csv, csv_head(planets::kPathCsvHeader), "", "");
+    ExportFile contacts_csv(o.contacts_csv, csv_head(planets::kContactCsvHeader), "", "");
+    size_t asteroid_events = 0, path_points = 0, contacts = 0;
     try {
         // Asteroid events: the pass of key "n".
-        const std::list<review::EventView> asteroids = selected(review::PassKind::path, review::EventUse::list_path);
-        std::list<planets::EventPath> paths;
-        std::vector<planets::PathExportItem> items;
-        std::vector<std::string> path_rows;
-        for (const review::EventView& e : asteroids) {
+        pass(review::PassKind::path, review::EventUse::list_path, [&](const review::EventView& e) {
             const review::ReviewValues v = review::values_for_event(values, e.date_text, e.object_text);
-            paths.push_back(planets::event_path(planets::path_elements(e), e.object_diameter_km, v.path_shift_sigma_x,
-                                                v.path_shift_sigma_y));
-            items.push_back({&e, &paths.back()});
-            const planets::PathListing listing = planets::path_listing(e, paths.back());
+            const planets::EventPath path = planets::event_path(planets::path_elements(e), e.object_diameter_km,
+                                                                v.path_shift_sigma_x, v.path_shift_sigma_y);
+            const planets::PathListing listing = planets::path_listing(e, path);
             out << platform::cp437_to_utf8(listing.title) << "\n" << planets::kPathHeader << "\n";
             for (const std::string& line : listing.lines) out << line << "\n";
             out << "\n";
-            const std::vector<std::string> rows = planets::path_csv_rows(e, paths.back());
-            path_rows.insert(path_rows.end(), rows.begin(), rows.end());
-        }
+            ++asteroid_events;
+            if (kml.wanted()) kml.add(planets::kml_folder(e, path));
+            if (geojson.wanted()) geojson.add(planets::geojson_features(e, path));
+            if (csv.wanted()) {
+                const std::vector<std::string> rows = planets::path_csv_rows(e, path);
+                add_rows(csv, rows);
+                path_points += rows.size();
+            }
+        });
 
         // Planet events: the pass of key "o", at the site.
-        std::vector<std::string> contact_rows;
         const review::ReviewCriteria& c = values.criteria;
         const bool have_site =
             !review::is_blank_field(c.longitude_text, 4) && !review::is_blank_field(c.latitude_text, 3);
-        const std::list<review::EventView> planet_events =
-            selected(review::PassKind::planet_contacts, review::EventUse::planet_contacts);
-        if (!planet_events.empty() && !have_site) {
-            err << "zelmar3 path: " << planet_events.size()
-                << " planet events without contact times: they need the site (--site LON,LAT)\n";
-        } else if (!planet_events.empty()) {
-            out << "    Date     Planet      Star    Mag     UT       Star  Sun\n";
-            for (const review::EventView& e : planet_events) {
-                const std::vector<planets::Contact> contacts = planets::planet_contacts(
-                    planets::contact_geometry(e), values.observer_longitude(), values.observer_latitude());
-                for (const planets::Contact& k : contacts) {
-                    const planets::ContactLineParts parts = planets::contact_line_parts(e, k);
-                    if (k.no_solution != planets::NoSolution::none)
-                        out << platform::cp437_to_utf8(parts.date + parts.planet + parts.star)
-                            << planets::no_solution_text(k.no_solution) << "\n";
-                    else if (k.listed())
-                        out << platform::cp437_to_utf8(parts.text()) << "\n";
-                }
-                const std::vector<std::string> rows =
-                    planets::contact_csv_rows(e, contacts, values.observer_longitude(), values.observer_latitude());
-                contact_rows.insert(contact_rows.end(), rows.begin(), rows.end());
+        size_t planet_events = 0;
+        pass(review::PassKind::planet_contacts, review::EventUse::planet_contacts, [&](const review::EventView& e) {
+            if (!have_site) {
+                ++planet_events;
+                return;
             }
-        }
+            if (planet_events++ == 0) out << "    Date     Planet      Star    Mag     UT       Star  Sun\n";
+            const std::vector<planets::Contact> listed = planets::planet_contacts(
+                planets::contact_geometry(e), values.observer_longitude(), values.observer_latitude());
+            for (const planets::Contact& k : listed) {
+                const planets::ContactLineParts parts = planets::contact_line_parts(e, k);
+                if (k.no_solution != planets::NoSolution::none)
+                    out << platform::cp437_to_utf8(parts.date + parts.planet + parts.star)
+                        << planets::no_solution_text(k.no_solution) << "\n";
+                else if (k.listed())
+                    out << platform::cp437_to_utf8(parts.text()) << "\n";
+            }
+            const std::vector<std::string> rows =
+                planets::contact_csv_rows(e, listed, values.observer_longitude(), values.observer_latitude());
+            add_rows(contacts_csv, rows);
+            contacts += rows.size();
+        });
+        if (planet_events > 0 && !have_site)
+            err << "zelmar3 path: " << planet_events
+                << " planet events without contact times: they need the site (--site LON,LAT)\n";
 
-        const auto report = [&](const std::optional<std::string>& file, const std::string& text, size_t count,
-                                const char* what) {
-            if (!file) return;
-            if (const std::string fault = write_file(*file, text); !fault.empty()) {
+        const auto report = [&](ExportFile& file, size_t count, const char* what) {
+            if (!file.wanted()) return;
+            if (const std::string fault = file.finish(); !fault.empty()) {
                 err << "zelmar3 path: " << fault << "\n";
                 status = 1;
                 return;
             }
-            err << count << " " << what << (count == 1 ? "" : "s") << " in " << *file << "\n";
+            err << count << " " << what << (count == 1 ? "" : "s") << " in " << *file.path() << "\n";
         };
-        report(o.kml, planets::kml_document(items), items.size(), "asteroid event");
-        report(o.geojson, planets::geojson_document(items), items.size(), "asteroid event");
-        report(o.csv, planets::csv_document(planets::kPathCsvHeader, path_rows), path_rows.size(), "path point");
-        report(o.contacts_csv, planets::csv_document(planets::kContactCsvHeader, contact_rows), contact_rows.size(), "contact");
-        if (!o.contacts_csv && !contact_rows.empty() && o.csv)
-            err << "zelmar3 path: " << contact_rows.size()
+        report(kml, asteroid_events, "asteroid event");
+        report(geojson, asteroid_events, "asteroid event");
+        report(csv, path_points, "path point");
+        report(contacts_csv, contacts, "contact");
+        if (!o.contacts_csv && contacts > 0 && o.csv)
+            err << "zelmar3 path: " << contacts
                 << " planet contacts are not in the CSV of the paths: --contacts-csv FILE writes them\n";
     } catch (const platform::FatalError& e) {
+        // Nothing is put in place: the earlier exports stay as they were.
+        for (ExportFile* file : {&kml, &geojson, &csv, &contacts_csv}) file->abandon();
         err << "zelmar3 path: " << e.what() << "\n";
         return 1;
     }

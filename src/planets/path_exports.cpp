@@ -24,6 +24,7 @@ constexpr std::string_view kKmlTail = "</Document>\n</kml>\n";
 
 constexpr std::string_view kGeoJsonHead = "{\"type\": \"FeatureCollection\", \"features\": [\n";
 constexpr std::string_view kGeoJsonTail = "\n]}\n";
+constexpr std::string_view kGeoJsonJoiner = ",\n";
 
 std::string trimmed(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -279,14 +280,29 @@ std::string geojson_features(const review::EventView& e, const EventPath& path) 
 }
 
 std::string geojson_with_features(std::string_view existing, std::string_view features) {
-    return with_addition(existing, kGeoJsonHead, kGeoJsonTail, features, features.empty() ? "" : ",\n");
+    return with_addition(existing, kGeoJsonHead, kGeoJsonTail, features, features.empty() ? "" : kGeoJsonJoiner);
 }
 
+// The features of every event joined once, in the order given: the text that adding them one
+// by one to a new document makes.
 std::string geojson_document(const std::vector<PathExportItem>& items) {
-    std::string doc = std::string(kGeoJsonHead) + std::string(kGeoJsonTail);
-    for (const PathExportItem& item : items) doc = geojson_with_features(doc, geojson_features(*item.event, *item.path));
-    return doc;
+    std::string doc(kGeoJsonHead);
+    bool first = true;
+    for (const PathExportItem& item : items) {
+        const std::string features = geojson_features(*item.event, *item.path);
+        if (features.empty()) continue;
+        if (!first) doc += kGeoJsonJoiner;
+        doc += features;
+        first = false;
+    }
+    return doc += kGeoJsonTail;
 }
+
+std::string_view kml_head() { return kKmlHead; }
+std::string_view kml_tail() { return kKmlTail; }
+std::string_view geojson_head() { return kGeoJsonHead; }
+std::string_view geojson_tail() { return kGeoJsonTail; }
+std::string_view geojson_joiner() { return kGeoJsonJoiner; }
 
 const char* const kPathCsvHeader =
     "date,object,star,ut,ut_hours,longitude,latitude,north_limit_longitude,north_limit_latitude,"

@@ -49,11 +49,20 @@ std::string kml_folder(const review::EventView& event, const EventPath& path);
 // when `existing` is empty or not one of ours.
 std::string kml_with_folder(std::string_view existing, std::string_view folder);
 
+// The text a KML document of ours begins and ends with; the folders go between them.
+std::string_view kml_head();
+std::string_view kml_tail();
+
 // GeoJSON: a FeatureCollection of LineString features (one per run of each line) and a Point
 // feature at the closest approach, per event.
 std::string geojson_document(const std::vector<PathExportItem>& items);
 std::string geojson_features(const review::EventView& event, const EventPath& path);  // comma-separated
 std::string geojson_with_features(std::string_view existing, std::string_view features);
+// Its head and tail, and what goes between the features of two events (an event without a
+// feature adds nothing, not even that).
+std::string_view geojson_head();
+std::string_view geojson_tail();
+std::string_view geojson_joiner();
 
 // CSV: one row per listed point of the centre line.
 extern const char* const kPathCsvHeader;

@@ -182,6 +182,52 @@ TEST_F(PathCommandTest, ShiftMovesThePathAndItsSigmaAddsTheOneSigmaLines) {
     EXPECT_NE(text.find("<name>south 1-sigma</name>"), std::string::npos);
 }
 
+// The command writes its exports as the events come; the files must be those that adding the
+// events one at a time to a new document makes (as key "n" adds each beside its path file),
+// an event whose shadow misses the Earth included: it has a KML folder but no GeoJSON feature.
+TEST_F(PathCommandTest, ExportsWrittenAsTheEventsComeAreTheDocumentsOfTheEventsAddedOneByOne) {
+    auto iris = review::test::asteroid_event("7 Iris", 41.5);
+    auto miss = review::test::asteroid_event("15 Eunomia", 12.0);
+    miss.y0 = 3;  // the shadow passes 3 Earth radii from the centre
+    auto thalia = review::test::asteroid_event("23 Thalia", 55.1);
+    thalia.dy_per_hour = 0.4f;
+    const std::vector<search::EventRecord> events = {review::test::asteroid_event(), iris, miss, thalia};
+    std::ofstream(root_.path() / "asteroid" / "occelmnt.str", std::ios::binary) << review::test::occelmnt_text(events);
+    const fs::path kml = root_.path() / "e.kml", geojson = root_.path() / "e.geojson", csv = root_.path() / "e.csv";
+    const auto run = test_support::run_binary(
+        ZELMAR3_BINARY, {"--root", root_.path().string(), "path", "--ext", "str", "--kml", kml.string(), "--geojson",
+                         geojson.string(), "--csv", csv.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("4 asteroid events in " + kml.string()), std::string::npos) << run.output;
+
+    std::string kml_expected, geojson_expected, csv_expected = std::string(planets::kPathCsvHeader) + "\r\n";
+    size_t without_features = 0;
+    for (const search::EventRecord& record : events) {
+        const review::EventView view = review::test::view_of(record);
+        const planets::EventPath path = planets::event_path(planets::path_elements(view), view.object_diameter_km, 0, 0);
+        kml_expected = planets::kml_with_folder(kml_expected, planets::kml_folder(view, path));
+        const std::string features = planets::geojson_features(view, path);
+        without_features += features.empty();
+        geojson_expected = planets::geojson_with_features(geojson_expected, features);
+        for (const std::string& row : planets::path_csv_rows(view, path)) csv_expected += row + "\r\n";
+    }
+    ASSERT_EQ(without_features, 1u);  // the joiner rule is met
+    EXPECT_EQ(file(kml), kml_expected);
+    EXPECT_EQ(file(geojson), geojson_expected);
+    EXPECT_EQ(file(csv), csv_expected);
+    // The in-memory document of the same events is the same text.
+    std::vector<review::EventView> views;
+    std::vector<planets::EventPath> paths;
+    for (const search::EventRecord& record : events) {
+        views.push_back(review::test::view_of(record));
+        paths.push_back(planets::event_path(planets::path_elements(views.back()), views.back().object_diameter_km, 0, 0));
+    }
+    std::vector<planets::PathExportItem> items;
+    for (size_t i = 0; i < views.size(); ++i) items.push_back({&views[i], &paths[i]});
+    EXPECT_EQ(planets::geojson_document(items), geojson_expected);
+    EXPECT_EQ(planets::kml_document(items), kml_expected);
+}
+
 TEST_F(PathCommandTest, WrongArgumentsAreRefused) {
     const struct {
         std::vector<std::string> args;
@@ -193,6 +239,7 @@ TEST_F(PathCommandTest, WrongArgumentsAreRefused) {
         {{"--site", "1"}, "--site needs LON,LAT"},
         {{"--shift", "1"}, "--shift needs two numbers"},
         {{"--shift-sigma", "0.1,-0.1"}, "not negative"},
+        {{"--kml", "same", "--csv", "./same"}, "--kml and --csv name the same file"},
     };
     for (const auto& c : cases) {
         const auto run = path(c.args);
