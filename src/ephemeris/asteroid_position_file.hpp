@@ -9,6 +9,7 @@
 //   offset 150  8    distance_au, geocentric distance, fixed-point text
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "elements/asteroid_record.hpp"
 
@@ -23,6 +24,14 @@ struct AsteroidPositionRecord {
     std::string ra_hours = std::string(11, ' ');
     std::string dec_degrees = std::string(11, ' ');
     std::string distance_au = std::string(8, ' ');
+};
+
+// What an integration for a batch job leaves in memory instead of the two files: the bytes
+// of asteroid.tmp's one record and of asteroid.pos's records (record k at k - 1), each of
+// its file's record length, as the files would hold them.
+struct IntegratedPositions {
+    std::vector<std::string> scratch_records;  // one at most
+    std::vector<std::string> records;
 };
 
 std::string encode_position_record(const AsteroidPositionRecord& record);

@@ -87,9 +87,20 @@ double mean_anomaly_from_perihelion(platform::Platform& p, const elements::Aster
     return m0;
 }
 
+// Empties asteroid.pos (or the records kept in its place).
+void empty_positions(platform::Platform& p, IntegratedPositions* memory) {
+    if (memory) {
+        memory->records.clear();
+        return;
+    }
+    p.files.remove(kAsteroidPositionFile);
+    platform::RecordFile empty;
+    p.files.open_record_file(kAsteroidPositionFile, kAsteroidPositionRecordLength, empty);
+}
+
 // Tells the user which table the dates need, and empties asteroid.pos. True when Escape was
 // pressed while the message stood: a run of many asteroids must not be held there for each.
-bool report_missing_table(platform::Platform& p, int code, double jd) {
+bool report_missing_table(platform::Platform& p, int code, double jd, IntegratedPositions* memory) {
     const long block = planet_table_block(jd);
     const std::string table = planet_table_file(block);
     const std::string fault = code == platform::err::kFileNotFound ? std::string() : planet_table_fault(p.files, block);
@@ -97,21 +108,56 @@ bool report_missing_table(platform::Platform& p, int code, double jd) {
     ui::print_at(p.console, 41, 1, ("Planetary coordinates " + table + what + " - asteroid skipped").substr(0, 79), 12);
     const bool escaped = !p.pause_unless_key(2, "\x1b").empty();
     ui::print_at(p.console, 41, 1, std::string(79, ' '), 7);
-    p.files.remove(kAsteroidPositionFile);
-    platform::RecordFile empty;
-    p.files.open_record_file(kAsteroidPositionFile, kAsteroidPositionRecordLength, empty);
+    empty_positions(p, memory);
     return escaped;
 }
 
 // Tells the user why the record cannot be integrated, and empties asteroid.pos.
-void report_damaged_record(platform::Platform& p, long index, const std::string& fault) {
+void report_damaged_record(platform::Platform& p, long index, const std::string& fault, IntegratedPositions* memory) {
     ui::print_at(p.console, 41, 1, ("Record " + std::to_string(index) + ": " + fault + " - asteroid skipped").substr(0, 79), 12);
     p.pause_seconds(2);
     ui::print_at(p.console, 41, 1, std::string(79, ' '), 7);
-    p.files.remove(kAsteroidPositionFile);
-    platform::RecordFile empty;
-    p.files.open_record_file(kAsteroidPositionFile, kAsteroidPositionRecordLength, empty);
+    empty_positions(p, memory);
 }
+
+// A pass's output: its record file, or for a batch job the bytes kept in memory (record k at
+// k - 1), each cut or padded with blanks to the record length as the file writes it.
+class PassOutput {
+public:
+    PassOutput(platform::Platform& p, const char* name, int length, std::vector<std::string>* memory)
+        : length_(length), memory_(memory) {
+        if (memory_) {
+            memory_->clear();
+            return;
+        }
+        // The last asteroid's output is emptied where it lies, or else removed and made anew.
+        if (!p.files.open_record_file_emptied_in_place(name, length, file_)) p.files.remove(name);
+        name_ = name;
+    }
+    // Made anew when it could not be emptied in place (after the input is open, as before).
+    void open(platform::Platform& p) {
+        if (!memory_ && !file_.is_open()) p.files.open_record_file(name_, length_, file_);
+    }
+    void write(long k, std::string_view data) {
+        if (!memory_) {
+            file_.write(k, data);
+            return;
+        }
+        std::string bytes(data.substr(0, static_cast<size_t>(length_)));
+        bytes.resize(static_cast<size_t>(length_), ' ');
+        if (memory_->size() < static_cast<size_t>(k)) memory_->resize(static_cast<size_t>(k), std::string(static_cast<size_t>(length_), '\0'));
+        (*memory_)[static_cast<size_t>(k - 1)] = std::move(bytes);
+    }
+    void close() {
+        if (!memory_) file_.close();
+    }
+
+private:
+    int length_;
+    std::vector<std::string>* memory_;
+    const char* name_ = nullptr;
+    platform::RecordFile file_;
+};
 
 enum class PassOutcome { done, skipped, table_missing, damaged, stopped };
 
@@ -121,24 +167,38 @@ constexpr double kGaussK = 0.01720209895;
 // sphere is about 0.04 AU; no asteroid's elements are given at such an approach).
 constexpr double kSamePlanetAu = 0.05;
 
+// One pass. With memory (a batch job), asteroid.tmp and asteroid.pos are the bytes kept there,
+// and the screen nobody sees is not drawn.
 PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<EarthApproach>& closest,
-                     PlanetMasses& masses) {
+                     PlanetMasses& masses, IntegratedPositions* memory) {
     platform::Console& con = p.console;
-    con.set_colour(7, 0);
-    con.clear();
-    platform::RecordFile input, output;
-    // The last asteroid's output is emptied where it lies, or else removed and made anew.
-    if (!p.files.open_record_file_emptied_in_place(pass.output_file, pass.output_length, output))
-        p.files.remove(pass.output_file);
-    p.files.open_record_file(pass.input_file, elements::kAsteroidRecordLength, input);
-    if (!output.is_open()) p.files.open_record_file(pass.output_file, pass.output_length, output);
-    const elements::AsteroidRecord record = elements::read_record(input, pass.input_record);
-    input.close();
+    const bool drawn = memory == nullptr;
+    if (drawn) {
+        con.set_colour(7, 0);
+        con.clear();
+    }
+    // The second pass starts from the first one's elements, in asteroid.tmp.
+    const bool input_in_memory = memory && pass.number == 2;
+    PassOutput output(p, pass.output_file, pass.output_length,
+                      memory ? (pass.number == 1 ? &memory->scratch_records : &memory->records) : nullptr);
+    elements::AsteroidRecord record;
+    if (input_in_memory) {
+        record = elements::decode_record(memory->scratch_records.empty()
+                                             ? std::string(static_cast<size_t>(elements::kAsteroidRecordLength), '\0')
+                                             : memory->scratch_records.front());
+        output.open(p);
+    } else {
+        platform::RecordFile input;
+        p.files.open_record_file(pass.input_file, elements::kAsteroidRecordLength, input);
+        output.open(p);
+        record = elements::read_record(input, pass.input_record);
+        input.close();
+    }
     if (field_value(record.equinox) != 2000) return PassOutcome::skipped;
     // Checked before any date is computed from the record.
     if (const std::string fault = orbit_fault(record); !fault.empty()) {
         output.close();
-        report_damaged_record(p, pass.input_record, fault);
+        report_damaged_record(p, pass.input_record, fault, memory);
         return PassOutcome::damaged;
     }
 
@@ -152,13 +212,13 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
     if (field_value(record.equinox) != 2000 || !(e < 0.9) || pass.target_jd == epoch || !(a > 0))
         return PassOutcome::skipped;
 
-    show_initial_elements(con, record, pass.target_jd);
+    if (drawn) show_initial_elements(con, record, pass.target_jd);
     const double h = pass.target_jd >= epoch ? 10 : -10;
     const double n = std::pow(a, -1.5) * 0.01720209895;
     double m0;
     if (field_value(record.mean_anomaly) != 0) {
         m0 = field_value(record.mean_anomaly) / kDegPerRad;
-        show_initial_perihelion(con, epoch - m0 / n);
+        if (drawn) show_initial_perihelion(con, epoch - m0 / n);
     } else {
         m0 = mean_anomaly_from_perihelion(p, record, epoch, n);
     }
@@ -175,7 +235,7 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
     in.step_days = h;
     auto fail = [&](int code) {
         output.close();
-        return report_missing_table(p, code, missing_jd) ? PassOutcome::stopped : PassOutcome::table_missing;
+        return report_missing_table(p, code, missing_jd, memory) ? PassOutcome::stopped : PassOutcome::table_missing;
     };
     // 134340 Pluto is planet 9 of the tables as well: a body that stands where a perturbing
     // planet stands at its epoch is that planet, and is not pulled by itself (which would
@@ -188,7 +248,7 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
     }
     in.masses = masses;
     if (const int code = start_integration(in)) return fail(code);
-    show_osculating_header(con);
+    if (drawn) show_osculating_header(con);
 
     elements::AsteroidRecord last = record;
     long k = 1;
@@ -204,7 +264,7 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
         const EarthApproach near = nearest_earth_approach(t, centre.position, kGaussK * centre.velocity,
                                                           before.position[3], now.position[3], after.position[3]);
         if (near.distance_au < kCloseApproachAu && (!closest || near.distance_au < closest->distance_au)) closest = near;
-        show_osculating_elements(con, t, el, perihelion_date(t, el));
+        if (drawn) show_osculating_elements(con, t, el, perihelion_date(t, el));
         last = osculating_record(record, el, t);
         if (pass.number == 2) {
             AsteroidPositionRecord out;
@@ -214,7 +274,7 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
             out.distance_au = fixed_point_field(place.distance_au, 8);
             output.write(k++, encode_position_record(out));
         }
-        p.update_display();
+        if (drawn) p.update_display();
         if (!(h > 0 ? t < pass.target_jd : t > pass.target_jd)) break;
     }
     if (pass.number == 1) output.write(1, elements::encode_record(last));
@@ -307,7 +367,8 @@ namespace {
 // Both passes under the given error trap; approach receives the closest approach of the passes
 // done so far.
 IntegrationOutcome integrate(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10,
-                             platform::ErrorTrap error_trap, std::optional<EarthApproach>& approach) {
+                             platform::ErrorTrap error_trap, std::optional<EarthApproach>& approach,
+                             IntegratedPositions* memory = nullptr) {
     const TrapScope trap(p.files, std::move(error_trap));
     const Pass passes[2] = {
         {1, elements::kElementsFile, record_index, kAsteroidScratchFile, elements::kAsteroidRecordLength, start_jd - 10},
@@ -318,7 +379,7 @@ IntegrationOutcome integrate(platform::Platform& p, long record_index, double st
     PlanetMasses masses = kPlanetMasses;
     approach = std::nullopt;
     for (const Pass& pass : passes) {
-        const PassOutcome outcome = run_pass(p, pass, closest, masses);
+        const PassOutcome outcome = run_pass(p, pass, closest, masses, memory);
         approach = closest;
         switch (outcome) {
             case PassOutcome::done: break;
@@ -344,8 +405,10 @@ IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, 
                      [&p](int code) { return integration_error_trap(p, code); }, approach);
 }
 
-UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, long record_index, double start_jd,
-                                                    double end_jd_plus_10) {
+namespace {
+
+UnattendedIntegration integrate_without_user(platform::Platform& p, long record_index, double start_jd,
+                                             double end_jd_plus_10, IntegratedPositions* memory) {
     UnattendedIntegration result;
     // As integration_error_trap, except that nobody is there to press the key before a retry.
     auto trap = [](int code) {
@@ -353,7 +416,7 @@ UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, long 
         throw FileFailed{code};
     };
     try {
-        result.outcome = integrate(p, record_index, start_jd, end_jd_plus_10, trap, result.earth_approach);
+        result.outcome = integrate(p, record_index, start_jd, end_jd_plus_10, trap, result.earth_approach, memory);
     } catch (const FileFailed& failed) {
         result.outcome = IntegrationOutcome::file_failed;
         result.error_code = failed.code;
@@ -362,6 +425,18 @@ UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, long 
         result.error_shown = shown;
     }
     return result;
+}
+
+}  // namespace
+
+UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, long record_index, double start_jd,
+                                                    double end_jd_plus_10) {
+    return integrate_without_user(p, record_index, start_jd, end_jd_plus_10, nullptr);
+}
+
+UnattendedIntegration integrate_asteroid_in_memory(platform::Platform& p, long record_index, double start_jd,
+                                                   double end_jd_plus_10, IntegratedPositions& into) {
+    return integrate_without_user(p, record_index, start_jd, end_jd_plus_10, &into);
 }
 
 }  // namespace zelmar::ephemeris

@@ -10,6 +10,7 @@
 
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/vec3.hpp"
+#include "ephemeris/asteroid_position_file.hpp"
 #include "platform/platform.hpp"
 
 namespace zelmar::ephemeris {
@@ -58,6 +59,13 @@ struct UnattendedIntegration {
 // and retry after a key (any but a missing file) ends it, and is returned.
 UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, long record_index, double start_jd,
                                                     double end_jd_plus_10);
+
+// The same for a batch job, with no file of its own and no screen anybody sees: the results go
+// to `into` (emptied first) instead of asteroid.tmp and asteroid.pos, bit for bit what the
+// files would hold, and the integration's screen is not drawn (a question at the keyboard, the
+// day of perihelion of elements given that way, is still asked).
+UnattendedIntegration integrate_asteroid_in_memory(platform::Platform& p, long record_index, double start_jd,
+                                                   double end_jd_plus_10, IntegratedPositions& into);
 
 // The least distance from the Earth within 5 days of a step's instant t, from the asteroid's
 // heliocentric position (AU) and velocity (AU a day) and the Earth's positions 10 days before

@@ -37,7 +37,28 @@ struct Sample {
     float distance = 0;
 };
 
-Sample read_sample(platform::RecordFile& file, long k) {
+// The records of asteroid.pos: the file's, or those a batch job's integration kept in memory
+// (a record past the end reads as zero bytes in both).
+class Positions {
+public:
+    Positions(platform::RecordFile& file, const ephemeris::IntegratedPositions* memory) : file_(file), memory_(memory) {}
+    long count() const { return memory_ ? static_cast<long>(memory_->records.size()) : file_.record_count(); }
+    void read(long k, std::string& bytes) {
+        if (!memory_) {
+            file_.read(k, bytes);
+        } else if (k >= 1 && k <= count()) {
+            bytes = memory_->records[static_cast<size_t>(k - 1)];
+        } else {
+            bytes.assign(static_cast<size_t>(ephemeris::kAsteroidPositionRecordLength), '\0');
+        }
+    }
+
+private:
+    platform::RecordFile& file_;
+    const ephemeris::IntegratedPositions* memory_;
+};
+
+Sample read_sample(Positions& file, long k) {
     std::string bytes;
     file.read(k, bytes);
     Sample s;
@@ -144,10 +165,15 @@ namespace {
 // The console is then left as writing each at once would have left it.
 class RunningTexts {
 public:
-    explicit RunningTexts(platform::Console& con) : con_(con) {}
-    void record(long r) { change(record_, r); }
-    void star(long number) { change(star_, number); }
+    RunningTexts(platform::Console& con, bool drawn) : con_(con), drawn_(drawn) {}
+    void record(long r) {
+        if (drawn_) change(record_, r);
+    }
+    void star(long number) {
+        if (drawn_) change(star_, number);
+    }
     void show() {
+        if (!drawn_) return;
         if (record_.pending && star_.pending && star_.order < record_.order) show_star();
         if (record_.pending) {
             print_at(con_, 3, 67, ui::apply_template("Record #####", static_cast<double>(record_.value)), 10, 0);
@@ -173,6 +199,7 @@ private:
     }
 
     platform::Console& con_;
+    bool drawn_;  // a batch job's screen is nobody's
     Text record_, star_;
     long changes_ = 0;
 };
@@ -217,10 +244,10 @@ private:
 // Everything the search of one asteroid keeps while it walks the period.
 class AsteroidSearcher {
 public:
-    AsteroidSearcher(Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search,
-                     platform::RecordFile& positions, platform::TextOutput& out, EarthPlaceMemo* earth_places)
-        : p_(p), zones_(zones), search_(search), positions_(positions), out_(out), running_(p.console),
-          earth_(earth_places) {}
+    AsteroidSearcher(Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search, Positions& positions,
+                     platform::TextOutput& out, EarthPlaceMemo* earth_places, std::string* records)
+        : p_(p), zones_(zones), search_(search), positions_(positions), out_(out), records_(records),
+          drawn_(records == nullptr), running_(p.console, drawn_), earth_(earth_places) {}
 
     // Searches the ten days from record k - 2; true when the user pressed Escape.
     bool search_step(long k, const Sample& s0, const Sample& s1, const Sample& s2);
@@ -242,8 +269,10 @@ private:
     Platform& p_;
     catalogue::ZoneCache& zones_;
     const AsteroidSearch& search_;
-    platform::RecordFile& positions_;
+    Positions& positions_;
     platform::TextOutput& out_;
+    std::string* records_;  // a batch job's records, instead of out_
+    bool drawn_;            // false for a batch job, whose screen nobody sees
     RunningTexts running_;
     DayTables day_;
     std::string number_name_;  // the number and name fields of the asteroid (20 bytes)
@@ -303,9 +332,11 @@ bool AsteroidSearcher::search_day(long k, int i) {
     ra_hi_ = std::max(day_.ra_i[idx], day_.ra_i[idx + 1]);
     dec_lo_ = std::min(day_.dec_i[idx], day_.dec_i[idx + 1]);
     dec_hi_ = std::max(day_.dec_i[idx], day_.dec_i[idx + 1]);
-    print_at(con, 1, 1, ident_shown_, 11, 0);
-    print_at(con, 1, 25, time::calendar_date(day_.jd_i[idx]).text, 14, 0);
-    print_at(con, 1, 60, "Press ESC to abort  ", 12, 0);
+    if (drawn_) {
+        print_at(con, 1, 1, ident_shown_, 11, 0);
+        print_at(con, 1, 25, time::calendar_date(day_.jd_i[idx]).text, 14, 0);
+        print_at(con, 1, 60, "Press ESC to abort  ", 12, 0);
+    }
     last_key_ = p_.poll_key();
     if (last_key_ == "\x1b") return true;
     years_ = (day_.jd_i[idx] - 2451545) / 365.25;
@@ -330,13 +361,13 @@ bool AsteroidSearcher::search_day(long k, int i) {
     }
     const std::vector<std::string> zones = zone_sources(dec_lo_ * kDegPerRad, dec_hi_ * kDegPerRad);
     // The zones of the next day are mostly the same: their line is made again only when not.
-    if (zones != listed_zones_) {
+    if (drawn_ && zones != listed_zones_) {
         zone_list_ = "Searching ";
         for (const auto& z : zones) zone_list_ += file_part(z) + "  ";
         zone_list_ += std::string(40, ' ');
         listed_zones_ = zones;
     }
-    print_at(con, 3, 1, zone_list_, 3, 0);
+    if (drawn_) print_at(con, 3, 1, zone_list_, 3, 0);
     for (size_t z = 0; z < zones.size(); ++z) {
         const Source source{zones[z], z + 1 == zones.size()};
         const IndexLines lines = index_lines(ra_lo_ * kDegPerRad, ra_hi_ * kDegPerRad);
@@ -461,8 +492,10 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
     e.y0 = fh.start.y + (fh.t_hours - static_cast<float>(fh.m)) * fh.track.v;
     e.elements_text = elements::encode_record(base).substr(20, 104);
     e.rates = rates;
-    search::write_event(out_, e);
+    if (records_) *records_ += event_text(e);
+    else search::write_event(out_, e);
     ++events_;
+    if (!drawn_) return;
 
     platform::Console& con = p_.console;
     con.locate(8 + events_shown_, 1);
@@ -478,19 +511,23 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
 }  // namespace
 
 SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search,
-                             EarthPlaceMemo* earth_places) {
+                             EarthPlaceMemo* earth_places, const BatchAsteroid* batch) {
     platform::Console& con = p.console;
-    con.set_colour(7, 0);
-    con.clear();
-    platform::RecordFile positions;
-    p.files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, positions);
-    const long count = positions.record_count();
-    print_at(con, 6, 1, "Occultations found:", 6, 0);
+    if (!batch) {
+        con.set_colour(7, 0);
+        con.clear();
+    }
+    platform::RecordFile position_file;
+    if (!batch)
+        p.files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, position_file);
+    Positions positions(position_file, batch ? batch->positions : nullptr);
+    const long count = positions.count();
+    if (!batch) print_at(con, 6, 1, "Occultations found:", 6, 0);
     platform::TextOutput out;
     SearchResult result;
-    AsteroidSearcher searcher(p, zones, search, positions, out, earth_places);
+    AsteroidSearcher searcher(p, zones, search, positions, out, earth_places, batch ? batch->records : nullptr);
     try {
-        open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.append_events, out);
+        if (!batch) open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.append_events, out);
         if (count >= 3) {
             Sample s0 = read_sample(positions, 1);
             Sample s1 = read_sample(positions, 2);
@@ -510,7 +547,7 @@ SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const Ast
         throw AsteroidSearchFailed(e, searcher.events());
     }
     // Its end or Escape: a fresh file replaces the earlier one even without events.
-    if (search.create_when_done) out.create_pending();
+    if (search.create_when_done && !batch) out.create_pending();
     result.events = searcher.events();
     result.last_key = searcher.last_key();
     return result;

@@ -11,6 +11,7 @@
 
 #include "catalogue/apparent_place.hpp"
 #include "catalogue/zone_cache.hpp"
+#include "ephemeris/asteroid_position_file.hpp"
 #include "platform/platform.hpp"
 #include "search/earth_place_memo.hpp"
 #include "search/occelmnt.hpp"
@@ -58,10 +59,18 @@ struct AsteroidSearchFailed : platform::FatalError {
     long events = 0;
 };
 
+// One asteroid of a batch job: the integration's results in memory, read instead of
+// asteroid.pos; the records it finds appended to `records` instead of OCCELMNT; and the
+// search's screen, which nobody sees, not drawn.
+struct BatchAsteroid {
+    const ephemeris::IntegratedPositions* positions = nullptr;
+    std::string* records = nullptr;
+};
+
 // One asteroid. The zone cache serves the zone files for the whole run, and the memo (if
 // any) the Earth's places of the planetary theory.
 SearchResult search_asteroid(platform::Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search,
-                             EarthPlaceMemo* earth_places = nullptr);
+                             EarthPlaceMemo* earth_places = nullptr, const BatchAsteroid* batch = nullptr);
 
 // ---- the pieces of a searched day, open to tests ----
 

@@ -133,14 +133,16 @@ std::array<std::string, 9> event_lines(const EventRecord& e) {
     return lines;
 }
 
-int write_event(platform::TextOutput& out, const EventRecord& event) {
+std::string event_text(const EventRecord& event) {
     std::string text;
     for (const auto& line : event_lines(event)) {
         text += line;
         text += "\r\n";
     }
-    return out.print(text);
+    return text;
 }
+
+int write_event(platform::TextOutput& out, const EventRecord& event) { return out.print(event_text(event)); }
 
 EventDate parse_event_date(std::string_view date_text) {
     EventDate d;

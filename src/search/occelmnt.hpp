@@ -72,6 +72,8 @@ int open_occelmnt_for_writing(platform::Files& files, std::string_view extension
 // The nine lines of an event, each without its line end.
 std::array<std::string, 9> event_lines(const EventRecord& event);
 int write_event(platform::TextOutput& out, const EventRecord& event);
+// The event's nine lines, each ended by CR LF, as write_event writes them.
+std::string event_text(const EventRecord& event);
 
 // Reads the records of an OCCELMNT text one after the other.
 class OccelmntReader {

@@ -38,53 +38,42 @@ public:
         : platform_(platform::headless_platform(root)),
           hold_(platform_->files),
           zones_(shared_zones),
-          earth_places_(earth_places),
-          occelmnt_(occelmnt_path(extension)),
-          scratch_(dir) {
+          earth_places_(earth_places) {
+        // The integration and the search keep their results in memory; should anything still
+        // open these files, they are the job's own and never the tree's.
         platform_->files.redirect(ephemeris::kAsteroidScratchFile, dir / "asteroid.tmp");
         platform_->files.redirect(ephemeris::kAsteroidPositionFile, dir / "asteroid.pos");
-        platform_->files.redirect(occelmnt_, dir / "occelmnt");
+        platform_->files.redirect(occelmnt_path(extension), dir / "occelmnt");
     }
 
     AsteroidOutcome run(const SearchRun& run, long index, const std::string& ident);
 
 private:
-    std::string records_written();
-
     std::unique_ptr<platform::Platform> platform_;
     // The run owns the tree: the job's series and tables are checked against their files once.
     platform::Files::TreeHold hold_;
     // The job's own view of the zones all jobs share.
     catalogue::ZoneCache zones_;
     EarthPlaceMemo& earth_places_;
-    std::string occelmnt_;  // the DOS path of the OCCELMNT, which is the job's own
-    fs::path scratch_;
+    // The integration's results of the asteroid in hand, kept from one asteroid to the next
+    // so that their room is made once.
+    ephemeris::IntegratedPositions positions_;
 };
-
-// The records this asteroid's search wrote to the job's own OCCELMNT.
-std::string Job::records_written() {
-    platform::TextInput text;
-    if (platform_->files.exists(occelmnt_)) platform_->files.open_input(occelmnt_, text);
-    return text.contents();
-}
 
 AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& ident) {
     AsteroidOutcome outcome;
     outcome.index = index;
     outcome.ident = ident;
-    // The job's own file holds this asteroid's records alone.
+    // This asteroid's records alone, for the writer; the integration's results stay in memory
+    // (no later step reads them from a file), and the job's screen is nobody's.
     const AsteroidSearch search = asteroid_search_of(run, false);
+    std::string records;
+    const BatchAsteroid batch{&positions_, &records};
     try {
-        // Emptied rather than removed: the search writes it again in place, which costs the
-        // file system less than a new file for every asteroid.
-        if (platform_->files.exists(occelmnt_)) {
-            platform::TextOutput emptied;
-            platform_->files.open_output(occelmnt_, emptied);
-        }
         // As F2: the search follows the integration whatever became of it; an asteroid not
-        // integrated leaves an empty asteroid.pos and so finds nothing.
+        // integrated leaves no positions and so finds nothing.
         const ephemeris::UnattendedIntegration integration =
-            ephemeris::integrate_asteroid_unattended(*platform_, index, run.start_jd, run.end_jd + 10);
+            ephemeris::integrate_asteroid_in_memory(*platform_, index, run.start_jd, run.end_jd + 10, positions_);
         outcome.integration = integration.outcome;
         outcome.earth_approach = integration.earth_approach;
         if (outcome.integration == ephemeris::IntegrationOutcome::table_missing)
@@ -94,13 +83,13 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
             if (fault.empty()) fault = "the elements its integration reached describe no orbit";
             outcome.problem = "record " + std::to_string(index) + " of asteroid.dat: " + fault + ": not searched";
         }
-        // A file error is told as what it is (a full scratch disk: error 61), with where the
-        // files were; the positions are incomplete, and nothing is searched.
+        // A file error is told as what it is (a planetary table that cannot be read: error
+        // 57); the positions are incomplete, and nothing is searched. The job writes no
+        // scratch file, so it is one of the tree's.
         if (outcome.integration == ephemeris::IntegrationOutcome::file_failed)
-            outcome.problem = "a file of the integration in " + scratch_.string() + " failed (" + integration.error_shown +
-                              "): not searched";
+            outcome.problem = "a file of the integration failed (" + integration.error_shown + "): not searched";
         else
-            outcome.events = search_asteroid(*platform_, zones_, search, &earth_places_).events;
+            outcome.events = search_asteroid(*platform_, zones_, search, &earth_places_, &batch).events;
     } catch (const platform::ScriptEnded&) {
         // Only a question at the keyboard waits for a key (the day of perihelion of elements
         // given that way); nobody is there to answer.
@@ -109,13 +98,8 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
         outcome.problem = e.message_with_path();
         outcome.ends_run = true;
     }
-    try {
-        outcome.records = records_written();
-    } catch (const platform::FatalError& e) {
-        // The records it found cannot be taken: the file would lack them.
-        outcome.problem = e.message_with_path();
-        outcome.ends_run = true;
-    }
+    // A search that failed part way keeps the records it had found, as the file it wrote did.
+    outcome.records = std::move(records);
     return outcome;
 }
 

@@ -306,6 +306,50 @@ TEST_F(IntegrationDriverTest, ScreenShowsTheInitialAndTheOsculatingElements) {
     EXPECT_EQ(at(13, 62, 9), ui::apply_template("#.#######", field_value(r.eccentricity)));
 }
 
+// A batch job's integration keeps in memory what the files would hold, byte for byte, for
+// each way an integration ends: integrated, backwards, passed over (equinox 1950), damaged
+// elements, and a period past the planetary table (table missing). The memory is reused from
+// one asteroid to the next as a job does, so nothing of the one before may stay in it.
+TEST_F(IntegrationDriverTest, ResultsKeptInMemoryAreTheBytesOfAsteroidTmpAndAsteroidPos) {
+    AsteroidRecord equinox_1950 = elements_record();
+    equinox_1950.equinox = fit_field("1950", 8);
+    AsteroidRecord damaged = elements_record();
+    damaged.eccentricity = fit_field("-0.5", 10);
+    write_elements({elements_record(), elements_record(kEpoch + 200), equinox_1950, damaged});
+    const struct {
+        long index;
+        double start, end_plus_10;
+    } cases[] = {
+        {1, kEpoch + 100, kEpoch + 150}, {2, kEpoch + 40, kEpoch + 90},   {3, kEpoch + 100, kEpoch + 150},
+        {4, kEpoch + 100, kEpoch + 150}, {1, kEpoch + 100, kEpoch + 150}, {1, kEpoch + 100, kEpoch + 9000},
+    };
+    const auto records_of = [](const std::string& bytes, size_t length) {
+        std::vector<std::string> records;
+        for (size_t at = 0; at + length <= bytes.size(); at += length) records.push_back(bytes.substr(at, length));
+        return records;
+    };
+    IntegratedPositions kept;
+    std::vector<IntegrationOutcome> seen;
+    for (const auto& c : cases) {
+        p = test_support::scripted_platform(root.path(), "");
+        const UnattendedIntegration on_file = integrate_asteroid_unattended(*p, c.index, c.start, c.end_plus_10);
+        const std::string tmp = read_file(root.path() / "asteroid" / "asteroid.tmp");
+        const std::string pos = read_file(root.path() / "asteroid" / "asteroid.pos");
+        auto q = test_support::scripted_platform(root.path(), "");
+        const UnattendedIntegration in_memory = integrate_asteroid_in_memory(*q, c.index, c.start, c.end_plus_10, kept);
+        EXPECT_EQ(in_memory.outcome, on_file.outcome) << c.index;
+        EXPECT_EQ(in_memory.earth_approach.has_value(), on_file.earth_approach.has_value()) << c.index;
+        EXPECT_EQ(kept.scratch_records, records_of(tmp, elements::kAsteroidRecordLength)) << c.index;
+        EXPECT_EQ(kept.records, records_of(pos, kAsteroidPositionRecordLength)) << c.index;
+        // The files are left as the file-bound integration wrote them.
+        EXPECT_EQ(read_file(root.path() / "asteroid" / "asteroid.pos"), pos);
+        seen.push_back(on_file.outcome);
+    }
+    EXPECT_EQ(seen, (std::vector<IntegrationOutcome>{IntegrationOutcome::integrated, IntegrationOutcome::integrated,
+                                                     IntegrationOutcome::skipped, IntegrationOutcome::damaged,
+                                                     IntegrationOutcome::integrated, IntegrationOutcome::table_missing}));
+}
+
 TEST_F(IntegrationDriverTest, ArmsItsTrapOnlyWhileItRuns) {
     write_elements({elements_record()});
     p = test_support::scripted_platform(root.path(), "");

@@ -4,6 +4,8 @@
 // batch_real_tree_test.cpp.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <fstream>
 
 #include <unistd.h>
@@ -147,32 +149,34 @@ TEST_F(SearchJobsTest, AnAsteroidThatAsksForAKeyIsPassedOverAndNamed) {
     EXPECT_EQ(summary.reported, 3);
 }
 
-TEST_F(SearchJobsTest, AFileErrorOfTheIntegrationIsNamedWithItsNumberAndTheRunGoesOn) {
+// A job's integration keeps its results in memory: a scratch disk that fills up (a file bigger
+// than this process may write, error 75, at asteroid.pos's second record when it was written)
+// no longer stops an asteroid, and the run goes as a run with room goes.
+TEST_F(SearchJobsTest, AFullScratchDiskStopsNoIntegrationOfAJob) {
     with_asteroids({30, 30, 30});
-    // Record 2 is integrated, and the disk fills while its asteroid.pos is written (a file
-    // bigger than this process may write: error 75). Nobody is there to answer the error trap.
     platform::Files files(tree.path());
     with_orbit(files, 2, "40");
     ephemeris::testing::write_circle_table(tree.path(), 245);
-
-    std::vector<AsteroidOutcome> outcomes;
-    JobsSummary summary;
-    {
-        const test_support::FileSizeLimit full(ephemeris::kAsteroidPositionRecordLength + 50);
-        summary = run_search_jobs(files, run(1, 3, "fil"), 2, scratch.path(),
-                                  [&](const AsteroidOutcome& o, long, long) { outcomes.push_back(o); });
+    const auto runs = [&](const char* extension, bool full) {
+        std::vector<AsteroidOutcome> outcomes;
+        std::optional<test_support::FileSizeLimit> limit;
+        if (full) limit.emplace(ephemeris::kAsteroidPositionRecordLength + 50);
+        run_search_jobs(files, run(1, 3, extension), 2, scratch.path(),
+                        [&](const AsteroidOutcome& o, long, long) { outcomes.push_back(o); });
+        return outcomes;
+    };
+    const std::vector<AsteroidOutcome> roomy = runs("rom", false), full = runs("ful", true);
+    // Record 2 is integrated and reaches the search (which stops the run: the tree has no star
+    // zones), as it does with room.
+    ASSERT_EQ(full.size(), roomy.size());
+    ASSERT_GE(full.size(), 2u);
+    for (size_t i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(full[i].integration, roomy[i].integration) << i;
+        EXPECT_EQ(full[i].problem, roomy[i].problem) << i;
+        EXPECT_EQ(full[i].records, roomy[i].records) << i;
     }
-    ASSERT_EQ(outcomes.size(), 3u);
-    EXPECT_EQ(outcomes[1].integration, ephemeris::IntegrationOutcome::file_failed);
-    const std::string& problem = outcomes[1].problem;
-    EXPECT_EQ(problem.rfind("a file of the integration in " + (scratch.path() / "zelmar3-search-").string(), 0), 0u)
-        << problem;
-    EXPECT_NE(problem.find("/job"), std::string::npos) << problem;
-    EXPECT_EQ(problem.substr(problem.find(" failed (")), " failed (Error Number  75): not searched");
-    EXPECT_FALSE(outcomes[1].ends_run);
-    EXPECT_EQ(outcomes[2].problem, "");
-    EXPECT_EQ(summary.problems, 1);
-    EXPECT_EQ(summary.reported, 3);
+    EXPECT_EQ(full[1].integration, ephemeris::IntegrationOutcome::integrated);
+    EXPECT_NE(full[1].problem.find("ppm00.inx"), std::string::npos) << full[1].problem;
 }
 
 TEST_F(SearchJobsTest, ScratchOfRunsWhoseProcessIsGoneIsRemovedAndNoneIsLeft) {
