@@ -1,15 +1,23 @@
 // The yardstick of the asteroid search on the real data tree (ZELMAR_REAL_TREE, else the
-// build/tree that tools/test.sh makes): a year (2023) of the asteroids numbered 1 to 1100 of
-// every diameter, as `zelmar3 search --asteroids 1-1100 --min-diameter 0` runs it, with 1, 2,
-// 4, 8 jobs and one job per core; and the star reading alone of that search: every day window
-// of every one of those asteroids read through the search's own zone readers, without the
-// tests that follow. The search with one job against the reading says how far the search is
-// from the speed at which it can read its stars.
+// build/tree that tools/test.sh makes): a year (2023) of every diameter, as
+// `zelmar3 search --asteroids 1-1100 --min-diameter 0` and `--asteroids 1-99999` (the whole
+// tree) run it, and the star reading alone of each: every day window of every one of those
+// asteroids read through the search's own zone readers, without the tests that follow.
+//
+// A search pays some of its work once per period, however many asteroids it searches: the
+// Earth's places of the planetary theory at the hours of the period, shared by every asteroid
+// and job. What grows with the asteroids is told by the asteroids the whole tree adds to the
+// first 1100: BM_YearSearchPerFurtherAsteroid sets their cost against their star reading's
+// (both measured by the benchmarks before it, in this one run), and gives the part paid once
+// per period on its own line (a search of 1-1100 with a fresh memo of the Earth's places less
+// the same search with the memo the first one filled).
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -31,43 +39,97 @@ namespace fs = std::filesystem;
 
 constexpr double kStart = bench::kYearStart;
 constexpr double kEnd = bench::kYearEnd;
-constexpr double kLastNumber = 1100;
 constexpr double kDeg = 57.29577951308238;
 constexpr double kPi = 3.14159265358979323846;
+constexpr long kFirstPart = 1100;   // asteroids numbered 1 to this
+constexpr long kWholeTree = 99999;  // every numbered asteroid of the tree
 
-// Records 1 to the last numbered 1100 or less, every diameter.
-search::SearchRun year_run(const fs::path& root) {
+double now_s() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// Records 1 to the last numbered `last_number` or less, every diameter.
+search::SearchRun year_run(const fs::path& root, long last_number) {
     platform::Files files(root);
     platform::RecordFile file;
     files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
     long last = 0;
     for (long i = 1; i <= file.record_count(); ++i)
-        if (elements::asteroid_number_value(elements::read_record(file, i).number) <= kLastNumber) last = i;
+        if (elements::asteroid_number_value(elements::read_record(file, i).number) <= static_cast<double>(last_number))
+            last = i;
     return bench::year_run(1, last);
 }
 
-void BM_YearOf1100Asteroids(benchmark::State& state) {
+// What the benchmarks before BM_YearSearchPerFurtherAsteroid measured, by asteroid range:
+// seconds of the search at one job and of its star reading, and the asteroids searched.
+struct Measured {
+    double search_s = -1, reading_s = -1;
+    long asteroids = 0;
+};
+std::map<long, Measured>& measured() {
+    static std::map<long, Measured> m;
+    return m;
+}
+double warm_search_s = -1;  // 1-1100 at one job with the Earth's places already known
+
+search::JobsSummary timed_search(const bench::TreeView& view, const search::SearchRun& run, int jobs,
+                                 search::EarthPlaceMemo* memo, double& seconds) {
+    platform::Files files(view.root);
+    fs::remove(view.root / "asteroid" / "occelmnt.bch");
+    const double t0 = now_s();
+    const search::JobsSummary summary =
+        search::run_search_jobs(files, run, jobs, fs::temp_directory_path(), {}, nullptr, memo);
+    seconds = now_s() - t0;
+    return summary;
+}
+
+void BM_YearSearch(benchmark::State& state) {
     TREE_OR_SKIP(view);
-    platform::Files files(view->root);
-    const search::SearchRun run = year_run(view->root);
+    const long last_number = state.range(0);
+    const int jobs = static_cast<int>(state.range(1));
+    const search::SearchRun run = year_run(view->root, last_number);
     search::JobsSummary summary;
+    double seconds = 0;
     for (auto _ : state) {
-        fs::remove(view->root / "asteroid" / "occelmnt.bch");
-        summary = search::run_search_jobs(files, run, static_cast<int>(state.range(0)), fs::temp_directory_path());
+        summary = timed_search(*view, run, jobs, nullptr, seconds);
+        state.SetIterationTime(seconds);
+    }
+    if (jobs == 1) {
+        measured()[last_number].search_s = seconds;
+        measured()[last_number].asteroids = summary.reported;
     }
     state.counters["asteroids"] = static_cast<double>(summary.reported);
     state.counters["events"] = static_cast<double>(summary.events);
+    state.counters["earth_places"] = static_cast<double>(summary.earth_places);
 }
-BENCHMARK(BM_YearOf1100Asteroids)
-    ->ArgName("jobs")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(static_cast<long>(std::max(1u, std::thread::hardware_concurrency())))
+BENCHMARK(BM_YearSearch)
+    ->ArgNames({"asteroids", "jobs"})
+    ->Args({kFirstPart, 1})
+    ->Args({kFirstPart, 2})
+    ->Args({kFirstPart, 4})
+    ->Args({kFirstPart, 8})
+    ->Args({kFirstPart, static_cast<long>(std::max(1u, std::thread::hardware_concurrency()))})
+    ->Args({kWholeTree, 1})
+    ->Args({kWholeTree, static_cast<long>(std::max(1u, std::thread::hardware_concurrency()))})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
-    ->UseRealTime();
+    ->UseManualTime();
+
+// 1-1100 at one job twice on one memo of the Earth's places: the second run finds every place
+// the first one computed.
+void BM_YearSearchEarthPlacesKnown(benchmark::State& state) {
+    TREE_OR_SKIP(view);
+    const search::SearchRun run = year_run(view->root, kFirstPart);
+    search::EarthPlaceMemo memo(run.start_jd, run.end_jd + 10);
+    double cold = 0, warm = 0;
+    timed_search(*view, run, 1, &memo, cold);
+    for (auto _ : state) {
+        timed_search(*view, run, 1, &memo, warm);
+        state.SetIterationTime(warm);
+    }
+    warm_search_s = warm;
+    state.counters["first_run_s"] = cold;
+    state.counters["earth_places"] = static_cast<double>(memo.kept());
+}
+BENCHMARK(BM_YearSearchEarthPlacesKnown)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 // One day of one asteroid's search: the band its stars are read for, in radians.
 struct DayWindow {
@@ -75,86 +137,137 @@ struct DayWindow {
 };
 
 // The day windows of the whole run, from each asteroid's own integration, as the search
-// forms them from asteroid.pos.
-const std::vector<DayWindow>& year_windows(const fs::path& root) {
-    static const std::vector<DayWindow> windows = [&] {
-        std::vector<DayWindow> all;
-        const search::SearchRun run = year_run(root);
-        auto p = platform::headless_platform(root);
-        for (long index = run.first_index; index <= run.last_index; ++index) {
-            ephemeris::integrate_asteroid(*p, index, kStart, kEnd + 10);
-            platform::RecordFile positions;
-            p->files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, positions);
-            std::vector<std::array<double, 2>> samples;
-            std::string bytes;
-            for (long k = 1; k <= positions.record_count(); ++k) {
-                positions.read(k, bytes);
-                const auto r = ephemeris::decode_position_record(bytes);
-                samples.push_back({ui::read_number(r.ra_hours) * 15 / kDeg, ui::read_number(r.dec_degrees) / kDeg});
-            }
-            positions.close();
-            for (size_t k = 2; k < samples.size(); ++k) {
-                std::array<double, 3> ra = {samples[k - 2][0], samples[k - 1][0], samples[k][0]};
-                for (int j = 0; j < 2; ++j)
-                    if (ra[static_cast<size_t>(j)] > 2 * kPi) ra[static_cast<size_t>(j)] -= 2 * kPi;
-                if (std::fabs(ra[0] - ra[2]) > kPi || std::fabs(ra[1] - ra[2]) > kPi)
-                    for (double& a : ra)
-                        if (a < kPi) a += 2 * kPi;
-                const search::Quadratic qa = search::quadratic_through(ra[0], ra[1], ra[2]);
-                const search::Quadratic qd = search::quadratic_through(samples[k - 2][1], samples[k - 1][1], samples[k][1]);
-                for (int i = 0; i < 10; ++i)
-                    all.push_back({std::min(qa.at(i), qa.at(i + 1)), std::max(qa.at(i), qa.at(i + 1)),
-                                   std::min(qd.at(i), qd.at(i + 1)), std::max(qd.at(i), qd.at(i + 1))});
-            }
+// forms them from its positions.
+std::vector<DayWindow> year_windows(const fs::path& root, long last_number) {
+    std::vector<DayWindow> all;
+    const search::SearchRun run = year_run(root, last_number);
+    auto p = platform::headless_platform(root);
+    ephemeris::IntegratedPositions positions;
+    for (long index = run.first_index; index <= run.last_index; ++index) {
+        ephemeris::integrate_asteroid_in_memory(*p, index, kStart, kEnd + 10, positions);
+        std::vector<std::array<double, 2>> samples;
+        for (const std::string& bytes : positions.records) {
+            const auto r = ephemeris::decode_position_record(bytes);
+            samples.push_back({ui::read_number(r.ra_hours) * 15 / kDeg, ui::read_number(r.dec_degrees) / kDeg});
         }
-        return all;
-    }();
-    return windows;
+        for (size_t k = 2; k < samples.size(); ++k) {
+            std::array<double, 3> ra = {samples[k - 2][0], samples[k - 1][0], samples[k][0]};
+            for (int j = 0; j < 2; ++j)
+                if (ra[static_cast<size_t>(j)] > 2 * kPi) ra[static_cast<size_t>(j)] -= 2 * kPi;
+            if (std::fabs(ra[0] - ra[2]) > kPi || std::fabs(ra[1] - ra[2]) > kPi)
+                for (double& a : ra)
+                    if (a < kPi) a += 2 * kPi;
+            const search::Quadratic qa = search::quadratic_through(ra[0], ra[1], ra[2]);
+            const search::Quadratic qd = search::quadratic_through(samples[k - 2][1], samples[k - 1][1], samples[k][1]);
+            for (int i = 0; i < 10; ++i)
+                all.push_back({std::min(qa.at(i), qa.at(i + 1)), std::max(qa.at(i), qa.at(i + 1)),
+                               std::min(qd.at(i), qd.at(i + 1)), std::max(qd.at(i), qd.at(i + 1))});
+        }
+    }
+    return all;
 }
 
 // Every star of every day window, read as the search reads it: the zones of the band, the
 // index lines of the window, the zone's header and its stars' places (all the search decodes
-// of a star before the window test).
-void BM_YearOf1100AsteroidsStarReading(benchmark::State& state) {
+// of a star before the window test). Returns the stars read.
+long read_stars(catalogue::ZoneCache& zones, const std::vector<DayWindow>& windows, double& sum) {
+    long stars = 0;
+    for (const DayWindow& w : windows) {
+        for (const std::string& zone : search::zone_sources(w.dec_lo * kDeg, w.dec_hi * kDeg)) {
+            const search::IndexLines lines = search::index_lines(w.ra_lo * kDeg, w.ra_hi * kDeg);
+            const catalogue::ZoneIndex& index = zones.index(zone);  // once for the four lines, as the search
+            const long s0 = index.line(1), s1 = index.line(lines.lo);
+            const long s2 = index.line(lines.hi), s3 = index.line(361);
+            auto read = [&](long first, long last) {
+                zones.header(zone);
+                const catalogue::StarWindow window = zones.star_window(zone, std::max(first, 1L), last);
+                for (long j = 0; j < window.size(); ++j) {
+                    const catalogue::StarPosition at = catalogue::decode_star_position(window.bytes(j));
+                    sum += at.ra_rad + at.dec_rad;
+                    ++stars;
+                }
+            };
+            if (s1 >= s2) {
+                read(s0, s2);
+                read(s1, s3);
+            } else {
+                read(s1, s2);
+            }
+        }
+    }
+    return stars;
+}
+
+// The star reading of a range, three times; the fastest is kept for the comparison (the first
+// also loads the zones into the cache).
+void BM_YearStarReading(benchmark::State& state) {
     TREE_OR_SKIP(view);
-    const std::vector<DayWindow>& windows = year_windows(view->root);
+    const long last_number = state.range(0);
+    const std::vector<DayWindow> windows = year_windows(view->root, last_number);
     platform::Files files(view->root);
     catalogue::ZoneCache shared(files, catalogue::ZoneCache::Use::shared_read_only);
     catalogue::ZoneCache zones(shared);  // a job's view, as the search reads it
     long stars = 0;
-    double sum = 0;
+    double sum = 0, best = -1;
     for (auto _ : state) {
-        stars = 0;
-        for (const DayWindow& w : windows) {
-            for (const std::string& zone : search::zone_sources(w.dec_lo * kDeg, w.dec_hi * kDeg)) {
-                const search::IndexLines lines = search::index_lines(w.ra_lo * kDeg, w.ra_hi * kDeg);
-                const catalogue::ZoneIndex& index = zones.index(zone);  // once for the four lines, as the search
-                const long s0 = index.line(1), s1 = index.line(lines.lo);
-                const long s2 = index.line(lines.hi), s3 = index.line(361);
-                auto read = [&](long first, long last) {
-                    zones.header(zone);
-                    const catalogue::StarWindow window = zones.star_window(zone, std::max(first, 1L), last);
-                    for (long j = 0; j < window.size(); ++j) {
-                        const catalogue::StarPosition at = catalogue::decode_star_position(window.bytes(j));
-                        sum += at.ra_rad + at.dec_rad;
-                        ++stars;
-                    }
-                };
-                if (s1 >= s2) {
-                    read(s0, s2);
-                    read(s1, s3);
-                } else {
-                    read(s1, s2);
-                }
-            }
-        }
+        const double t0 = now_s();
+        stars = read_stars(zones, windows, sum);
         benchmark::DoNotOptimize(sum);
+        const double seconds = now_s() - t0;
+        state.SetIterationTime(seconds);
+        if (best < 0 || seconds < best) best = seconds;
     }
+    measured()[last_number].reading_s = best;
     state.counters["windows"] = static_cast<double>(windows.size());
     state.counters["stars"] = static_cast<double>(stars);
     state.counters["per_star"] =
         benchmark::Counter(static_cast<double>(stars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_YearOf1100AsteroidsStarReading)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_YearStarReading)
+    ->ArgName("asteroids")
+    ->Arg(kFirstPart)
+    ->Arg(kWholeTree)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3)
+    ->UseManualTime();
+
+// The comparison of the runs above (it measures nothing itself): per further asteroid, the
+// search's (T(whole) - T(1100)) / (N(whole) - N(1100)) and the reading's the same way, and
+// their ratio; and the part of a search paid once per period.
+void BM_YearSearchPerFurtherAsteroid(benchmark::State& state) {
+    TREE_OR_SKIP(view);
+    const Measured first = measured()[kFirstPart], whole = measured()[kWholeTree];
+    for (auto _ : state) state.SetIterationTime(0);
+    if (first.search_s < 0 || whole.search_s < 0 || first.reading_s < 0 || whole.reading_s < 0 ||
+        whole.asteroids <= first.asteroids) {
+        state.SkipWithError("run BM_YearSearch (jobs 1 of both ranges) and BM_YearStarReading in the same run");
+        return;
+    }
+    const double further = static_cast<double>(whole.asteroids - first.asteroids);
+    const double search_ms = (whole.search_s - first.search_s) / further * 1e3;
+    const double reading_ms = (whole.reading_s - first.reading_s) / further * 1e3;
+    state.counters["further_asteroids"] = further;
+    state.counters["search_ms_each"] = search_ms;
+    state.counters["reading_ms_each"] = reading_ms;
+    state.counters["search_per_reading"] = search_ms / reading_ms;
+    state.counters["jobs1_whole_s"] = whole.search_s;
+    state.counters["jobs1_1100_s"] = first.search_s;
+}
+BENCHMARK(BM_YearSearchPerFurtherAsteroid)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The part of the search paid once per period, on its own line: 1-1100 at one job with a
+// fresh memo of the Earth's places, less the same with every place already known.
+void BM_YearSearchOncePerPeriod(benchmark::State& state) {
+    TREE_OR_SKIP(view);
+    const Measured first = measured()[kFirstPart];
+    for (auto _ : state) state.SetIterationTime(0);
+    if (first.search_s < 0 || warm_search_s < 0) {
+        state.SkipWithError("run BM_YearSearch (1100, jobs 1) and BM_YearSearchEarthPlacesKnown in the same run");
+        return;
+    }
+    state.counters["earth_places_s"] = first.search_s - warm_search_s;
+    state.counters["share_of_1100"] = (first.search_s - warm_search_s) / first.search_s;
+}
+BENCHMARK(BM_YearSearchOncePerPeriod)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace

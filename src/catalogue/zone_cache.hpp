@@ -12,9 +12,13 @@
 //
 // A view of a shared cache (one for each job) remembers what it was handed: a zone it has
 // met once is read again without taking the shared cache's lock, which the jobs would
-// otherwise queue on several times a day.
+// otherwise queue on several times a day. The shared cache reads each zone in a slot of its
+// own: the lock of the whole cache is held only to find the slot, so a job waits for the zone
+// it needs while another is read, never for the other.
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -77,13 +81,26 @@ private:
         std::string header_fault;  // zone_header_fault of the bytes
     };
 
+    // A zone's entry in the shared cache, read once under its own lock: set ready (release)
+    // when read, and never changed after; a read that fails leaves it to the next caller.
+    template <class T>
+    struct Slot {
+        std::mutex reading;
+        std::atomic<bool> ready{false};
+        T entry;
+    };
+    template <class T>
+    using Slots = std::map<std::string, std::unique_ptr<Slot<T>>, std::less<>>;
+    // The slot of a zone, made when it is first asked for (under the cache's lock).
+    template <class T>
+    Slot<T>& slot_of(Slots<T>& slots, std::string_view zone);
+
     Stamp stamp_of(const std::string& dos_path) const;
     const CachedData* data(std::string_view zone);
-
-    // Held for the whole of a call in the shared cache; a no-op for the owner's.
-    std::unique_lock<std::mutex> lock() const {
-        return shared_ ? std::unique_lock<std::mutex>(mutex_) : std::unique_lock<std::mutex>();
-    }
+    const ZoneIndex& shared_index(std::string_view zone);
+    const CachedData* shared_data(std::string_view zone);
+    // The data file read through the files layer; false when it cannot be (the trap skipped).
+    bool read_data(std::string_view zone, CachedData& into);
 
     platform::Files& files_;
     const bool shared_;
@@ -91,10 +108,12 @@ private:
     // What a view was handed, by zone.
     std::map<std::string, const ZoneIndex*, std::less<>> seen_indexes_;
     std::map<std::string, const CachedData*, std::less<>> seen_data_;
-    mutable std::mutex mutex_;
-    std::map<std::string, CachedIndex, std::less<>> indexes_;
+    mutable std::mutex mutex_;  // the shared cache's slot maps
+    std::map<std::string, CachedIndex, std::less<>> indexes_;  // the owner's
     std::map<std::string, CachedData, std::less<>> data_;
-    long disk_reads_ = 0;
+    Slots<ZoneIndex> index_slots_;  // the shared cache's
+    Slots<CachedData> data_slots_;
+    std::atomic<long> disk_reads_{0};
 };
 
 }  // namespace zelmar::catalogue

@@ -205,7 +205,7 @@ bool search_stop_requested() { return stop_requested != 0; }
 void clear_search_stop() { stop_requested = 0; }
 
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs, const fs::path& scratch_parent,
-                            const OutcomeReport& report, const SearchShard* shard) {
+                            const OutcomeReport& report, const SearchShard* shard, EarthPlaceMemo* given_places) {
     clear_search_stop();
     JobsSummary summary;
     std::vector<long> records = qualifying_records(files, run);
@@ -236,7 +236,9 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
     // The run owns the tree while it lasts: the zones are read once for all jobs.
     platform::Files zone_files(files.root());
     catalogue::ZoneCache zones(zone_files, catalogue::ZoneCache::Use::shared_read_only);
-    EarthPlaceMemo earth_places(run.start_jd, run.end_jd + 10);
+    std::optional<EarthPlaceMemo> own_places;
+    if (!given_places) own_places.emplace(run.start_jd, run.end_jd + 10);
+    EarthPlaceMemo& earth_places = given_places ? *given_places : *own_places;
     const size_t job_count = std::min(records.size(), static_cast<size_t>(std::max(jobs, 1)));
     std::vector<std::unique_ptr<Job>> job_list;
     for (size_t j = 0; j < job_count; ++j)
@@ -302,6 +304,7 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
         throw;
     }
     finish();
+    summary.earth_places = earth_places.kept();
     return summary;
 }
 

@@ -35,6 +35,7 @@ struct JobsSummary {
     long events = 0;
     long problems = 0;   // asteroids with a problem
     bool ended_early = false;
+    long earth_places = 0;  // full sums of the Earth's series kept for the run's period
 };
 
 // Called on the calling thread after each asteroid's records were written, in range order;
@@ -47,9 +48,12 @@ using OutcomeReport = std::function<void(const AsteroidOutcome& outcome, long do
 // scratch directories are made under scratch_parent and removed at the end.
 // With a shard, only that part of the qualifying records is searched and its records go afresh
 // to the part's own file (occelmnt_part_path), made even when it holds no event.
+// The Earth's places are the run's own, or those of `earth_places` when given (a memo of the
+// same period kept from an earlier run: the benchmarks' way to tell the part of a run that is
+// paid once per period).
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs,
                             const std::filesystem::path& scratch_parent, const OutcomeReport& report = {},
-                            const SearchShard* shard = nullptr);
+                            const SearchShard* shard = nullptr, EarthPlaceMemo* earth_places = nullptr);
 
 // The room the jobs' scratch files take at most over run's period, in whole blocks of
 // block_bytes: what one job writes (asteroid.tmp, asteroid.pos, its OCCELMNT) for each job.

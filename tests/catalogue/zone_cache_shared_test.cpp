@@ -2,9 +2,13 @@
 // once, and the files taken as they were first read.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "catalogue/zone_cache.hpp"
 #include "catalogue/zone_files.hpp"
@@ -104,6 +108,36 @@ TEST_F(SharedZoneCacheTest, ViewsOnManyThreadsGiveTheSharedZonesAndReadNothingMo
     for (auto& th : threads) th.join();
     for (size_t t = 0; t < wrong.size(); ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
     EXPECT_EQ(shared.disk_reads(), 6) << "three zones, index and data once each";
+}
+
+// A zone being read holds up only the jobs that need that zone: here zone 0's data is a pipe
+// that gives its bytes only when the test writes them, and a second job reads zone 1 meanwhile.
+TEST_F(SharedZoneCacheTest, AZoneBeingReadHoldsUpNoJobThatNeedsAnother) {
+    const std::filesystem::path slow = dir.path() / "starcats" / "ppm00.dat";
+    std::string bytes;
+    {
+        std::ifstream in(slow, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove(slow);
+    ASSERT_EQ(::mkfifo(slow.c_str(), 0600), 0);
+    ZoneCache shared(files, ZoneCache::Use::shared_read_only);
+    std::future<long> first = std::async(std::launch::async, [&] {
+        ZoneCache view(shared);
+        return view.header(zone(0));
+    });
+    // The first job is in the read of zone 0 (or about to be) when the second starts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::future<long> second = std::async(std::launch::async, [&] {
+        ZoneCache view(shared);
+        return view.header(zone(1));
+    });
+    const bool second_done = second.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_FALSE(first.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    std::ofstream(slow, std::ios::binary) << bytes;  // lets the first read end
+    EXPECT_EQ(first.get(), 1000);
+    EXPECT_TRUE(second_done) << "the second job waited for the first one's zone";
+    EXPECT_EQ(second.get(), 2000);
 }
 
 TEST_F(SharedZoneCacheTest, TheSharedCacheKeepsTheZonesAsFirstReadTheOwnersSeesChanges) {
