@@ -626,18 +626,21 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
             if (a.integration == ephemeris::IntegrationOutcome::integrated && a.problem.empty()) ++searched;
             const std::string ident = printable(elements::fit_field(
                 trimmed(elements::asteroid_number_shown(a.ident.substr(0, 5))) + " " + trimmed(a.ident.substr(5)), 20));
-            err << "[" << std::setw(static_cast<int>(std::to_string(total).size())) << done << "/" << total << "] "
+            // Made whole and written at once: the standard error writes each piece by itself.
+            std::ostringstream line;
+            line << "[" << std::setw(static_cast<int>(std::to_string(total).size())) << done << "/" << total << "] "
                 << ident << " " << a.events << (a.events == 1 ? " event" : " events");
             if (a.integration == ephemeris::IntegrationOutcome::skipped)
-                err << ", elements not integrated (equinox, eccentricity or epoch)";
+                line << ", elements not integrated (equinox, eccentricity or epoch)";
             if (a.earth_approach) {
                 std::ostringstream au;
                 au << std::fixed << std::setprecision(3) << a.earth_approach->distance_au;
-                err << ", passes " << au.str() << " AU from the Earth on " << date_text(std::floor(a.earth_approach->jd - 0.5) + 0.5)
+                line << ", passes " << au.str() << " AU from the Earth on " << date_text(std::floor(a.earth_approach->jd - 0.5) + 0.5)
                     << ": the 10-day step cannot follow it, its places after that date may be far off";
             }
-            if (!a.problem.empty()) err << ": " << printable(a.problem);
-            err << "  (" << seconds_text(elapsed()) << " since the start)\n";
+            if (!a.problem.empty()) line << ": " << printable(a.problem);
+            line << "  (" << seconds_text(elapsed()) << " since the start)\n";
+            err << line.str();
         };
         // Ctrl-C or a kill stops the run cleanly: what was written stays, the scratch goes.
         auto stop = [](int) { search::request_search_stop(); };

@@ -170,7 +170,7 @@ constexpr double kSamePlanetAu = 0.05;
 // One pass. With memory (a batch job), asteroid.tmp and asteroid.pos are the bytes kept there,
 // and the screen nobody sees is not drawn.
 PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<EarthApproach>& closest,
-                     PlanetMasses& masses, IntegratedPositions* memory) {
+                     PlanetMasses& masses, IntegratedPositions* memory, platform::RecordFile* elements_file) {
     platform::Console& con = p.console;
     const bool drawn = memory == nullptr;
     if (drawn) {
@@ -187,6 +187,8 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
                                              ? std::string(static_cast<size_t>(elements::kAsteroidRecordLength), '\0')
                                              : memory->scratch_records.front());
         output.open(p);
+    } else if (memory && elements_file) {
+        record = elements::read_record(*elements_file, pass.input_record);
     } else {
         platform::RecordFile input;
         p.files.open_record_file(pass.input_file, elements::kAsteroidRecordLength, input);
@@ -368,7 +370,7 @@ namespace {
 // done so far.
 IntegrationOutcome integrate(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10,
                              platform::ErrorTrap error_trap, std::optional<EarthApproach>& approach,
-                             IntegratedPositions* memory = nullptr) {
+                             IntegratedPositions* memory = nullptr, platform::RecordFile* elements_file = nullptr) {
     const TrapScope trap(p.files, std::move(error_trap));
     const Pass passes[2] = {
         {1, elements::kElementsFile, record_index, kAsteroidScratchFile, elements::kAsteroidRecordLength, start_jd - 10},
@@ -379,7 +381,7 @@ IntegrationOutcome integrate(platform::Platform& p, long record_index, double st
     PlanetMasses masses = kPlanetMasses;
     approach = std::nullopt;
     for (const Pass& pass : passes) {
-        const PassOutcome outcome = run_pass(p, pass, closest, masses, memory);
+        const PassOutcome outcome = run_pass(p, pass, closest, masses, memory, elements_file);
         approach = closest;
         switch (outcome) {
             case PassOutcome::done: break;
@@ -408,7 +410,8 @@ IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, 
 namespace {
 
 UnattendedIntegration integrate_without_user(platform::Platform& p, long record_index, double start_jd,
-                                             double end_jd_plus_10, IntegratedPositions* memory) {
+                                             double end_jd_plus_10, IntegratedPositions* memory,
+                                             platform::RecordFile* elements_file) {
     UnattendedIntegration result;
     // As integration_error_trap, except that nobody is there to press the key before a retry.
     auto trap = [](int code) {
@@ -416,7 +419,8 @@ UnattendedIntegration integrate_without_user(platform::Platform& p, long record_
         throw FileFailed{code};
     };
     try {
-        result.outcome = integrate(p, record_index, start_jd, end_jd_plus_10, trap, result.earth_approach, memory);
+        result.outcome =
+            integrate(p, record_index, start_jd, end_jd_plus_10, trap, result.earth_approach, memory, elements_file);
     } catch (const FileFailed& failed) {
         result.outcome = IntegrationOutcome::file_failed;
         result.error_code = failed.code;
@@ -431,12 +435,13 @@ UnattendedIntegration integrate_without_user(platform::Platform& p, long record_
 
 UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, long record_index, double start_jd,
                                                     double end_jd_plus_10) {
-    return integrate_without_user(p, record_index, start_jd, end_jd_plus_10, nullptr);
+    return integrate_without_user(p, record_index, start_jd, end_jd_plus_10, nullptr, nullptr);
 }
 
-UnattendedIntegration integrate_asteroid_in_memory(platform::Platform& p, long record_index, double start_jd,
-                                                   double end_jd_plus_10, IntegratedPositions& into) {
-    return integrate_without_user(p, record_index, start_jd, end_jd_plus_10, &into);
+UnattendedIntegration integrate_asteroid_in_memory(platform::Platform& p, platform::RecordFile& elements_file,
+                                                   long record_index, double start_jd, double end_jd_plus_10,
+                                                   IntegratedPositions& into) {
+    return integrate_without_user(p, record_index, start_jd, end_jd_plus_10, &into, &elements_file);
 }
 
 }  // namespace zelmar::ephemeris

@@ -63,9 +63,11 @@ UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, long 
 // The same for a batch job, with no file of its own and no screen anybody sees: the results go
 // to `into` (emptied first) instead of asteroid.tmp and asteroid.pos, bit for bit what the
 // files would hold, and the integration's screen is not drawn (a question at the keyboard, the
-// day of perihelion of elements given that way, is still asked).
-UnattendedIntegration integrate_asteroid_in_memory(platform::Platform& p, long record_index, double start_jd,
-                                                   double end_jd_plus_10, IntegratedPositions& into);
+// day of perihelion of elements given that way, is still asked). The elements are read from
+// `elements_file`, asteroid.dat as the job keeps it open.
+UnattendedIntegration integrate_asteroid_in_memory(platform::Platform& p, platform::RecordFile& elements_file,
+                                                   long record_index, double start_jd, double end_jd_plus_10,
+                                                   IntegratedPositions& into);
 
 // The least distance from the Earth within 5 days of a step's instant t, from the asteroid's
 // heliocentric position (AU) and velocity (AU a day) and the Earth's positions 10 days before

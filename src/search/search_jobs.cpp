@@ -58,6 +58,8 @@ private:
     // The integration's results of the asteroid in hand, kept from one asteroid to the next
     // so that their room is made once.
     ephemeris::IntegratedPositions positions_;
+    // asteroid.dat, opened by the job's first asteroid and kept open for the others.
+    platform::RecordFile elements_;
 };
 
 AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& ident) {
@@ -72,14 +74,16 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
     try {
         // As F2: the search follows the integration whatever became of it; an asteroid not
         // integrated leaves no positions and so finds nothing.
+        if (!elements_.is_open())
+            platform_->files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, elements_);
         const ephemeris::UnattendedIntegration integration =
-            ephemeris::integrate_asteroid_in_memory(*platform_, index, run.start_jd, run.end_jd + 10, positions_);
+            ephemeris::integrate_asteroid_in_memory(*platform_, elements_, index, run.start_jd, run.end_jd + 10, positions_);
         outcome.integration = integration.outcome;
         outcome.earth_approach = integration.earth_approach;
         if (outcome.integration == ephemeris::IntegrationOutcome::table_missing)
             outcome.problem = "a planetary table its integration needs is missing: not searched";
         if (outcome.integration == ephemeris::IntegrationOutcome::damaged) {
-            std::string fault = ephemeris::orbit_fault(elements::read_record(platform_->files, index));
+            std::string fault = ephemeris::orbit_fault(elements::read_record(elements_, index));
             if (fault.empty()) fault = "the elements its integration reached describe no orbit";
             outcome.problem = "record " + std::to_string(index) + " of asteroid.dat: " + fault + ": not searched";
         }

@@ -336,7 +336,10 @@ TEST_F(IntegrationDriverTest, ResultsKeptInMemoryAreTheBytesOfAsteroidTmpAndAste
         const std::string tmp = read_file(root.path() / "asteroid" / "asteroid.tmp");
         const std::string pos = read_file(root.path() / "asteroid" / "asteroid.pos");
         auto q = test_support::scripted_platform(root.path(), "");
-        const UnattendedIntegration in_memory = integrate_asteroid_in_memory(*q, c.index, c.start, c.end_plus_10, kept);
+        platform::RecordFile elements_file;
+        q->files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, elements_file);
+        const UnattendedIntegration in_memory =
+            integrate_asteroid_in_memory(*q, elements_file, c.index, c.start, c.end_plus_10, kept);
         EXPECT_EQ(in_memory.outcome, on_file.outcome) << c.index;
         EXPECT_EQ(in_memory.earth_approach.has_value(), on_file.earth_approach.has_value()) << c.index;
         EXPECT_EQ(kept.scratch_records, records_of(tmp, elements::kAsteroidRecordLength)) << c.index;
