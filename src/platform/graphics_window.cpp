@@ -6,8 +6,61 @@
 #include <deque>
 
 #include "platform/keyboard.hpp"
+#include "platform/shared_library.hpp"
 
 namespace zelmar::platform {
+
+namespace {
+
+// The functions of SDL2 the window uses, from the library loaded when a window is first
+// wanted (libSDL2 is not linked: a program without a window never loads it).
+#define ZELMAR_SDL_FUNCTIONS(X) \
+    X(SDL_CreateRenderer) \
+    X(SDL_CreateTexture) \
+    X(SDL_CreateWindow) \
+    X(SDL_DestroyRenderer) \
+    X(SDL_DestroyTexture) \
+    X(SDL_DestroyWindow) \
+    X(SDL_FlushEvents) \
+    X(SDL_GetDisplayUsableBounds) \
+    X(SDL_GetWindowID) \
+    X(SDL_HideWindow) \
+    X(SDL_InitSubSystem) \
+    X(SDL_LockTexture) \
+    X(SDL_PollEvent) \
+    X(SDL_PumpEvents) \
+    X(SDL_Quit) \
+    X(SDL_RaiseWindow) \
+    X(SDL_RenderClear) \
+    X(SDL_RenderCopy) \
+    X(SDL_RenderPresent) \
+    X(SDL_ShowWindow) \
+    X(SDL_StartTextInput) \
+    X(SDL_StopTextInput) \
+    X(SDL_UnlockTexture)
+
+struct SdlFunctions {
+    ZELMAR_SDL_FUNCTIONS(ZELMAR_LIBRARY_FUNCTION_POINTER)
+    bool load(void* library) {
+        ZELMAR_SDL_FUNCTIONS(ZELMAR_LIBRARY_FUNCTION_LOAD)
+        return true;
+    }
+};
+
+// SDL2's functions, or null when the library cannot be loaded (then there is no window).
+const SdlFunctions* sdl_functions() {
+    static const SdlFunctions* const loaded = []() -> const SdlFunctions* {
+        static SdlFunctions functions;
+        void* library = load_shared_library({"libSDL2-2.0.so.0", "libSDL2-2.0.so", "libSDL2.so"});
+        return library && functions.load(library) ? &functions : nullptr;
+    }();
+    return loaded;
+}
+
+// Used only once open_if_desktop found them.
+const SdlFunctions& sdl() { return *sdl_functions(); }
+
+}  // namespace
 
 struct GraphicsWindow::Impl {
     SDL_Window* window = nullptr;
@@ -23,20 +76,20 @@ bool GraphicsWindow::desktop_present() {
 }
 
 std::unique_ptr<GraphicsWindow> GraphicsWindow::open_if_desktop() {
-    if (!desktop_present()) return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!desktop_present() || !sdl_functions()) return nullptr;
+    if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     std::unique_ptr<GraphicsWindow> w(new GraphicsWindow());
     w->impl_ = std::make_unique<Impl>();
     // The largest whole scale that fits the desktop's usable area.
     SDL_Rect usable{0, 0, Canvas::kWidth, Canvas::kHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, Canvas::kWidth, Canvas::kHeight};
+    if (sdl().SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, Canvas::kWidth, Canvas::kHeight};
     w->scale_ = std::max(1, std::min((usable.w - 16) / Canvas::kWidth, (usable.h - 64) / Canvas::kHeight));
-    w->impl_->window = SDL_CreateWindow("zelmar3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    w->impl_->window = sdl().SDL_CreateWindow("zelmar3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         Canvas::kWidth * w->scale_, Canvas::kHeight * w->scale_, SDL_WINDOW_HIDDEN);
     if (!w->impl_->window) return nullptr;  // the destructor tidies up
-    w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    w->impl_->renderer = sdl().SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (w->impl_->renderer)
-        w->impl_->texture = SDL_CreateTexture(w->impl_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+        w->impl_->texture = sdl().SDL_CreateTexture(w->impl_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                               Canvas::kWidth, Canvas::kHeight);
     if (!w->impl_->renderer || !w->impl_->texture) return nullptr;  // the destructor tidies up
     return w;
@@ -44,19 +97,19 @@ std::unique_ptr<GraphicsWindow> GraphicsWindow::open_if_desktop() {
 
 GraphicsWindow::~GraphicsWindow() {
     if (!impl_) return;
-    if (impl_->texture) SDL_DestroyTexture(impl_->texture);
-    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
-    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    if (impl_->texture) sdl().SDL_DestroyTexture(impl_->texture);
+    if (impl_->renderer) sdl().SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->window) sdl().SDL_DestroyWindow(impl_->window);
     // All of SDL, so that it lets go of the desktop's message bus too.
-    SDL_Quit();
+    sdl().SDL_Quit();
 }
 
-unsigned GraphicsWindow::window_id() const { return SDL_GetWindowID(impl_->window); }
+unsigned GraphicsWindow::window_id() const { return sdl().SDL_GetWindowID(impl_->window); }
 
 void GraphicsWindow::show(const Canvas& canvas) {
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(impl_->texture, nullptr, &pixels, &pitch) == 0) {
+    if (sdl().SDL_LockTexture(impl_->texture, nullptr, &pixels, &pitch) == 0) {
         const auto& px = canvas.pixels();
         for (int y = 0; y < Canvas::kHeight; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<size_t>(y) * pitch);
@@ -65,38 +118,38 @@ void GraphicsWindow::show(const Canvas& canvas) {
                 row[x] = (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
             }
         }
-        SDL_UnlockTexture(impl_->texture);
+        sdl().SDL_UnlockTexture(impl_->texture);
     }
     if (!shown_) {
-        SDL_ShowWindow(impl_->window);
-        SDL_RaiseWindow(impl_->window);
-        SDL_StartTextInput();
+        sdl().SDL_ShowWindow(impl_->window);
+        sdl().SDL_RaiseWindow(impl_->window);
+        sdl().SDL_StartTextInput();
         shown_ = true;
     }
-    SDL_RenderClear(impl_->renderer);
-    SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
-    SDL_RenderPresent(impl_->renderer);
+    sdl().SDL_RenderClear(impl_->renderer);
+    sdl().SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
+    sdl().SDL_RenderPresent(impl_->renderer);
 }
 
 void GraphicsWindow::hide() {
     if (!shown_) return;
-    SDL_HideWindow(impl_->window);
-    SDL_StopTextInput();
+    sdl().SDL_HideWindow(impl_->window);
+    sdl().SDL_StopTextInput();
     shown_ = false;
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    sdl().SDL_PumpEvents();
+    sdl().SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     impl_->keys.clear();
 }
 
 std::string GraphicsWindow::poll_key() {
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
+    while (sdl().SDL_PollEvent(&ev)) {
         if (!shown_) continue;
         switch (ev.type) {
             case SDL_QUIT: impl_->keys.push_back("\x1b"); break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) impl_->keys.push_back("\x1b");
-                else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_RenderPresent(impl_->renderer);
+                else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) sdl().SDL_RenderPresent(impl_->renderer);
                 break;
             case SDL_TEXTINPUT:
                 // Printable keys arrive as text, so that the keyboard layout is the user's.

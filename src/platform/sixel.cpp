@@ -4,8 +4,39 @@
 
 #include <vector>
 
+#include "platform/shared_library.hpp"
+
 namespace zelmar::platform {
 namespace {
+
+// The functions of libsixel the encoder uses, from the library loaded when a picture is first
+// drawn on a sixel terminal (libsixel is not linked).
+#define ZELMAR_SIXEL_FUNCTIONS(X) \
+    X(sixel_dither_new) \
+    X(sixel_dither_set_palette) \
+    X(sixel_dither_set_pixelformat) \
+    X(sixel_dither_unref) \
+    X(sixel_encode) \
+    X(sixel_output_new) \
+    X(sixel_output_unref)
+
+struct SixelFunctions {
+    ZELMAR_SIXEL_FUNCTIONS(ZELMAR_LIBRARY_FUNCTION_POINTER)
+    bool load(void* library) {
+        ZELMAR_SIXEL_FUNCTIONS(ZELMAR_LIBRARY_FUNCTION_LOAD)
+        return true;
+    }
+};
+
+// libsixel's functions, or null when the library cannot be loaded.
+const SixelFunctions* sixel_functions() {
+    static const SixelFunctions* const loaded = []() -> const SixelFunctions* {
+        static SixelFunctions functions;
+        void* library = load_shared_library({"libsixel.so.1", "libsixel.so"});
+        return library && functions.load(library) ? &functions : nullptr;
+    }();
+    return loaded;
+}
 
 int append_sixel(char* data, int size, void* priv) {
     static_cast<std::string*>(priv)->append(data, static_cast<size_t>(size));
@@ -15,26 +46,28 @@ int append_sixel(char* data, int size, void* priv) {
 }  // namespace
 
 std::string encode_sixel(const Canvas& canvas) {
+    const SixelFunctions* const f = sixel_functions();
+    if (!f) return {};
     std::string out;
     sixel_dither_t* dither = nullptr;
     sixel_output_t* output = nullptr;
-    if (SIXEL_FAILED(sixel_dither_new(&dither, 16, nullptr))) return {};
+    if (SIXEL_FAILED(f->sixel_dither_new(&dither, 16, nullptr))) return {};
     unsigned char palette[16 * 3];
     for (int i = 0; i < 16; ++i) {
         palette[3 * i] = kPalette[i].r;
         palette[3 * i + 1] = kPalette[i].g;
         palette[3 * i + 2] = kPalette[i].b;
     }
-    sixel_dither_set_palette(dither, palette);
-    sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-    if (SIXEL_FAILED(sixel_output_new(&output, append_sixel, &out, nullptr))) {
-        sixel_dither_unref(dither);
+    f->sixel_dither_set_palette(dither, palette);
+    f->sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
+    if (SIXEL_FAILED(f->sixel_output_new(&output, append_sixel, &out, nullptr))) {
+        f->sixel_dither_unref(dither);
         return {};
     }
     std::vector<unsigned char> pixels(canvas.pixels().begin(), canvas.pixels().end());
-    const bool ok = SIXEL_SUCCEEDED(sixel_encode(pixels.data(), Canvas::kWidth, Canvas::kHeight, 0, dither, output));
-    sixel_output_unref(output);
-    sixel_dither_unref(dither);
+    const bool ok = SIXEL_SUCCEEDED(f->sixel_encode(pixels.data(), Canvas::kWidth, Canvas::kHeight, 0, dither, output));
+    f->sixel_output_unref(output);
+    f->sixel_dither_unref(dither);
     return ok ? out : std::string();
 }
 
