@@ -10,6 +10,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "elements/asteroid_number.hpp"
+#include "elements/asteroid_record.hpp"
 #include "platform/headless_platform.hpp"
 #include "search/asteroid_search.hpp"
 
@@ -69,6 +71,18 @@ inline search::SearchRun year_run(long first, long last) {
     run.occelmnt_extension = "bch";
     run.delta_t_hours = kYearDeltaTHours;
     return run;
+}
+
+// The last record of asteroid.dat numbered `number` or less (0 when there is none): the end of
+// the range `--asteroids 1-number`.
+inline long last_record_numbered(const fs::path& root, double number) {
+    platform::Files files(root);
+    platform::RecordFile file;
+    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    long last = 0;
+    for (long i = 1; i <= file.record_count(); ++i)
+        if (elements::asteroid_number_value(elements::read_record(file, i).number) <= number) last = i;
+    return last;
 }
 
 }  // namespace zelmar::bench

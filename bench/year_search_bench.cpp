@@ -48,14 +48,7 @@ double now_s() { return std::chrono::duration<double>(std::chrono::steady_clock:
 
 // Records 1 to the last numbered `last_number` or less, every diameter.
 search::SearchRun year_run(const fs::path& root, long last_number) {
-    platform::Files files(root);
-    platform::RecordFile file;
-    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
-    long last = 0;
-    for (long i = 1; i <= file.record_count(); ++i)
-        if (elements::asteroid_number_value(elements::read_record(file, i).number) <= static_cast<double>(last_number))
-            last = i;
-    return bench::year_run(1, last);
+    return bench::year_run(1, bench::last_record_numbered(root, static_cast<double>(last_number)));
 }
 
 // What the benchmarks before BM_YearSearchPerFurtherAsteroid measured, by asteroid range:

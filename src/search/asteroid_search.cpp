@@ -396,13 +396,19 @@ void AsteroidSearcher::scan(const Source& source, long first, long last, double 
     // N0 is read as the scan begins, so a zone whose data file is missing fails here.
     zones_.header(source.zone);
     const catalogue::StarWindow stars = zones_.star_window(source.zone, first, last);
+    // The window's edges as in_window widens them, worked out once for the scan: the same
+    // values, so the same stars pass.
+    const double ra_min = ra_lo_ - 0.001, ra_max = ra_hi_ + 0.001, dec_min = dec_lo_ - 0.002, dec_max = dec_hi_ + 0.002;
     for (long j = 0; j < stars.size(); ++j) {
         running_.record(stars.first + j);
         const long number = stars.number(j);
         if (number == last_candidate_number_ && trimmed(number_name_.substr(5)) == last_candidate_object_) continue;
         // The place alone for the window test; the whole record for the stars inside it.
         const catalogue::StarPosition at = catalogue::decode_star_position(stars.bytes(j));
-        if ((source.last && at.skip) || !in_window(at.ra_rad + offset, at.dec_rad)) continue;
+        const double ra = at.ra_rad + offset;
+        // All four tested at once (no test has an effect): fewer branches to guess.
+        const bool inside = (ra_min < ra) & (ra < ra_max) & (dec_min < at.dec_rad) & (at.dec_rad < dec_max);
+        if ((source.last && at.skip) || !inside) continue;
         catalogue::StarRecord star = catalogue::decode_star(stars.bytes(j));
         star.number = number;
         candidate(star, source, offset, k, i, one_off_name);
