@@ -49,12 +49,7 @@ struct SdlFunctions {
 
 // SDL2's functions, or null when the library cannot be loaded (then there is no window).
 const SdlFunctions* sdl_functions() {
-    static const SdlFunctions* const loaded = []() -> const SdlFunctions* {
-        static SdlFunctions functions;
-        void* library = load_shared_library({"libSDL2-2.0.so.0", "libSDL2-2.0.so", "libSDL2.so"});
-        return library && functions.load(library) ? &functions : nullptr;
-    }();
-    return loaded;
+    return library_functions<SdlFunctions>({"libSDL2-2.0.so.0", "libSDL2-2.0.so", "libSDL2.so"});
 }
 
 // Used only once open_if_desktop found them.

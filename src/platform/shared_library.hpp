@@ -12,6 +12,18 @@ void* load_shared_library(std::initializer_list<const char*> sonames);
 // A function of a loaded library; null when it lacks it.
 void* shared_library_symbol(void* library, const char* name);
 
+// The functions of a library, made by `Functions::load(library)` from the first of the sonames
+// that loads, once for the run: null when none loads or one lacks a function.
+template <class Functions>
+const Functions* library_functions(std::initializer_list<const char*> sonames) {
+    static const Functions* const loaded = [&]() -> const Functions* {
+        static Functions functions;
+        void* library = load_shared_library(sonames);
+        return library && functions.load(library) ? &functions : nullptr;
+    }();
+    return loaded;
+}
+
 // The functions of a library named in a list X(name), each held as a pointer of the type its
 // header declares. `load` fills them all from the library; false (and a library not used)
 // when any is missing.

@@ -29,14 +29,7 @@ struct SixelFunctions {
 };
 
 // libsixel's functions, or null when the library cannot be loaded.
-const SixelFunctions* sixel_functions() {
-    static const SixelFunctions* const loaded = []() -> const SixelFunctions* {
-        static SixelFunctions functions;
-        void* library = load_shared_library({"libsixel.so.1", "libsixel.so"});
-        return library && functions.load(library) ? &functions : nullptr;
-    }();
-    return loaded;
-}
+const SixelFunctions* sixel_functions() { return library_functions<SixelFunctions>({"libsixel.so.1", "libsixel.so"}); }
 
 int append_sixel(char* data, int size, void* priv) {
     static_cast<std::string*>(priv)->append(data, static_cast<size_t>(size));
