@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <libical/ical.h>
 
+#include "platform/platform.hpp"
+#include "platform/shared_library.hpp"
 #include "ui/formats.hpp"
 
 namespace zelmar::local {
@@ -24,8 +26,46 @@ std::string uid_part(const std::string& text) {
     return out;
 }
 
+// The functions of libical the calendar uses, from the library loaded when a calendar is first
+// made (libical is not linked: it brings the ICU libraries, some 30 MB, to every start).
+#define ZELMAR_ICAL_FUNCTIONS(X) \
+    X(icalcomponent_add_component) \
+    X(icalcomponent_add_property) \
+    X(icalcomponent_as_ical_string_r) \
+    X(icalcomponent_free) \
+    X(icalcomponent_new_vcalendar) \
+    X(icalcomponent_new_vevent) \
+    X(icalproperty_new_calscale) \
+    X(icalproperty_new_description) \
+    X(icalproperty_new_dtend) \
+    X(icalproperty_new_dtstamp) \
+    X(icalproperty_new_dtstart) \
+    X(icalproperty_new_geo) \
+    X(icalproperty_new_location) \
+    X(icalproperty_new_prodid) \
+    X(icalproperty_new_summary) \
+    X(icalproperty_new_transp) \
+    X(icalproperty_new_uid) \
+    X(icalproperty_new_version) \
+    X(icaltime_from_timet_with_zone) \
+    X(icaltimezone_get_utc_timezone)
+
+struct IcalFunctions {
+    ZELMAR_ICAL_FUNCTIONS(ZELMAR_LIBRARY_FUNCTION_POINTER)
+    bool load(void* library) {
+        ZELMAR_ICAL_FUNCTIONS(ZELMAR_LIBRARY_FUNCTION_LOAD)
+        return true;
+    }
+};
+
+const IcalFunctions& ical() {
+    const IcalFunctions* const f = platform::library_functions<IcalFunctions>({"libical.so.3", "libical.so"});
+    if (!f) throw platform::FatalError(platform::err::kFileNotFound, "load libical.so.3 (the iCalendar library)");
+    return *f;
+}
+
 icaltimetype utc_time(long long unix_seconds) {
-    return icaltime_from_timet_with_zone(static_cast<time_t>(unix_seconds), 0, icaltimezone_get_utc_timezone());
+    return ical().icaltime_from_timet_with_zone(static_cast<time_t>(unix_seconds), 0, ical().icaltimezone_get_utc_timezone());
 }
 
 std::string description(const LocalRow& r) {
@@ -75,35 +115,35 @@ std::string calendar_uid(const LocalRow& r) {
 }
 
 std::string calendar_text(const std::vector<LocalRow>& rows, long long dtstamp_unix) {
-    icalcomponent* calendar = icalcomponent_new_vcalendar();
-    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar, icalproperty_new_prodid("-//zelmar3//occultations at the site//EN"));
-    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+    icalcomponent* calendar = ical().icalcomponent_new_vcalendar();
+    ical().icalcomponent_add_property(calendar, ical().icalproperty_new_version("2.0"));
+    ical().icalcomponent_add_property(calendar, ical().icalproperty_new_prodid("-//zelmar3//occultations at the site//EN"));
+    ical().icalcomponent_add_property(calendar, ical().icalproperty_new_calscale("GREGORIAN"));
     for (const LocalRow& r : rows) {
         const UtcParts u = utc_parts(r.at_site.site_jd);
-        icalcomponent* event = icalcomponent_new_vevent();
-        icalcomponent_add_property(event, icalproperty_new_uid(calendar_uid(r).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(utc_time(dtstamp_unix)));
-        icalcomponent_add_property(event, icalproperty_new_dtstart(utc_time(u.unix_seconds - 60 * kCalendarMarginMinutes)));
-        icalcomponent_add_property(event, icalproperty_new_dtend(utc_time(u.unix_seconds + 60 * kCalendarMarginMinutes)));
+        icalcomponent* event = ical().icalcomponent_new_vevent();
+        ical().icalcomponent_add_property(event, ical().icalproperty_new_uid(calendar_uid(r).c_str()));
+        ical().icalcomponent_add_property(event, ical().icalproperty_new_dtstamp(utc_time(dtstamp_unix)));
+        ical().icalcomponent_add_property(event, ical().icalproperty_new_dtstart(utc_time(u.unix_seconds - 60 * kCalendarMarginMinutes)));
+        ical().icalcomponent_add_property(event, ical().icalproperty_new_dtend(utc_time(u.unix_seconds + 60 * kCalendarMarginMinutes)));
         char magnitude[16];
         std::snprintf(magnitude, sizeof magnitude, "%.1f", r.event.star_mag);
         const std::string summary =
             r.object + " occults " + r.star + " (" + magnitude + "): " + inside_text(r.at_site);
-        icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
-        icalcomponent_add_property(event, icalproperty_new_location(site_label(r.site).c_str()));
+        ical().icalcomponent_add_property(event, ical().icalproperty_new_summary(summary.c_str()));
+        ical().icalcomponent_add_property(event, ical().icalproperty_new_location(site_label(r.site).c_str()));
         icalgeotype geo{};
         geo.lat = r.site.latitude;
         geo.lon = r.site.longitude > 180 ? r.site.longitude - 360 : r.site.longitude;
-        icalcomponent_add_property(event, icalproperty_new_geo(geo));
-        icalcomponent_add_property(event, icalproperty_new_description(description(r).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        icalcomponent_add_component(calendar, event);
+        ical().icalcomponent_add_property(event, ical().icalproperty_new_geo(geo));
+        ical().icalcomponent_add_property(event, ical().icalproperty_new_description(description(r).c_str()));
+        ical().icalcomponent_add_property(event, ical().icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        ical().icalcomponent_add_component(calendar, event);
     }
-    char* text = icalcomponent_as_ical_string_r(calendar);
+    char* text = ical().icalcomponent_as_ical_string_r(calendar);
     std::string out = text ? text : "";
     std::free(text);
-    icalcomponent_free(calendar);
+    ical().icalcomponent_free(calendar);
     return out;
 }
 
