@@ -165,7 +165,7 @@ std::vector<DayWindow> year_windows(const fs::path& root, long last_number) {
 // Every star of every day window, read as the search reads it: the zones of the band, the
 // index lines of the window, the zone's header and its stars' places (all the search decodes
 // of a star before the window test). Returns the stars read.
-long read_stars(catalogue::ZoneCache& zones, const std::vector<DayWindow>& windows, double& sum) {
+[[gnu::noinline]] long read_stars(catalogue::ZoneCache& zones, const std::vector<DayWindow>& windows, double& sum) {
     long stars = 0;
     for (const DayWindow& w : windows) {
         for (const std::string& zone : search::zone_sources(w.dec_lo * kDeg, w.dec_hi * kDeg)) {
