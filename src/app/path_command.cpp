@@ -122,8 +122,8 @@ std::string same_file_error(const PathCommandOptions& o) {
         for (size_t j = i + 1; j < std::size(outputs); ++j) {
             if (!*outputs[i].second || !*outputs[j].second) continue;
             std::error_code ec;
-            const fs::path a = fs::weakly_canonical(**outputs[i].second, ec);
-            const fs::path b = fs::weakly_canonical(**outputs[j].second, ec);
+            const fs::path a = fs::weakly_canonical(fs::absolute(**outputs[i].second, ec), ec);
+            const fs::path b = fs::weakly_canonical(fs::absolute(**outputs[j].second, ec), ec);
             if (a == b)
                 return std::string(outputs[i].first) + " and " + outputs[j].first + " name the same file " +
                        **outputs[i].second;
