@@ -80,13 +80,16 @@ void BM_YearSearch(benchmark::State& state) {
     const int jobs = static_cast<int>(state.range(1));
     const search::SearchRun run = year_run(view->root, last_number);
     search::JobsSummary summary;
-    double seconds = 0;
+    double seconds = 0, best = -1;
     for (auto _ : state) {
         summary = timed_search(*view, run, jobs, nullptr, seconds);
         state.SetIterationTime(seconds);
+        if (best < 0 || seconds < best) best = seconds;
     }
+    // The fastest of the runs: on a shared machine the others are slowed by other programs.
+    state.counters["fastest_s"] = best;
     if (jobs == 1) {
-        measured()[last_number].search_s = seconds;
+        measured()[last_number].search_s = best;
         measured()[last_number].asteroids = summary.reported;
     }
     state.counters["asteroids"] = static_cast<double>(summary.reported);
@@ -103,26 +106,27 @@ BENCHMARK(BM_YearSearch)
     ->Args({kWholeTree, 1})
     ->Args({kWholeTree, static_cast<long>(std::max(1u, std::thread::hardware_concurrency()))})
     ->Unit(benchmark::kSecond)
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseManualTime();
 
-// 1-1100 at one job twice on one memo of the Earth's places: the second run finds every place
-// the first one computed.
+// 1-1100 at one job on one memo of the Earth's places, four times: the runs after the first find
+// every place the first one computed (the fastest of them is kept).
 void BM_YearSearchEarthPlacesKnown(benchmark::State& state) {
     TREE_OR_SKIP(view);
     const search::SearchRun run = year_run(view->root, kFirstPart);
     search::EarthPlaceMemo memo(run.start_jd, run.end_jd + 10);
-    double cold = 0, warm = 0;
+    double cold = 0, warm = 0, best = -1;
     timed_search(*view, run, 1, &memo, cold);
     for (auto _ : state) {
         timed_search(*view, run, 1, &memo, warm);
         state.SetIterationTime(warm);
+        if (best < 0 || warm < best) best = warm;
     }
-    warm_search_s = warm;
+    warm_search_s = best;
     state.counters["first_run_s"] = cold;
     state.counters["earth_places"] = static_cast<double>(memo.kept());
 }
-BENCHMARK(BM_YearSearchEarthPlacesKnown)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_YearSearchEarthPlacesKnown)->Unit(benchmark::kSecond)->Iterations(3)->UseManualTime();
 
 // One day of one asteroid's search: the band its stars are read for, in radians.
 struct DayWindow {
