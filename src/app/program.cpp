@@ -1,5 +1,6 @@
 #include "app/program.hpp"
 
+#include <cstdio>
 #include <unistd.h>
 
 #include <cerrno>
@@ -119,9 +120,18 @@ int parse_options(int argc, char** argv, Options& opt) {
         };
         bool ok = true;
         if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage << "\nzelmar3 search --help:\n\n" << batch_search_usage()
-                      << "\nzelmar3 review --help:\n\n" << review_command_usage()
-                      << "\nzelmar3 merge --help:\n\n" << merge_usage();
+            // Written whole at once: a reader that takes the first line and goes (head -1)
+            // then never cuts the program off part way with SIGPIPE.
+            const std::string text = std::string(kUsage) + "\nzelmar3 search --help:\n\n" + batch_search_usage() +
+                                     "\nzelmar3 review --help:\n\n" + review_command_usage() +
+                                     "\nzelmar3 merge --help:\n\n" + merge_usage();
+            std::cout << std::flush;
+            for (size_t put = 0; put < text.size();) {
+                const ssize_t n = ::write(STDOUT_FILENO, text.data() + put, text.size() - put);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                put += static_cast<size_t>(n);
+            }
             return 0;
         } else if (arg == "--root") ok = value(opt.root);
         else if (arg == "--keys") ok = value(opt.keys);

@@ -77,6 +77,16 @@ TEST_F(ProgramTest, LeavingThroughTheExitQuestionStartsTheSuiteMainProgram) {
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
+// The help is written whole at once: a reader that takes its first byte and goes (head) never
+// cuts the program off part way (SIGPIPE, status 141), however soon it goes.
+TEST_F(ProgramTest, TheHelpReadByHeadEndsWithStatusZero) {
+    const char* const script =
+        "for i in $(seq 30); do \"$0\" --help | head -c 1 >/dev/null; s=${PIPESTATUS[0]}; "
+        "[ \"$s\" = 0 ] || { echo \"status $s\"; exit 1; }; done";
+    const auto run = test_support::run_binary("/bin/bash", {"-c", script, ZELMAR3_BINARY});
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
 TEST_F(ProgramTest, BadArgumentsAreRefused) {
     const struct { std::vector<std::string> args; const char* message; } cases[] = {
         {{"--bogus"}, "unknown option"},
