@@ -3,6 +3,7 @@
 // that hold them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -12,6 +13,7 @@
 #include "planets/path_exports.hpp"
 #include "planets/planet_contacts.hpp"
 #include "review/review_fixture.hpp"
+#include "test_support/file_size_limit.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
@@ -226,6 +228,30 @@ TEST_F(PathCommandTest, ExportsWrittenAsTheEventsComeAreTheDocumentsOfTheEventsA
     for (size_t i = 0; i < views.size(); ++i) items.push_back({&views[i], &paths[i]});
     EXPECT_EQ(planets::geojson_document(items), geojson_expected);
     EXPECT_EQ(planets::kml_document(items), kml_expected);
+}
+
+// The exports are written as the events come, into a scratch file beside each that takes its
+// place only when the document is whole: an export that cannot be written (a file bigger than
+// the process may write) leaves the earlier file as it was, and no scratch file.
+TEST_F(PathCommandTest, AnExportThatCannotBeWrittenWholeLeavesTheEarlierFile) {
+    const fs::path kml = root_.path() / "p.kml";
+    std::ofstream(kml, std::ios::binary) << "earlier";
+    const auto names = [&] {
+        std::vector<std::string> all;
+        for (const auto& entry : fs::directory_iterator(root_.path())) all.push_back(entry.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::vector<std::string> before = names();
+    test_support::BinaryResult run;
+    {
+        const test_support::FileSizeLimit full(300);  // less than the document's head
+        run = path({"--mag-drop", "0", "--kml", kml.string()});
+    }
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("zelmar3 path: cannot write " + kml.string() + ": "), std::string::npos) << run.output;
+    EXPECT_EQ(file(kml), "earlier");
+    EXPECT_EQ(names(), before);
 }
 
 TEST_F(PathCommandTest, WrongArgumentsAreRefused) {
