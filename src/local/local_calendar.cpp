@@ -50,13 +50,7 @@ std::string uid_part(const std::string& text) {
     X(icaltime_from_timet_with_zone) \
     X(icaltimezone_get_utc_timezone)
 
-struct IcalFunctions {
-    ZELMAR_ICAL_FUNCTIONS(ZELMAR_LIBRARY_FUNCTION_POINTER)
-    bool load(void* library) {
-        ZELMAR_ICAL_FUNCTIONS(ZELMAR_LIBRARY_FUNCTION_LOAD)
-        return true;
-    }
-};
+ZELMAR_LIBRARY_FUNCTIONS_STRUCT(IcalFunctions, ZELMAR_ICAL_FUNCTIONS)
 
 const IcalFunctions& ical() {
     const IcalFunctions* const f = platform::library_functions<IcalFunctions>({"libical.so.3", "libical.so"});

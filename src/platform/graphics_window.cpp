@@ -39,13 +39,7 @@ namespace {
     X(SDL_StopTextInput) \
     X(SDL_UnlockTexture)
 
-struct SdlFunctions {
-    ZELMAR_SDL_FUNCTIONS(ZELMAR_LIBRARY_FUNCTION_POINTER)
-    bool load(void* library) {
-        ZELMAR_SDL_FUNCTIONS(ZELMAR_LIBRARY_FUNCTION_LOAD)
-        return true;
-    }
-};
+ZELMAR_LIBRARY_FUNCTIONS_STRUCT(SdlFunctions, ZELMAR_SDL_FUNCTIONS)
 
 // SDL2's functions, or null when the library cannot be loaded (then there is no window).
 const SdlFunctions* sdl_functions() {

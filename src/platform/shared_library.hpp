@@ -28,6 +28,15 @@ const Functions* library_functions(std::initializer_list<const char*> sonames) {
 // header declares. `load` fills them all from the library; false (and a library not used)
 // when any is missing.
 #define ZELMAR_LIBRARY_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
+// The struct of such a list: a pointer per function, and `load`.
+#define ZELMAR_LIBRARY_FUNCTIONS_STRUCT(Name, LIST)        \
+    struct Name {                                          \
+        LIST(ZELMAR_LIBRARY_FUNCTION_POINTER)              \
+        bool load(void* library) {                         \
+            LIST(ZELMAR_LIBRARY_FUNCTION_LOAD)             \
+            return true;                                   \
+        }                                                  \
+    };
 #define ZELMAR_LIBRARY_FUNCTION_LOAD(name)                                                    \
     name = reinterpret_cast<decltype(&::name)>(::zelmar::platform::shared_library_symbol(library, #name)); \
     if (!name) return false;

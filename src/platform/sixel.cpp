@@ -20,13 +20,7 @@ namespace {
     X(sixel_output_new) \
     X(sixel_output_unref)
 
-struct SixelFunctions {
-    ZELMAR_SIXEL_FUNCTIONS(ZELMAR_LIBRARY_FUNCTION_POINTER)
-    bool load(void* library) {
-        ZELMAR_SIXEL_FUNCTIONS(ZELMAR_LIBRARY_FUNCTION_LOAD)
-        return true;
-    }
-};
+ZELMAR_LIBRARY_FUNCTIONS_STRUCT(SixelFunctions, ZELMAR_SIXEL_FUNCTIONS)
 
 // libsixel's functions, or null when the library cannot be loaded.
 const SixelFunctions* sixel_functions() { return library_functions<SixelFunctions>({"libsixel.so.1", "libsixel.so"}); }
