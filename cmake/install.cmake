@@ -62,7 +62,11 @@ set(CPACK_PACKAGE_CONTACT "${ZELMAR_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZELMAR_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "kstars-data, stellarium-data, marble-data, libjs-leaflet")
+# Libraries the program loads when it needs them (dlopen), which dpkg-shlibdeps cannot see:
+# libical for every calendar (zelmar3 local --ics, the report), SDL2 and libsixel for pictures
+# in a window or on a sixel terminal (the PNG files need neither).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libical3")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "kstars-data, stellarium-data, marble-data, libjs-leaflet, libsdl2-2.0-0, libsixel1")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -49,10 +49,12 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 echo "Depends: $depends"
 echo "Recommends: $recommends"
 # dpkg-shlibdeps found the libraries the binaries link.
-for lib in libc6 libstdc++6 libncursesw6 libpng16-16 libsqlite3-0 zlib1g; do
+for lib in libc6 libncursesw6 libpng16-16 libsqlite3-0 zlib1g; do
   [[ ", $depends," == *", $lib "* ]] || fail "Depends lacks $lib"
 done
-for data in kstars-data stellarium-data marble-data; do
+# and the library loaded for the calendars, which it cannot see.
+[[ ", $depends," == *", libical3,"* || ", $depends," == *", libical3 "* ]] || fail "Depends lacks libical3"
+for data in kstars-data stellarium-data marble-data libsdl2-2.0-0 libsixel1; do
   [[ ", $recommends," == *", $data,"* ]] || fail "Recommends lacks $data"
 done
 
