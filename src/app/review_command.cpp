@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 
+#include "app/argument_error.hpp"
 #include "app/batch_search.hpp"
 #include "platform/headless_platform.hpp"
 #include "platform/whole_file.hpp"
@@ -20,6 +21,7 @@
 #include "review/selection.hpp"
 #include "review/summary.hpp"
 #include "search/occelmnt.hpp"
+#include "time/calendar.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
@@ -39,7 +41,8 @@ const char* const kCriteriaUsage =
     "  --distance ARCSEC  the observer within ARCSEC arc seconds of the centre line\n"
     "                     (default 1.5)\n"
     "  --name TEXT        the object's text contains TEXT (a name or a number)\n"
-    "  --date TEXT        the event's date contains TEXT (\"2026 mar\", \"2026 mar 7\")\n"
+    "  --date TEXT        the event's date contains TEXT (\"2026 mar\", \"2026 mar 7\"); a\n"
+    "                     date YYYY-MM-DD (2026-03-07) selects the events of that day\n"
     "  Each default is the menu's start, from lines 15 to 19 of \\zelmar\\defaults.dat\n"
     "  where the file has them. An empty value (--distance \"\") blanks a criterion: as a\n"
     "  blank field of the menu, it is then not applied.\n";
@@ -160,7 +163,15 @@ bool take_criteria_option(const std::vector<std::string>& args, size_t& i, Crite
     } else if (arg == "--name") {
         if (once(o.name)) o.name = v;
     } else if (arg == "--date") {
-        if (once(o.date)) o.date = v;
+        // Written as a day (2027-01-05), it must be one that exists; any other text is looked
+        // for in the event's date as the menu's F6 does.
+        time::IsoDate day;
+        if (!once(o.date)) return true;
+        if (time::looks_like_iso_date(v)) {
+            if (const std::string wrong = time::parse_iso_date(v, day); !wrong.empty())
+                error = "--date " + v + ": " + wrong;
+        }
+        o.date = v;
     }
     return true;
 }
@@ -214,7 +225,11 @@ review::ReviewValues review_values_for(platform::Files& files, const CriteriaOpt
     if (o.mag_drop) c.mag_drop_text = *o.mag_drop;
     if (o.distance) c.distance_text = *o.distance;
     if (o.name) c.name_filter = filter_of(*o.name);
-    if (o.date) c.date_filter = filter_of(*o.date);
+    if (o.date) {
+        time::IsoDate day;
+        if (time::looks_like_iso_date(*o.date) && time::parse_iso_date(*o.date, day).empty()) c.date_day = day;
+        else c.date_filter = filter_of(*o.date);
+    }
     c.take_values();
     return v;
 }
@@ -339,8 +354,7 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
         return 0;
     }
     if (!parsed.error.empty()) {
-        err << "zelmar3 review: " << parsed.error << "\n(zelmar3 review --help says more)\n";
-        return 2;
+        return argument_error(err, "review", parsed.error);
     }
     const std::unique_ptr<platform::Platform> platform =
         command_platform(o.root ? o.root : root_option, o.extension, "review", err);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "review/applied_shift.hpp"
+#include "time/calendar.hpp"
 
 namespace zelmar::review {
 
@@ -25,6 +26,9 @@ struct ReviewCriteria {
     float max_distance = 1.5f;
     std::string name_filter;  // lower case; empty: not applied
     std::string date_filter;  // lower case; empty: not applied
+    // A whole day in its place (a command line's --date YYYY-MM-DD): the event's date must be
+    // that day.
+    std::optional<time::IsoDate> date_day;
 
     // Takes the values of the five texts (leading blanks skipped, the longest decimal prefix, 0
     // when there is none).

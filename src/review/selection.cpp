@@ -21,7 +21,11 @@ bool passes_name_and_date(const EventView& e, const ReviewCriteria& c) {
     // A number is found as the file holds it ("d6199") and as it is shown ("136199").
     const bool name = passes_filter(e.object_text, c.name_filter) ||
                       passes_filter(search::event_object_shown(e.object_text), c.name_filter);
-    return name && passes_filter(e.date_text, c.date_filter);
+    if (!name) return false;
+    if (!c.date_day) return passes_filter(e.date_text, c.date_filter);
+    const search::EventDate date = search::parse_event_date(e.date_text);
+    return date.year == static_cast<double>(c.date_day->year) && date.month == c.date_day->month &&
+           std::floor(date.day) == static_cast<double>(c.date_day->day);
 }
 
 }  // namespace

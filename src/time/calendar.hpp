@@ -30,4 +30,23 @@ CalendarDate calendar_date(double jd);
 // The three letters of month 1-12; empty for any other number.
 std::string_view month_name(int month);
 
+// The days of month 1-12 of a year in the calendar julian_day counts in: Gregorian, before
+// 1582 as well (1500 has no 29 February). 0 for any other month.
+int days_in_month(long year, long month);
+
+// A day written YYYY-MM-DD (up to 4 digits of the year, 1 or 2 of month and day).
+struct IsoDate {
+    long year = 0;
+    long month = 0;
+    long day = 0;
+};
+
+// Whether the text is written as such a date (digits, a "-", digits, a "-", digits), whether or
+// not the day exists.
+bool looks_like_iso_date(std::string_view text);
+
+// The date of the text when it is one that exists: an empty result, date set. Otherwise what is
+// wrong with it ("not a date YYYY-MM-DD", "no such day: February 2025 has days 1 to 28").
+std::string parse_iso_date(std::string_view text, IsoDate& date);
+
 }  // namespace zelmar::time

@@ -103,6 +103,9 @@ TEST(BatchSearchArguments, WrongOnesAreNamed) {
         {with(kGood, {"--to", "1900-02-29"}), "February 1900 has days 1 to 28"},
         {with(kGood, {"--to", "2000-04-31"}), "April 2000 has days 1 to 30"},
         {with(kGood, {"--to", "2000-06-00"}), "June 2000 has days 1 to 30"},
+        // The Gregorian calendar before 1582 too, as the Julian Days are counted.
+        {with(kGood, {"--from", "1500-02-29"}), "February 1500 has days 1 to 28"},
+        {with(kGood, {"--from", "1100-02-29"}), "February 1100 has days 1 to 28"},
         // An option given twice, not the last of them taken.
         {{"--ext", "a", "--ext", "b"}, "--ext is given twice"},
         {{"--from", "2000-03-01", "--from", "2000-03-02"}, "--from is given twice"},
@@ -115,7 +118,7 @@ TEST(BatchSearchArguments, WrongOnesAreNamed) {
         EXPECT_NE(error.find(c.message), std::string::npos) << "wanted '" << c.message << "', got '" << error << "'";
     }
     // The leap days that are.
-    for (const char* day : {"2000-02-29", "2024-02-29", "1500-02-29"})
+    for (const char* day : {"2000-02-29", "2024-02-29", "1600-02-29", "1504-02-29"})
         EXPECT_EQ(parse_batch_search(with(kGood, {"--from", day, "--to", "2025-03-01"})).error, "") << day;
 }
 

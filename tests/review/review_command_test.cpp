@@ -134,6 +134,39 @@ TEST_F(ReviewCommand, CsvOfTheSelectedEventsInDateOrder) {
     EXPECT_NE(rows[3].find(",Venus,"), std::string::npos);
 }
 
+// --date of the forms that take the review's criteria: an ISO date is that day, as the CSV
+// writes it; any other text is looked for in the date text, as F6 does.
+TEST_F(ReviewCommand, DateTakesAnIsoDayAndTheMenusText) {
+    const struct { const char* date; size_t events; } cases[] = {
+        {"2026-03-29", 3}, {"2026-3-29", 3}, {"2026-03-02", 1}, {"2026-03-03", 0}, {"2026-02-29", 0},
+        {"2026 mar 29", 3}, {"mar", 4},
+        {"2026 mar 2", 4},  // the text is found in "2026 Mar 29" too, as F6 finds it
+    };
+    for (const auto& c : cases) {
+        const fs::path csv = root.path() / "d.csv";
+        const int status = command({"--ext", "t", "--date", c.date, "--csv", csv.string()});
+        if (std::string(c.date) == "2026-02-29") {
+            // A day that does not exist is said, not silently matched with nothing.
+            EXPECT_EQ(status, 2) << c.date;
+            EXPECT_NE(err.str().find("--date 2026-02-29: no such day: February 2026 has days 1 to 28"), std::string::npos)
+                << err.str();
+            continue;
+        }
+        ASSERT_EQ(status, 0) << c.date << " " << err.str();
+        std::ifstream in(csv, std::ios::binary);
+        size_t rows = 0;
+        for (std::string line; std::getline(in, line);) ++rows;
+        EXPECT_EQ(rows, c.events + 1) << c.date;
+    }
+    CriteriaOptions o;
+    o.date = "2026-03-02";
+    platform::Files files(root.path());
+    const review::ReviewValues v = review_values_for(files, o);
+    ASSERT_TRUE(v.criteria.date_day.has_value());
+    EXPECT_EQ(v.criteria.date_day->day, 2);
+    EXPECT_EQ(v.criteria.date_filter, "");
+}
+
 TEST_F(ReviewCommand, KxrAppendsEveryAsteroidEvent) {
     std::string why_not;
     const fs::path tree = test_support::real_tree(why_not);

@@ -108,6 +108,51 @@ TEST(CalendarDate, OutsideItsRangeTheEndOfFebruaryIsShifted) {
     EXPECT_EQ(b.text, " 1701 Feb 30 ");
 }
 
+// The days of a month are those of the calendar julian_day counts in: the next month's first
+// day is that many days later, in every year the program meets (1500 February too).
+TEST(DaysInMonth, AgreeWithTheJulianDaysOfTheMonthsFirstDays) {
+    for (long year = 1000; year <= 3000; ++year)
+        for (long month = 1; month <= 12; ++month) {
+            const auto y = static_cast<float>(year), m = static_cast<float>(month);
+            ASSERT_EQ(julian_day(y, m + 1, 1) - julian_day(y, m, 1), days_in_month(year, month)) << year << "-" << month;
+        }
+    const struct { long year, month; int days; } cases[] = {
+        {1500, 2, 28}, {1600, 2, 29}, {1900, 2, 28}, {2000, 2, 29}, {2024, 2, 29}, {2023, 4, 30}, {2023, 0, 0}, {2023, 13, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(days_in_month(c.year, c.month), c.days) << c.year << "-" << c.month;
+}
+
+TEST(IsoDate, TakesDaysThatExistAndSaysWhatIsWrongWithTheRest) {
+    const struct { const char* text; long year, month, day; const char* problem; } cases[] = {
+        {"2027-01-05", 2027, 1, 5, ""},
+        {"2024-02-29", 2024, 2, 29, ""},
+        {"1600-02-29", 1600, 2, 29, ""},
+        {"2027-1-5", 2027, 1, 5, ""},
+        {"1500-02-29", 0, 0, 0, "no such day: February 1500 has days 1 to 28"},
+        {"2027-13-01", 0, 0, 0, "not a date YYYY-MM-DD (month 1 to 12)"},
+        {"2027-04-31", 0, 0, 0, "no such day: April 2027 has days 1 to 30"},
+        {"2027-01", 0, 0, 0, "not a date YYYY-MM-DD"},
+        {"2027/01/05", 0, 0, 0, "not a date YYYY-MM-DD"},
+        {"20270-01-05", 0, 0, 0, "not a date YYYY-MM-DD"},
+        {"2027-01-05x", 0, 0, 0, "not a date YYYY-MM-DD"},
+        {"-2027-01-05", 0, 0, 0, "not a date YYYY-MM-DD"},
+    };
+    for (const auto& c : cases) {
+        IsoDate date{};
+        EXPECT_EQ(parse_iso_date(c.text, date), c.problem) << c.text;
+        if (*c.problem == 0) {
+            EXPECT_EQ(date.year, c.year) << c.text;
+            EXPECT_EQ(date.month, c.month) << c.text;
+            EXPECT_EQ(date.day, c.day) << c.text;
+        }
+    }
+    EXPECT_TRUE(looks_like_iso_date("2027-01-05"));
+    EXPECT_TRUE(looks_like_iso_date("2027-02-30"));  // a date, if one that does not exist
+    EXPECT_FALSE(looks_like_iso_date("2027 jan 05"));
+    EXPECT_FALSE(looks_like_iso_date("2027"));
+    EXPECT_FALSE(looks_like_iso_date("jan-05"));
+}
+
 TEST(MonthName, ThreeLettersOfTheTable) {
     EXPECT_EQ(month_name(1), "Jan");
     EXPECT_EQ(month_name(9), "Sep");
