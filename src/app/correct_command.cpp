@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/argument_error.hpp"
 #include "app/batch_search.hpp"
 #include "astrometry/astrometry_record.hpp"
 #include "astrometry/astrometry_screen.hpp"
@@ -159,8 +160,7 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
         return 0;
     }
     if (!parsed.error.empty()) {
-        err << "zelmar3 correct: " << parsed.error << "\n" << kUsage;
-        return 2;
+        return argument_error(err, "correct", parsed.error);
     }
     const std::filesystem::path root = platform::resolve_zelmar_root(o.root ? o.root : root_option);
     if (std::error_code ec; !std::filesystem::is_directory(root, ec)) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/argument_error.hpp"
 #include "app/batch_search.hpp"
 #include "platform/files.hpp"
 #include "platform/zelmar_root.hpp"
@@ -44,35 +45,27 @@ int run_merge_command(const std::optional<std::string>& root_option, const std::
         }
         if (arg == "--ext" || arg == "--root") {
             if (i + 1 >= args.size()) {
-                err << "zelmar3 merge: " << arg << " needs a value\n" << kUsage;
-                return 2;
+                return argument_error(err, "merge", arg + " needs a value");
             }
             const std::string& v = args[++i];
             if (arg == "--root") {
-                if (root || v.empty()) {
-                    err << "zelmar3 merge: " << (root ? "--root is given twice" : "--root needs a directory") << "\n";
-                    return 2;
-                }
+                if (root || v.empty())
+                    return argument_error(err, "merge", root ? "--root is given twice" : "--root needs a directory");
                 root = v;
                 continue;
             }
             std::string ext;
-            if (extension || !parse_extension(v, ext)) {
-                err << "zelmar3 merge: " << (extension ? "--ext is given twice" : "--ext " + v + ": not an extension")
-                    << "\n";
-                return 2;
-            }
+            if (extension || !parse_extension(v, ext))
+                return argument_error(err, "merge", extension ? "--ext is given twice" : "--ext " + v + ": not an extension");
             extension = ext;
         } else if (arg.rfind("--", 0) == 0) {
-            err << "zelmar3 merge: unknown argument " << arg << "\n" << kUsage;
-            return 2;
+            return argument_error(err, "merge", "unknown argument " + arg);
         } else {
             parts.push_back(arg);
         }
     }
     if (!extension || parts.empty()) {
-        err << "zelmar3 merge: " << (!extension ? "needs --ext" : "needs the part files") << "\n" << kUsage;
-        return 2;
+        return argument_error(err, "merge", !extension ? "needs --ext" : "needs the part files");
     }
     const fs::path tree = platform::resolve_zelmar_root(root);
     if (std::error_code ec; !fs::is_directory(tree, ec)) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <ostream>
 
+#include "app/argument_error.hpp"
 #include "app/batch_search.hpp"
 #include "planets/asteroid_path.hpp"
 #include "planets/path_exports.hpp"
@@ -182,8 +183,7 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
         return 0;
     }
     if (!parsed.error.empty()) {
-        err << "zelmar3 path: " << parsed.error << "\n(zelmar3 path --help says more)\n";
-        return 2;
+        return argument_error(err, "path", parsed.error);
     }
     if (const std::string same = same_file_error(o); !same.empty()) {
         err << "zelmar3 path: " << same << "\n(zelmar3 path --help says more)\n";

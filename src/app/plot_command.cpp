@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/argument_error.hpp"
 #include "app/batch_search.hpp"
 #include "app/review_command.hpp"
 #include "platform/platform.hpp"
@@ -109,8 +110,7 @@ int run_plot_command(const std::optional<std::string>& root_option, const std::v
         return 0;
     }
     if (!error.empty()) {
-        err << "zelmar3 plot: " << error << "\n(zelmar3 plot --help says more)\n";
-        return 2;
+        return argument_error(err, "plot", error);
     }
     const auto platform = command_platform(o.root ? o.root : root_option, o.extension, "plot", err);
     if (!platform) return 2;

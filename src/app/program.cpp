@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/argument_error.hpp"
 #include "app/batch_search.hpp"
 #include "app/correct_command.hpp"
 #include "app/menu3.hpp"
@@ -157,8 +158,7 @@ int parse_options(int argc, char** argv, Options& opt) {
         else if (arg == "--main-program") ok = value(opt.main_program);
         else if (arg == "--printer-command") ok = value(opt.printer_command);
         else {
-            std::cerr << "zelmar3: unknown option " << arg << "\n" << kUsage;
-            return 2;
+            return argument_error(std::cerr, "", "unknown option " + arg);
         }
         if (!ok) return 2;
     }

@@ -122,5 +122,29 @@ TEST_F(ProgramTest, AFatalFileErrorNamesTheFileAsTheSuiteKnowsItAndWhereItIs) {
         << r.output;
 }
 
+// A wrong argument of any form is said in one line, with where the help is: the help itself
+// is not poured out after it.
+TEST(CommandLineForms, AnArgumentErrorIsOneLineAndWhereTheHelpIs) {
+    const struct { std::vector<std::string> args; const char* line; } cases[] = {
+        {{"--nonsense"}, "zelmar3: unknown option --nonsense"},
+        {{"search", "--jobs", "-3"}, "zelmar3 search: --jobs -3"},
+        {{"review", "--ext", "t"}, "zelmar3 review: nothing to write"},
+        {{"path", "--what"}, "zelmar3 path: unknown option --what"},
+        {{"plot", "--ext", "t", "--site", "x"}, "zelmar3 plot: --site needs LON,LAT"},
+        {{"correct", "--ext", "t"}, "zelmar3 correct: "},
+        {{"merge", "--ext", "t"}, "zelmar3 merge: needs the part files"},
+        {{"merge", "--frob"}, "zelmar3 merge: unknown argument --frob"},
+    };
+    for (const auto& c : cases) {
+        const auto r = test_support::run_binary(ZELMAR3_BINARY, c.args);
+        EXPECT_EQ(r.status, 2) << c.line << "\n" << r.output;
+        const std::vector<std::string> lines = lines_of(r.output);
+        ASSERT_EQ(lines.size(), 2u) << c.line << "\n" << r.output;
+        EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << r.output;
+        const std::string command = c.args[0].rfind("--", 0) == 0 ? "" : " " + c.args[0];
+        EXPECT_EQ(lines[1], "see zelmar3" + command + " --help") << r.output;
+    }
+}
+
 }  // namespace
 }  // namespace zelmar::app
