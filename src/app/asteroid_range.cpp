@@ -57,7 +57,7 @@ void init_asteroid_range(Platform& p, SearchSettings& s) {
     // not keep the menu from starting, and the file is read as it stands, as before.
     platform::DirectoryLock lock;
     std::string busy;
-    elements::try_lock_elements(p.files, platform::LockMode::shared, lock, busy, kStartUpWaitMs);
+    elements::try_lock_elements(p.files, platform::LockMode::shared, lock, busy, kStartUpWaitMs, p.clock());
     s.qualifying_count = elements::count_records_with_diameter_at_least(p.files, s.min_diameter_km);
     platform::RecordFile file;
     p.files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/argument_error.hpp"
 #include "app/search_period.hpp"
 #include "app/search_settings.hpp"
 #include "catalogue/one_off_star.hpp"
@@ -103,37 +104,15 @@ bool parse_whole(std::string_view text, size_t max_digits, long& value) {
     return ec == std::errc() && end == text.data() + text.size() && value >= 0;
 }
 
-// Days of a month of the calendar the dates are counted in: Julian to 1582, Gregorian after.
-int days_in_month(long year, long month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = year > 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
-
 // YYYY-MM-DD of a day that exists: month 1 to 12 and a day the month has. (The date screen
 // takes 31 February and counts on into March; a command line says what it means.) An empty
 // result is a good date, otherwise it says what is wrong.
 std::string parse_date(const std::string& text, float& year, float& month, float& day) {
-    const std::string not_a_date = "not a date YYYY-MM-DD";
-    const size_t a = text.find('-');
-    const size_t b = a == std::string::npos ? a : text.find('-', a + 1);
-    if (b == std::string::npos) return not_a_date;
-    long y = 0, m = 0, d = 0;
-    if (!parse_whole(std::string_view(text).substr(0, a), 4, y) ||
-        !parse_whole(std::string_view(text).substr(a + 1, b - a - 1), 2, m) ||
-        !parse_whole(std::string_view(text).substr(b + 1), 2, d))
-        return not_a_date;
-    if (m < 1 || m > 12) return not_a_date + " (month 1 to 12)";
-    const int last = days_in_month(y, m);
-    if (d < 1 || d > last)
-        return "no such day: " + std::string(kMonthNames[m - 1]) + " " + std::to_string(y) + " has days 1 to " +
-               std::to_string(last);
-    year = static_cast<float>(y);
-    month = static_cast<float>(m);
-    day = static_cast<float>(d);
+    time::IsoDate date;
+    if (std::string wrong = time::parse_iso_date(text, date); !wrong.empty()) return wrong;
+    year = static_cast<float>(date.year);
+    month = static_cast<float>(date.month);
+    day = static_cast<float>(date.day);
     return {};
 }
 
@@ -490,6 +469,11 @@ BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSear
 
 namespace {
 
+// Set by Ctrl-C or a kill while a run goes on, and handed to the run, which stops cleanly:
+// what was written stays, the scratch goes.
+search::StopToken interrupted;
+void on_interrupt(int) { interrupted.request(); }
+
 // Another run that writes the same OCCELMNT file: give up (exit 2) or, with --wait, wait for it.
 bool lock_output(const platform::Files& files, const std::string& occelmnt_dos, const BatchSearchOptions& o,
                  platform::DirectoryLock& lock, std::ostream& err) {
@@ -528,12 +512,11 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
         err << "[" << ++done << "/" << total << "] " << kPlanetNames[static_cast<size_t>(planet)] << " " << events
             << (events == 1 ? " event" : " events") << "  (" << seconds_text(elapsed()) << " since the start)\n";
     };
-    search.stop_requested = [] { return search::search_stop_requested(); };
+    search.stop_requested = [] { return interrupted.requested(); };
     const std::unique_ptr<platform::Platform> p = platform::headless_platform(root);
-    search::clear_search_stop();
-    auto stop = [](int) { search::request_search_stop(); };
-    const auto old_int = std::signal(SIGINT, stop);
-    const auto old_term = std::signal(SIGTERM, stop);
+    interrupted.reset();
+    const auto old_int = std::signal(SIGINT, on_interrupt);
+    const auto old_term = std::signal(SIGTERM, on_interrupt);
     const planets::PlanetSearchResult result = planets::search_planet_occultations(*p, search);
     std::signal(SIGINT, old_int);
     std::signal(SIGTERM, old_term);
@@ -566,8 +549,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         return 0;
     }
     if (!parsed.error.empty()) {
-        err << "zelmar3 search: " << parsed.error << "\n" << kUsage;
-        return 2;
+        return argument_error(err, "search", parsed.error);
     }
     const BatchSearchOptions& o = parsed.options;
     if (root_option && (o.root || root_option->empty())) {
@@ -643,10 +625,11 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
             err << line.str();
         };
         // Ctrl-C or a kill stops the run cleanly: what was written stays, the scratch goes.
-        auto stop = [](int) { search::request_search_stop(); };
-        const auto old_int = std::signal(SIGINT, stop);
-        const auto old_term = std::signal(SIGTERM, stop);
-        const search::JobsSummary summary = search::run_search_jobs(files, run, o.jobs, scratch, report, shard);
+        interrupted.reset();
+        const auto old_int = std::signal(SIGINT, on_interrupt);
+        const auto old_term = std::signal(SIGTERM, on_interrupt);
+        const search::JobsSummary summary =
+            search::run_search_jobs(files, run, o.jobs, scratch, report, shard, nullptr, &interrupted);
         std::signal(SIGINT, old_int);
         std::signal(SIGTERM, old_term);
         out << summary.events << (summary.events == 1 ? " event" : " events") << " from " << summary.reported << " of "

@@ -27,8 +27,8 @@ std::string elements_lock_holders_text(const platform::Files& files) {
 }
 
 platform::LockResult try_lock_elements(const platform::Files& files, platform::LockMode mode, platform::DirectoryLock& lock,
-                                       std::string& busy_text, int wait_ms) {
-    const platform::LockResult result = platform::lock_directory(elements_lock_directory(files), mode, wait_ms, lock);
+                                       std::string& busy_text, int wait_ms, platform::Clock& clock) {
+    const platform::LockResult result = platform::lock_directory(elements_lock_directory(files), mode, wait_ms, lock, clock);
     busy_text = result == platform::LockResult::busy ? elements_lock_holders_text(files) : std::string();
     return result;
 }

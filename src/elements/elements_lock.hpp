@@ -19,9 +19,11 @@ std::filesystem::path elements_lock_directory(const platform::Files& files);
 // kernel's list does not name it.
 std::string elements_lock_holders_text(const platform::Files& files);
 
-// One try, for the forms without a screen: taken, or busy with busy_text saying who holds it.
+// One try (or a wait of wait_ms on the clock), for the forms without a screen: taken, or busy
+// with busy_text saying who holds it.
 platform::LockResult try_lock_elements(const platform::Files& files, platform::LockMode mode, platform::DirectoryLock& lock,
-                                       std::string& busy_text, int wait_ms = 0);
+                                       std::string& busy_text, int wait_ms = 0,
+                                       platform::Clock& clock = platform::machine_clock());
 
 // The menu's form: when another program holds the lock, a screen names it and asks: W waits
 // until it is free (Escape while waiting gives up), Escape gives up at once. False when the

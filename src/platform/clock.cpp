@@ -20,6 +20,15 @@ void SystemClock::pause_seconds(int seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
+void SystemClock::pause_milliseconds(int milliseconds) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+Clock& machine_clock() {
+    static SystemClock clock;
+    return clock;
+}
+
 double SystemClock::monotonic_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -37,6 +46,10 @@ double VirtualClock::monotonic_seconds() {
 
 void VirtualClock::pause_seconds(int seconds) {
     if (seconds > 0) now_ += seconds;
+}
+
+void VirtualClock::pause_milliseconds(int milliseconds) {
+    if (milliseconds > 0) now_ += milliseconds / 1000.0;
 }
 
 }  // namespace zelmar::platform

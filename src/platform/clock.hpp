@@ -1,5 +1,6 @@
 #pragma once
-// The clock: seconds since midnight (0.1 s resolution or better) and whole-second pauses.
+// The clock: seconds since midnight (0.1 s resolution or better), whole-second pauses and the
+// short pauses of polling loops (waits for a lock).
 #include <chrono>
 
 namespace zelmar::platform {
@@ -9,6 +10,7 @@ public:
     virtual ~Clock() = default;
     virtual double seconds_since_midnight() = 0;
     virtual void pause_seconds(int seconds) = 0;
+    virtual void pause_milliseconds(int milliseconds) = 0;
     // Seconds from a fixed instant, never going back, not even at midnight: for the time a
     // run has taken.
     virtual double monotonic_seconds() = 0;
@@ -19,8 +21,12 @@ class SystemClock final : public Clock {
 public:
     double seconds_since_midnight() override;
     void pause_seconds(int seconds) override;
+    void pause_milliseconds(int milliseconds) override;
     double monotonic_seconds() override;
 };
+
+// The machine's clock, for what has no platform of its own to ask (a command-line run).
+Clock& machine_clock();
 
 // The clock of a key script: time stands still except that every reading moves it on by a
 // small tick and a pause moves it on at once, so timing loops end and tests never sleep.
@@ -30,6 +36,7 @@ public:
         : now_(start_seconds), tick_(tick_seconds) {}
     double seconds_since_midnight() override;
     void pause_seconds(int seconds) override;
+    void pause_milliseconds(int milliseconds) override;
     // The same time, counted on past midnight.
     double monotonic_seconds() override;
     void advance(double seconds) { now_ += seconds; }

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,9 +32,9 @@ namespace {
 
 // Polled rather than blocking, so that the wait has an end; 20 ms is short beside any run
 // that holds the lock. The descriptor is the lock's from here on, or closed.
-LockResult lock_descriptor(int fd, LockMode mode, int wait_ms, int& held_fd) {
+LockResult lock_descriptor(int fd, LockMode mode, int wait_ms, int& held_fd, Clock& clock) {
     const int operation = (mode == LockMode::exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    const double deadline = clock.monotonic_seconds() + wait_ms / 1000.0;
     for (;;) {
         if (::flock(fd, operation) == 0) {
             held_fd = fd;
@@ -47,8 +45,8 @@ LockResult lock_descriptor(int fd, LockMode mode, int wait_ms, int& held_fd) {
             ::close(fd);
             return LockResult::taken;
         }
-        if (wait_ms >= 0 && std::chrono::steady_clock::now() >= deadline) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (wait_ms >= 0 && clock.monotonic_seconds() >= deadline) break;
+        clock.pause_milliseconds(20);
     }
     ::close(fd);
     return LockResult::busy;
@@ -56,22 +54,24 @@ LockResult lock_descriptor(int fd, LockMode mode, int wait_ms, int& held_fd) {
 
 }  // namespace
 
-LockResult lock_directory(const std::filesystem::path& dir, LockMode mode, int wait_ms, DirectoryLock& lock) {
+LockResult lock_directory(const std::filesystem::path& dir, LockMode mode, int wait_ms, DirectoryLock& lock,
+                          Clock& clock) {
     lock.release();
     // Not O_DIRECTORY: a lock file (lock_file) is taken the same way.
     const int fd = ::open(dir.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return LockResult::taken;
-    return lock_descriptor(fd, mode, wait_ms, lock.fd_);
+    return lock_descriptor(fd, mode, wait_ms, lock.fd_, clock);
 }
 
-LockResult lock_file(const std::filesystem::path& path, LockMode mode, int wait_ms, DirectoryLock& lock) {
+LockResult lock_file(const std::filesystem::path& path, LockMode mode, int wait_ms, DirectoryLock& lock,
+                     Clock& clock) {
     lock.release();
     // Made when it is not there yet: a lock file stays (empty) once made, so that every later
     // program locks the same file. Not through a link.
     int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return LockResult::taken;
-    return lock_descriptor(fd, mode, wait_ms, lock.fd_);
+    return lock_descriptor(fd, mode, wait_ms, lock.fd_, clock);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.hpp"
+
 namespace zelmar::platform {
 
 enum class LockMode { shared, exclusive };
@@ -32,21 +34,25 @@ public:
     void release();
 
 private:
-    friend LockResult lock_directory(const std::filesystem::path& dir, LockMode mode, int wait_ms, DirectoryLock& lock);
-    friend LockResult lock_file(const std::filesystem::path& path, LockMode mode, int wait_ms, DirectoryLock& lock);
+    friend LockResult lock_directory(const std::filesystem::path& dir, LockMode mode, int wait_ms, DirectoryLock& lock,
+                                     Clock& clock);
+    friend LockResult lock_file(const std::filesystem::path& path, LockMode mode, int wait_ms, DirectoryLock& lock,
+                                Clock& clock);
     int fd_ = -1;
 };
 
-// Takes the lock, waiting for it up to wait_ms milliseconds (0: one try; below 0: until it is
-// free). A lock held before
-// in lock is let go first. dir may also be a lock file that exists.
-LockResult lock_directory(const std::filesystem::path& dir, LockMode mode, int wait_ms, DirectoryLock& lock);
+// Takes the lock, waiting for it up to wait_ms milliseconds of the clock (0: one try; below 0:
+// until it is free): a program under a key script waits on its virtual time. A lock held
+// before in lock is let go first. dir may also be a lock file that exists.
+LockResult lock_directory(const std::filesystem::path& dir, LockMode mode, int wait_ms, DirectoryLock& lock,
+                          Clock& clock = machine_clock());
 
 // The same on a lock file, made (empty) when it is not there: for a file that a run may create
 // or write afresh, whose own inode is not there yet to be locked. A lock file that can be
 // neither made nor opened (a directory this user may only read) counts as taken: such a run
 // is refused its writing anyway.
-LockResult lock_file(const std::filesystem::path& path, LockMode mode, int wait_ms, DirectoryLock& lock);
+LockResult lock_file(const std::filesystem::path& path, LockMode mode, int wait_ms, DirectoryLock& lock,
+                     Clock& clock = machine_clock());
 
 // A process that holds a lock on a directory, as the kernel lists it (/proc/locks).
 struct LockHolder {

@@ -54,6 +54,8 @@ public:
     std::function<void(const Console&)> on_wait;
 
     double seconds_since_midnight() { return clock_->seconds_since_midnight(); }
+    // The program's clock: the machine's, or the virtual one of a key script.
+    Clock& clock() { return *clock_; }
     void pause_seconds(int seconds);
     // The same pause, reading the keys meanwhile: one of stop_keys ends it and is returned
     // ("" when the time ran out without one); other keys are read and dropped.

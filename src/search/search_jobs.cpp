@@ -1,6 +1,5 @@
 #include "search/search_jobs.hpp"
 
-#include <csignal>
 
 #include <algorithm>
 #include <atomic>
@@ -199,18 +198,9 @@ std::string scratch_problem(const fs::path& scratch_parent, const SearchRun& run
     return scratch_problem(platform::directory_room(scratch_parent), scratch_parent, run, jobs);
 }
 
-namespace {
-// Set by request_search_stop, from a signal handler as well.
-volatile std::sig_atomic_t stop_requested = 0;
-}  // namespace
-
-void request_search_stop() { stop_requested = 1; }
-bool search_stop_requested() { return stop_requested != 0; }
-void clear_search_stop() { stop_requested = 0; }
-
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs, const fs::path& scratch_parent,
-                            const OutcomeReport& report, const SearchShard* shard, EarthPlaceMemo* given_places) {
-    clear_search_stop();
+                            const OutcomeReport& report, const SearchShard* shard, EarthPlaceMemo* given_places,
+                            const StopToken* stop_token) {
     JobsSummary summary;
     std::vector<long> records = qualifying_records(files, run);
     if (shard) records = shard_records(files, run, records, *shard);
@@ -257,7 +247,7 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
             const size_t position = next.fetch_add(1);
             if (position >= records.size() || stop) return;
             AsteroidOutcome outcome;
-            if (stop_requested) {
+            if (stop_token && stop_token->requested()) {
                 // Every place of the range still gets its outcome, so the writer never waits.
                 outcome.index = records[position];
                 outcome.ident = idents[position];

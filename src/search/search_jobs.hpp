@@ -5,6 +5,7 @@
 // asteroid.pos and whose OCCELMNT lie in a directory of the job; everything else is read from
 // the tree, the zone files through one cache the jobs share. The records each asteroid's search wrote are then added to the tree's OCCELMNT in
 // the order of the range, so the file is the one a single run of F2 writes, byte for byte.
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +43,21 @@ struct JobsSummary {
 // done counts the asteroids reported so far, this one included.
 using OutcomeReport = std::function<void(const AsteroidOutcome& outcome, long done, long total)>;
 
+// A stop asked of a run, by a signal handler or another thread, and read by the run's jobs:
+// they finish the asteroids they are searching and take no more. Lock-free, so that a signal
+// handler may set it.
+class StopToken {
+public:
+    void request() noexcept { requested_.store(true); }
+    bool requested() const noexcept { return requested_.load(); }
+    // Ready for another run.
+    void reset() noexcept { requested_.store(false); }
+
+private:
+    std::atomic<bool> requested_{false};
+    static_assert(std::atomic<bool>::is_always_lock_free);
+};
+
 // Runs the search over run's range with the given number of jobs (at least 1), reading the
 // tree through files and writing its OCCELMNT as F2 does: created afresh when the extension is
 // blank and the range's first record passes the diameter test, else appended to. The jobs'
@@ -51,9 +67,13 @@ using OutcomeReport = std::function<void(const AsteroidOutcome& outcome, long do
 // The Earth's places are the run's own, or those of `earth_places` when given (a memo of the
 // same period kept from an earlier run: the benchmarks' way to tell the part of a run that is
 // paid once per period).
+// With a stop token, a stop asked of it (before the run or during it) ends the run after the
+// asteroids being searched: the records written so far stay, the scratch directories are
+// removed, and the asteroids not searched are reported as interrupted.
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs,
                             const std::filesystem::path& scratch_parent, const OutcomeReport& report = {},
-                            const SearchShard* shard = nullptr, EarthPlaceMemo* earth_places = nullptr);
+                            const SearchShard* shard = nullptr, EarthPlaceMemo* earth_places = nullptr,
+                            const StopToken* stop = nullptr);
 
 // The room the jobs' scratch files take at most over run's period, in whole blocks of
 // block_bytes: what one job writes (asteroid.tmp, asteroid.pos, its OCCELMNT) for each job.
@@ -66,15 +86,6 @@ std::string scratch_problem(const std::filesystem::path& scratch_parent, const S
 // The same for a room already found.
 std::string scratch_problem(const platform::DirectoryRoom& room, const std::filesystem::path& scratch_parent,
                             const SearchRun& run, int jobs);
-
-// Asks a running run_search_jobs to stop after the asteroids being searched: the records
-// written so far stay, the scratch directories are removed. Safe to call from a signal handler.
-void request_search_stop();
-
-// Whether a stop was asked for since the last clear_search_stop (run_search_jobs clears it as
-// it starts); a search without jobs asks this itself.
-bool search_stop_requested();
-void clear_search_stop();
 
 // The 1-based records of asteroid.dat from first_index to last_index whose diameter is at
 // least min_diameter_km: those a search run integrates and searches.

@@ -18,8 +18,8 @@ bool wait_for_lock(platform::Platform& p, const std::filesystem::path& dir, plat
     std::error_code ec;
     const bool directory = std::filesystem::is_directory(dir, ec);
     auto take = [&](int wait_ms) {
-        return (directory ? platform::lock_directory(dir, mode, wait_ms, lock) : platform::lock_file(dir, mode, wait_ms, lock)) ==
-               platform::LockResult::taken;
+        return (directory ? platform::lock_directory(dir, mode, wait_ms, lock, p.clock())
+                          : platform::lock_file(dir, mode, wait_ms, lock, p.clock())) == platform::LockResult::taken;
     };
     if (take(0)) return true;
     platform::Console& con = p.console;

@@ -97,10 +97,14 @@ TEST_F(Menu3LockTest, TheRangeKeysReadTheElementsOnlyWhenNoOtherProgramChangesTh
             EXPECT_EQ(settings.min_diameter_km, 24.0f) << c.keys;
         }
         // A sort that ends a moment later (after the start-up's half second): W waits for it,
-        // then the key does its work.
-        test_support::LockElsewhere sort(dir(), platform::LockMode::exclusive, 1000);
+        // then the key does its work. The waits are on the script's virtual time: the sort
+        // ends when the program has waited 5 s of it, however slow the machine.
+        test_support::LockElsewhere sort(dir(), platform::LockMode::exclusive, 60000);
         ASSERT_TRUE(sort.taken());
-        run(std::string(c.keys) + "w");
+        auto clock = std::make_unique<test_support::ReleasingClock>(sort, 5);
+        const test_support::ReleasingClock& waited_on = *clock;
+        run(std::string(c.keys) + "w", std::move(clock));
+        EXPECT_GE(waited_on.waited(), 5) << c.keys;
         EXPECT_EQ(at(2, 4, 6), "Menu 3") << c.keys << "\n" << p->console.screen_utf8();
         EXPECT_EQ(settings.first_index, c.first) << c.keys;
         EXPECT_EQ(settings.last_index, c.last) << c.keys;

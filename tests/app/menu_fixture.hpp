@@ -8,6 +8,7 @@
 #include "app/menu3.hpp"
 #include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
+#include "test_support/releasing_clock.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -50,9 +51,11 @@ protected:
         }
     }
 
-    // Runs Menu 3 until the keys are used up (or the user leaves).
-    void run(const std::string& keys) {
-        p = test_support::scripted_platform(root.path(), keys);
+    // Runs Menu 3 until the keys are used up (or the user leaves), on the clock given (a
+    // virtual one of the test's own) or the script's.
+    void run(const std::string& keys, std::unique_ptr<test_support::ReleasingClock> clock = nullptr) {
+        p = clock ? test_support::scripted_platform_on(root.path(), keys, std::move(clock))
+                  : test_support::scripted_platform(root.path(), keys);
         settings = SearchSettings{};
         exited = false;
         try {

@@ -8,6 +8,7 @@
 #include "elements/elements_lock.hpp"
 #include "elements/elements_sort.hpp"
 #include "test_support/lock_elsewhere.hpp"
+#include "test_support/releasing_clock.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -36,8 +37,10 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // Runs a menu operation with the keys; the screen it ends on.
-    std::string screen_of(void (*operation)(platform::Platform&), const std::string& keys) {
-        auto p = test_support::scripted_platform(root.path(), keys);
+    std::string screen_of(void (*operation)(platform::Platform&), const std::string& keys,
+                          std::unique_ptr<test_support::ReleasingClock> clock = nullptr) {
+        auto p = clock ? test_support::scripted_platform_on(root.path(), keys, std::move(clock))
+                       : test_support::scripted_platform(root.path(), keys);
         try {
             operation(*p);
         } catch (const platform::ScriptEnded&) {
@@ -87,10 +90,13 @@ TEST_F(ElementsLockTest, TheSortAndTheEditorNameTheHolderAndWaitOrGiveUpAsTheUse
         EXPECT_EQ(editor.find("I n p u t / E d i t"), std::string::npos);
     }
     {
-        // Another sort holds it and ends a moment later: W waits for it, then this one sorts.
-        test_support::LockElsewhere sort(dir(), LockMode::exclusive, 300);
+        // Another sort holds it and ends a moment later (3 s of the script's virtual time): W
+        // waits for it, then this one sorts.
+        test_support::LockElsewhere sort(dir(), LockMode::exclusive, 60000);
         ASSERT_TRUE(sort.taken());
-        const std::string screen = screen_of(sort_elements_file, "w");
+        const std::string screen =
+            screen_of(sort_elements_file, "w", std::make_unique<test_support::ReleasingClock>(sort, 3));
+        EXPECT_EQ(sort.pid(), -1) << "the wait did not take the clock's time";
         EXPECT_NE(screen.find("Sorting File of Elements"), std::string::npos) << screen;
         EXPECT_EQ(read(), record("3", "Three") + record("5", "Five") + record("9", "Nine")) << screen;
     }

@@ -86,23 +86,29 @@ std::string window_scenario(const std::string& display) {
     if (!window->shown()) return "not shown";
     const std::string id = xdotool({"search", "--sync", "--onlyvisible", "--name", "^zelmar3$"});
     if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) return "xdotool found no window: " + id;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    window->poll_key();
-    window->show(canvas);  // drawn again once the window is on the screen
-
+    // The window is drawn again until the desktop shows it (a window manager may map it a
+    // moment after it was made): no fixed pause, at most ten seconds.
     Display* x = XOpenDisplay(display.c_str());
     if (!x) return "cannot open " + display;
-    XImage* image = XGetImage(x, std::stoul(id), 0, 0, Canvas::kWidth * scale, Canvas::kHeight * scale, AllPlanes, ZPixmap);
-    if (!image) return "no image of the window";
-    long wrong = 0;
-    for (int y = 0; y < Canvas::kHeight * scale; ++y)
-        for (int xx = 0; xx < Canvas::kWidth * scale; ++xx) {
-            const unsigned long px = XGetPixel(image, xx, y);
-            const Rgb want = kPalette[static_cast<size_t>(canvas.point(xx / scale, y / scale))];
-            wrong += ((px >> 16) & 0xff) != want.r || ((px >> 8) & 0xff) != want.g || (px & 0xff) != want.b;
-        }
-    XDestroyImage(image);
+    long wrong = -1;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         wrong != 0 && std::chrono::steady_clock::now() < until;) {
+        window->poll_key();
+        window->show(canvas);
+        XSync(x, False);
+        XImage* image = XGetImage(x, std::stoul(id), 0, 0, Canvas::kWidth * scale, Canvas::kHeight * scale, AllPlanes, ZPixmap);
+        if (!image) continue;
+        wrong = 0;
+        for (int y = 0; y < Canvas::kHeight * scale; ++y)
+            for (int xx = 0; xx < Canvas::kWidth * scale; ++xx) {
+                const unsigned long px = XGetPixel(image, xx, y);
+                const Rgb want = kPalette[static_cast<size_t>(canvas.point(xx / scale, y / scale))];
+                wrong += ((px >> 16) & 0xff) != want.r || ((px >> 8) & 0xff) != want.g || (px & 0xff) != want.b;
+            }
+        XDestroyImage(image);
+    }
     XCloseDisplay(x);
+    if (wrong < 0) return "no image of the window";
     if (wrong) return std::to_string(wrong) + " pixels of the window differ from the picture";
 
     // Keys typed into the window: F8 as "8", a letter as itself, Escape.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <fstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -177,6 +178,34 @@ TEST_F(SearchJobsTest, AFullScratchDiskStopsNoIntegrationOfAJob) {
     }
     EXPECT_EQ(full[1].integration, ephemeris::IntegrationOutcome::integrated);
     EXPECT_NE(full[1].problem.find("ppm00.inx"), std::string::npos) << full[1].problem;
+}
+
+// A stop is handed to one run: asked before it starts, that run searches nothing and says so;
+// a run going on beside it at the same time searches all of its asteroids.
+TEST_F(SearchJobsTest, AStopReachesTheRunItIsHandedToAndNoOther) {
+    with_asteroids({30, 30, 30});
+    StopToken stopped, going;
+    stopped.request();
+    JobsSummary beside;
+    std::vector<AsteroidOutcome> outcomes;
+    std::thread other([&] {
+        platform::Files files(tree.path());
+        beside = run_search_jobs(files, run(1, 3, "two"), 2, scratch.path(), {}, nullptr, nullptr, &going);
+    });
+    platform::Files files(tree.path());
+    const JobsSummary summary = run_search_jobs(files, run(1, 3, "one"), 2, scratch.path(),
+                                                [&](const AsteroidOutcome& o, long, long) { outcomes.push_back(o); },
+                                                nullptr, nullptr, &stopped);
+    other.join();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].problem, "interrupted");
+    EXPECT_TRUE(summary.ended_early);
+    EXPECT_EQ(summary.reported, 1);
+    EXPECT_FALSE(beside.ended_early);
+    EXPECT_EQ(beside.reported, 3);
+    EXPECT_EQ(beside.problems, 0);
+    EXPECT_TRUE(stopped.requested());  // the run leaves the token as it found it
+    EXPECT_FALSE(going.requested());
 }
 
 TEST_F(SearchJobsTest, ScratchOfRunsWhoseProcessIsGoneIsRemovedAndNoneIsLeft) {
