@@ -85,11 +85,11 @@ review::ReviewActions review_actions() {
     // F8: each event's picture is drawn, saved under its date and object, and shown.
     a.show_asteroid_event = [](Platform& p, const review::EventView& e, review::ReviewValues& v) {
         review::show_asteroid_event(p, e, v);
-        p.show_graphics(review::picture_name(e));
+        p.show_graphics(review::picture_name(e, v.plot_magnification));
     };
     a.show_planet_event = [](Platform& p, const review::EventView& e, review::ReviewValues& v) {
         review::show_planet_event(p, e, v);
-        p.show_graphics(review::picture_name(e));
+        p.show_graphics(review::picture_name(e, v.plot_magnification));
     };
     a.enter_astrometry = [](Platform& p, std::string_view extension) { astrometry::enter_astrometry(p, extension); };
     a.correct_path = [](Platform& p, std::string_view extension, long asteroid_number, bool display_only) {

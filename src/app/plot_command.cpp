@@ -135,7 +135,7 @@ int run_plot_command(const std::optional<std::string>& root_option, const std::v
                 return;
             }
             draw_plot_picture(p, e, values);
-            const fs::path png = out_dir / (review::picture_name(e) + ".png");
+            const fs::path png = out_dir / (review::picture_name(e, values.plot_magnification) + ".png");
             if (!platform::write_png(png, p.canvas)) {
                 err << "zelmar3 plot: cannot write " << png.string() << "\n";
                 status = 1;

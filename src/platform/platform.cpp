@@ -1,9 +1,34 @@
 #include "platform/platform.hpp"
 
+#include <algorithm>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace zelmar::platform {
+
+namespace {
+
+constexpr int kCaptionRow = 12, kCaptionColumn = 10, kCaptionWidth = 70;
+
+// The caption in rows of at most kCaptionWidth characters, a long path broken after one of its
+// "/" (or a blank) where one is near the end of the row, so that names stay whole.
+std::vector<std::string> caption_rows(const std::string& text) {
+    std::vector<std::string> rows;
+    for (size_t at = 0; at < text.size();) {
+        size_t n = std::min<size_t>(kCaptionWidth, text.size() - at);
+        if (at + n < text.size()) {
+            const size_t brk = text.find_last_of("/ ", at + n - 1);
+            if (brk != std::string::npos && brk >= at + kCaptionWidth / 2) n = brk + 1 - at;
+        }
+        rows.push_back(text.substr(at, n));
+        at += n;
+    }
+    return rows;
+}
+
+}  // namespace
 
 Platform::Platform(std::filesystem::path root, std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys,
                    std::unique_ptr<Clock> clock)
@@ -110,11 +135,19 @@ std::filesystem::path Platform::show_graphics(std::string_view name) {
     fs::path png = dir / (std::string(name) + ".png");
     const bool saved = write_png(png, canvas);
     graphics_caption_ = saved ? "Picture saved as " + png.string() : "The picture could not be saved in " + dir.string();
-    // A long path goes on over the next rows rather than being cut at the screen's edge.
-    for (size_t at = 0, row = 12; at < graphics_caption_.size(); at += 70, ++row) {
-        console.locate(static_cast<int>(row), 10);
-        console.print(graphics_caption_.substr(at, 70));
+    // A long path goes on over the next rows rather than being cut at the screen's edge. The
+    // rows of the picture before are cleared first: a shorter caption must not leave the tail
+    // of a longer one standing.
+    const std::vector<std::string> rows = caption_rows(graphics_caption_);
+    for (int row = 0; row < std::max(caption_rows_, static_cast<int>(rows.size())); ++row) {
+        console.locate(kCaptionRow + row, kCaptionColumn);
+        console.print(std::string(kCaptionWidth, ' '));
     }
+    for (size_t row = 0; row < rows.size(); ++row) {
+        console.locate(kCaptionRow + static_cast<int>(row), kCaptionColumn);
+        console.print(rows[row]);
+    }
+    caption_rows_ = static_cast<int>(rows.size());
     if (!saved) png.clear();
     if (!window_tried_ && display_->interactive()) {
         window_tried_ = true;
@@ -137,7 +170,11 @@ void Platform::set_graphics_mode() {
 
 void Platform::set_screen_lines(int lines) {
     graphics_mode_ = false;
-    if (window_) window_->hide();
+    // The pictures are over: their window is closed, not left empty on the desktop (the next
+    // picture opens one again), and the next screen of pictures has no caption to clear.
+    window_.reset();
+    window_tried_ = false;
+    caption_rows_ = 0;
     console.set_mode(lines);
     display_->present(console, true);
 }

@@ -63,7 +63,8 @@ public:
     // Tones are accepted and not sounded: every tone the program asks for has zero length.
     void tone(double /*frequency_hz*/, double /*duration*/) {}
 
-    // Switches the text screen between 43, 50 and 60 lines (and leaves the graphics mode).
+    // Switches the text screen between 43, 50 and 60 lines (and leaves the graphics mode,
+    // closing the pictures' desktop window).
     void set_screen_lines(int lines);
     // The 640 x 480 graphics mode with its 60 text rows, cleared.
     void set_graphics_mode();
@@ -100,6 +101,7 @@ private:
     bool graphics_mode_ = false;
     bool window_tried_ = false;
     std::string graphics_caption_;
+    int caption_rows_ = 0;  // the console rows the last caption took
     std::unique_ptr<GraphicsWindow> window_;
     std::string read_ahead_;  // a key read by take_repeat that was no repeat: the next read gives it
     std::chrono::steady_clock::time_point last_present_{};

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "catalogue/finder_chart.hpp"
 #include "ephemeris/moon.hpp"
@@ -231,14 +232,17 @@ void show_planet_event(platform::Platform& p, const EventView& e, const ReviewVa
     else c.circle(cx, cy, figure.equatorial_radius * s, 15);
 
     const float h = e.duration_s * figure.band_factor / 7200;
+    std::vector<ObserverPoint> observer;  // on each globe where it is seen
     for (const float offset : {-h, h}) {
         const float t = e.t0_hours + offset;
         const float px = -s * (x + offset * e.dx_per_hour), py = s * (y + offset * e.dy_per_hour);
         if (const auto cell = planet_time_label_cell(cx + px, cy + py, s))
             c.text(cell->first, cell->second, ui::format_sexagesimal(t, 0), 15);
         float ex = cx + px, ey = cy + py;
-        draw_world_map(p, e.star_ra_minus_gst - 15 * offset, e.star_dec_deg, e.sun_ra_minus_gst - 15 * offset, e.sun_dec, s,
-                       ex, ey, values.observer_longitude(), values.observer_latitude());
+        if (const auto at = draw_world_map(p, e.star_ra_minus_gst - 15 * offset, e.star_dec_deg,
+                                           e.sun_ra_minus_gst - 15 * offset, e.sun_dec, s, ex, ey,
+                                           values.observer_longitude(), values.observer_latitude()))
+            observer.push_back(*at);
     }
 
     float a = std::atan(e.dy_per_hour / e.dx_per_hour);
@@ -253,6 +257,7 @@ void show_planet_event(platform::Platform& p, const EventView& e, const ReviewVa
     const float ex = s * w * std::cos(a - kPi / 2), ey = -s * w * std::sin(a - kPi / 2);
     c.line(double{x1 + ex}, double{y1 + ey}, double{x2 + ex}, double{y2 + ey}, 5, 7);
     c.line(double{x1 - ex}, double{y1 - ey}, double{x2 - ex}, double{y2 - ey}, 5, 7);
+    for (const ObserverPoint& at : observer) draw_observer_cross(c, at);
 
     c.text(8, 40, "N", 15);
     c.text(59, 40, "S", 15);
@@ -277,7 +282,7 @@ std::optional<std::pair<int, int>> planet_time_label_cell(float x, float y, floa
     return std::pair<int, int>{static_cast<int>(row), static_cast<int>(col)};
 }
 
-std::string picture_name(const EventView& e) {
+std::string picture_name(const EventView& e, int magnification) {
     std::string name;
     auto add_word = [&](const std::string& word) {
         std::string clean;
@@ -303,6 +308,7 @@ std::string picture_name(const EventView& e) {
     name = stamp;
     add_word(e.object_text);
     add_word(e.star_name);
+    if (magnification != 1) name += "-x" + std::to_string(magnification);
     return name;
 }
 

@@ -60,7 +60,9 @@ void draw_planet_figure(platform::Canvas& c, const PlanetFigure& figure, const P
 // none when the cell is off the 60 x 80 text grid.
 std::optional<std::pair<int, int>> planet_time_label_cell(float x, float y, float s);
 
-// The file name of an event's picture: date, time and object ("2026-04-14-0230-4-vesta").
-std::string picture_name(const EventView& event);
+// The file name of an event's picture: date, time, object and star
+// ("2026-04-14-0230-4-vesta-ppm-788587"), and the magnification when it is not 1 ("-x4"), so
+// that the pictures of one event at two magnifications are two files.
+std::string picture_name(const EventView& event, int magnification = 1);
 
 }  // namespace zelmar::review

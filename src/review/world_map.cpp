@@ -205,9 +205,19 @@ std::string minute_label(long k) {
     return std::to_string(k);
 }
 
-void draw_world_map(platform::Platform& p, float star_longitude, float star_latitude, float sun_longitude,
-                    float sun_latitude, float scale, float& centre_x, float& centre_y, float observer_longitude,
-                    float observer_latitude) {
+void draw_observer_cross(platform::Canvas& c, const ObserverPoint& at) {
+    if (!(std::fabs(at.x) < 1e6f && std::fabs(at.y) < 1e6f)) return;  // far off the picture
+    const int x = static_cast<int>(std::lrint(at.x)), y = static_cast<int>(std::lrint(at.y));
+    constexpr int kArm = 9;
+    c.filled_box(x - kArm - 1, y - 2, x + kArm + 1, y + 2, 0);
+    c.filled_box(x - 2, y - kArm - 1, x + 2, y + kArm + 1, 0);
+    c.filled_box(x - kArm, y - 1, x + kArm, y + 1, kObserverColour);
+    c.filled_box(x - 1, y - kArm, x + 1, y + kArm, kObserverColour);
+}
+
+std::optional<ObserverPoint> draw_world_map(platform::Platform& p, float star_longitude, float star_latitude,
+                                            float sun_longitude, float sun_latitude, float scale, float& centre_x,
+                                            float& centre_y, float observer_longitude, float observer_latitude) {
     platform::Canvas& c = p.canvas;
     const ProjectedPoint obs = project_point(observer_longitude, observer_latitude, star_longitude, star_latitude, scale);
     if (scale > 200) {
@@ -215,11 +225,6 @@ void draw_world_map(platform::Platform& p, float star_longitude, float star_lati
         centre_y += obs.y;
     }
     const Globe g{c, star_longitude, star_latitude, scale, centre_x, centre_y};
-    if (obs.z > 0) {
-        const float ox = centre_x + obs.x, oy = centre_y - obs.y;
-        c.line(double{ox - 3}, double{oy}, double{ox + 3}, double{oy}, 4);
-        c.line(double{ox}, double{oy - 3}, double{ox}, double{oy + 3}, 4);
-    }
     c.circle(centre_x, centre_y, scale, 15);
     const float step = scale > 200 ? 5.0f : 10.0f;
     draw_graticule(g, step);
@@ -234,6 +239,8 @@ void draw_world_map(platform::Platform& p, float star_longitude, float star_lati
         }
     }
     c.circle(centre_x, centre_y, scale, 15);
+    if (!(obs.z > 0)) return std::nullopt;
+    return ObserverPoint{centre_x + obs.x, centre_y - obs.y};
 }
 
 void plot_asteroid_path(platform::Platform& p, const ReviewValues& values, float star_longitude, float star_latitude,
@@ -245,7 +252,7 @@ void plot_asteroid_path(platform::Platform& p, const ReviewValues& values, float
     float cx = 320.0f + (values.quadrant > 1 ? -60.0f : 60.0f) * (magnification > 1 ? 2.0f : 1.0f);
     float cy = 280.0f;
     p.set_graphics_mode();
-    draw_world_map(p, star_longitude, star_latitude, sun_longitude, sun_latitude, s, cx, cy,
+    const std::optional<ObserverPoint> observer = draw_world_map(p, star_longitude, star_latitude, sun_longitude, sun_latitude, s, cx, cy,
                    values.observer_longitude(), values.observer_latitude());
 
     const float dx = dx_per_hour, dy = dy_per_hour;
@@ -282,6 +289,7 @@ void plot_asteroid_path(platform::Platform& p, const ReviewValues& values, float
     }
     c.line(double{p1x + ax}, double{p1y + ay}, double{p2x + ax}, double{p2y + ay}, 15, 1);
     c.line(double{p1x - ax}, double{p1y - ay}, double{p2x - ax}, double{p2y - ay}, 15, 1);
+    if (observer) draw_observer_cross(c, *observer);
 
     c.filled_box(0, 0, 639, 63, 0);
     c.box(0, 64, 639, 479, 2);

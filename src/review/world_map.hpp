@@ -3,6 +3,7 @@
 // the Sun's lines of equal zenith distance, coastlines and borders, cities, the observer's
 // cross), an asteroid's shadow path across it with its minute marks, and the box of the path
 // shift's uncertainty. All on the platform's graphics canvas; pixels, y downwards.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,26 @@
 
 namespace zelmar::review {
 
+// The observer's screen point on a globe.
+struct ObserverPoint {
+    float x, y;
+};
+
 // The globe of radius `scale` pixels about (centre_x, centre_y). Sub-points of the star and
 // the Sun and the observer's place in degrees (east longitude). When scale > 200 the globe is
 // moved so that the observer stands at the centre given, and the moved centre is handed
 // back. The map files are read for each globe; without them the globe has no coastlines and
-// the picture says so.
-void draw_world_map(platform::Platform& p, float star_longitude, float star_latitude, float sun_longitude,
-                    float sun_latitude, float scale, float& centre_x, float& centre_y, float observer_longitude,
-                    float observer_latitude);
+// the picture says so. Returns the observer's point when the observer is on the visible side:
+// the caller marks it (draw_observer_cross) once everything else of the plot is drawn.
+std::optional<ObserverPoint> draw_world_map(platform::Platform& p, float star_longitude, float star_latitude,
+                                            float sun_longitude, float sun_latitude, float scale, float& centre_x,
+                                            float& centre_y, float observer_longitude, float observer_latitude);
+
+// The observer's cross: 9 pixels either side of the point, 3 wide, in yellow (14), a colour
+// nothing else of the pictures uses, with a black edge that keeps it apart from the lines
+// under it.
+void draw_observer_cross(platform::Canvas& c, const ObserverPoint& at);
+inline constexpr int kObserverColour = 14;
 
 // Sets the graphics mode and draws the globe at the magnification of `values`, with the path
 // of one asteroid event: X, Y and their hourly rates in Earth radii, t0 in hours U.T., the

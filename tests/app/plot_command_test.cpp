@@ -62,8 +62,9 @@ TEST_F(PlotPictures, ThePlotCommandWritesTheBytesOfTheMenusPictures) {
         ASSERT_EQ(plot.status, 0) << plot.output;
         EXPECT_NE(plot.output.find("2 pictures"), std::string::npos) << plot.output;
 
-        const std::string irma = "2026-01-21-2154-177-irma-ppm-170651.png";
-        const std::string saturn = "2021-06-28-0121-saturn-ppm-788587.png";
+        const std::string x = std::string(magnification) == "1" ? "" : std::string("-x") + magnification;
+        const std::string irma = "2026-01-21-2154-177-irma-ppm-170651" + x + ".png";
+        const std::string saturn = "2021-06-28-0121-saturn-ppm-788587" + x + ".png";
         for (const auto& name : {irma, saturn}) {
             ASSERT_TRUE(fs::exists(plotted / name)) << name;
             EXPECT_EQ(bytes_of(plotted / name), bytes_of(view->root() / "plots" / name)) << name;
@@ -84,6 +85,13 @@ TEST_F(PlotPictures, ThePlotCommandWritesTheBytesOfTheMenusPictures) {
         for (auto px : picture.pixels()) white += px == 15, magenta += px == 5;
         EXPECT_GT(white, 2000);
         EXPECT_GT(magenta, 500);
+    }
+    // The pictures at 1 and at 2 stand side by side in plots/: the second pass overwrote none.
+    const fs::path plots = view->root() / "plots";
+    for (const char* name : {"2026-01-21-2154-177-irma-ppm-170651", "2021-06-28-0121-saturn-ppm-788587"}) {
+        const fs::path one = plots / (std::string(name) + ".png"), two = plots / (std::string(name) + "-x2.png");
+        ASSERT_TRUE(fs::exists(one) && fs::exists(two)) << name;
+        EXPECT_NE(bytes_of(one), bytes_of(two)) << name;
     }
 }
 

@@ -35,7 +35,10 @@ TEST(ShowGraphics, SavesThePictureInPlotsAndSaysWhere) {
     EXPECT_NE(p->console.row_text(12).find("Picture saved as " + root.path().string()), std::string::npos);
     // The whole path stands on the screen, over as many rows as it needs.
     std::string shown;
-    for (int row = 12; row <= 14; ++row) shown += p->console.row_text(row).substr(9, 70);
+    for (int row = 12; row <= 14; ++row) {
+        const std::string text = p->console.row_text(row).substr(9, 70);
+        shown += text.substr(0, text.find_last_not_of(' ') + 1);
+    }
     EXPECT_NE(shown.find(png.string()), std::string::npos) << shown;
     EXPECT_FALSE(p->window_open());  // never under a key script, desktop or not
     EXPECT_EQ(p->wait_key(), "x");
@@ -50,6 +53,32 @@ TEST(ShowGraphics, SavesThePictureInPlotsAndSaysWhere) {
     EXPECT_FALSE(p->graphics_mode());
     EXPECT_EQ(p->print_screen(), 0);
     EXPECT_TRUE(std::filesystem::exists(root.path() / "spool" / "printer.txt"));
+}
+
+// The pictures of a pass one after the other: each caption stands alone on its rows, a long
+// path broken after a "/", with nothing left of the longer one before.
+TEST(ShowGraphics, EachCaptionReplacesTheOneBefore) {
+    test_support::TempDir root;
+    auto p = test_support::scripted_platform(root.path(), "");
+    p->set_screen_lines(43);
+    p->set_graphics_mode();
+    const std::string long_name = "2026-01-21-2154-177-irma-ppm-170651-a-long-object-name-x16";
+    const auto first = p->show_graphics(long_name);
+    std::string shown;
+    for (int row = 12; row <= 15; ++row) {
+        const std::string text = p->console.row_text(row).substr(9, 70);
+        shown += text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+    EXPECT_EQ(shown, "Picture saved as " + first.string());
+    // The path is broken after a "/": the file's name is not cut in two.
+    bool name_whole = false;
+    for (int row = 12; row <= 15; ++row) name_whole |= p->console.row_text(row).find(long_name + ".png") != std::string::npos;
+    EXPECT_TRUE(name_whole) << shown;
+    p->set_graphics_mode();
+    const auto second = p->show_graphics("x");
+    EXPECT_EQ(p->console.row_text(12).substr(9, 70).find("Picture saved as " + second.string()), 0u);
+    for (int row = 13; row <= 15; ++row)
+        EXPECT_EQ(p->console.row_text(row).substr(9, 70), std::string(70, ' ')) << row << ": " << p->console.row_text(row);
 }
 
 TEST(ShowGraphics, APlotsDirectoryThatCannotBeMadeIsSaidSo) {

@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "platform/graphics_window.hpp"
+#include "platform/platform.hpp"
 #include "test_support/run_binary.hpp"
+#include "test_support/temp_dir.hpp"
 
 namespace zelmar::platform {
 namespace {
@@ -88,7 +91,7 @@ std::string window_scenario(const std::string& display) {
     if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) return "xdotool found no window: " + id;
     // The window is drawn again until the desktop shows it (a window manager may map it a
     // moment after it was made): no fixed pause, at most ten seconds.
-    Display* x = XOpenDisplay(display.c_str());
+    ::Display* x = XOpenDisplay(display.c_str());
     if (!x) return "cannot open " + display;
     long wrong = -1;
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -151,6 +154,71 @@ TEST(GraphicsWindow, OnADesktopShowsThePicturesPixelsScaledAndTakesKeys) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(error, "");
+}
+
+// A terminal's display that draws nothing: a person is looking, so pictures get a window.
+class LookedAtDisplay final : public Display {
+public:
+    void present(const Console&, bool) override {}
+    bool interactive() const override { return true; }
+};
+
+// The pictures of a pass in the program's own window; what went wrong, or "" when all went right.
+std::string pass_scenario(const std::string& display, const std::filesystem::path& root) {
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    auto parsed = parse_key_script("");
+    auto clock = std::make_unique<VirtualClock>();
+    auto keys = std::make_unique<ScriptKeys>(std::move(parsed.keys), [c = clock.get()] { return c->peek(); });
+    Platform p(root, std::make_unique<LookedAtDisplay>(), std::move(keys), std::move(clock));
+    for (const char* name : {"first", "second"}) {
+        p.set_graphics_mode();
+        p.canvas.circle(320, 240, 100, 14);
+        p.show_graphics(name);
+        if (!p.window_open()) return std::string("no window for the picture ") + name;
+    }
+    if (xdotool({"search", "--sync", "--onlyvisible", "--name", "^zelmar3$"}).empty()) return "the window is not on the desktop";
+    // The pass ends: back to the text screen, and the window goes.
+    p.set_screen_lines(43);
+    if (p.window_open()) return "the window is still open after the pass";
+    if (!xdotool({"search", "--name", "^zelmar3$"}).empty()) return "a window of the program is still on the desktop";
+    // The next pass opens one again.
+    p.set_graphics_mode();
+    p.show_graphics("third");
+    if (!p.window_open()) return "no window for the next pass";
+    p.set_screen_lines(43);
+    return {};
+}
+
+// What a forked child returns on a pipe: "" when all went right.
+std::string in_child(const std::function<std::string()>& scenario) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const std::string error = scenario();
+        const ssize_t n = write(fds[1], error.data(), error.size());
+        _exit(n == static_cast<ssize_t>(error.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string error;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) error.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) error += " (the child did not end well)";
+    return error;
+}
+
+// F8's window is closed when the pass of pictures ends, not left open and empty.
+TEST(GraphicsWindow, ThePassesWindowIsClosedWhenThePassEnds) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    VirtualDesktop desktop;
+    if (desktop.display().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    test_support::TempDir root;
+    EXPECT_EQ(in_child([&] { return pass_scenario(desktop.display(), root.path()); }), "");
 }
 
 }  // namespace

@@ -234,6 +234,10 @@ TEST(PictureName, NamesDateTimeObjectAndStar) {
     e.t0_hours = 2.5029f;
     e.date_text = " 2026 Apr 14 ";
     EXPECT_EQ(picture_name(e), "2026-04-14-0230-433-eros-ppm-788587");
+    // A magnified picture of the same event is a file of its own.
+    EXPECT_EQ(picture_name(e, 1), "2026-04-14-0230-433-eros-ppm-788587");
+    EXPECT_EQ(picture_name(e, 4), "2026-04-14-0230-433-eros-ppm-788587-x4");
+    EXPECT_EQ(picture_name(e, 16), "2026-04-14-0230-433-eros-ppm-788587-x16");
 }
 
 }  // namespace

@@ -204,19 +204,20 @@ TEST(PlotAsteroidPath, SmallAsteroidsGetACentreLineUnlessMagnified) {
     }
 }
 
-TEST(DrawWorldMap, TheObserverIsCrossedOnlyOnTheVisibleSide) {
+TEST(DrawWorldMap, TheObserverIsHandedBackOnlyOnTheVisibleSide) {
     test_support::TempDir dir;
     for (const float lon : {20.0f, 200.0f}) {
         auto p = test_support::scripted_platform(dir.path(), "");
         float cx = 320, cy = 240;
-        draw_world_map(*p, 0, 0, 90, 0, 140, cx, cy, lon, 30);
+        const std::optional<ObserverPoint> at = draw_world_map(*p, 0, 0, 90, 0, 140, cx, cy, lon, 30);
         const ProjectedPoint o = project_point(lon, 30, 0, 0, 140);
-        if (o.z > 0) {
-            EXPECT_EQ(p->canvas.point(static_cast<int>(std::lrint(cx + o.x - 3)), static_cast<int>(std::lrint(cy - o.y))), 4);
-            EXPECT_GT(count_colour(p->canvas, 4), 8);
-        } else {
-            EXPECT_EQ(count_colour(p->canvas, 4), 0);
+        ASSERT_EQ(at.has_value(), o.z > 0) << lon;
+        if (at) {
+            EXPECT_FLOAT_EQ(at->x, cx + o.x);
+            EXPECT_FLOAT_EQ(at->y, cy - o.y);
         }
+        // The globe alone has no cross: its caller draws it over everything else.
+        EXPECT_EQ(count_colour(p->canvas, kObserverColour), 0);
         // The limb, and the missing map said on the picture.
         EXPECT_EQ(p->canvas.point(320 + 140, 240), 15);
         EXPECT_EQ(cx, 320);
@@ -228,13 +229,45 @@ TEST(DrawWorldMap, AMagnifiedGlobeMovesToPutTheObserverAtTheCentreGiven) {
     test_support::TempDir dir;
     auto p = test_support::scripted_platform(dir.path(), "");
     float cx = 200, cy = 280;
-    draw_world_map(*p, 10, -5, 90, 0, 280, cx, cy, 33, 17);  // off the graticule
+    const std::optional<ObserverPoint> at = draw_world_map(*p, 10, -5, 90, 0, 280, cx, cy, 33, 17);  // off the graticule
     const ProjectedPoint o = project_point(33, 17, 10, -5, 280);
     EXPECT_FLOAT_EQ(cx, 200 - o.x);
     EXPECT_FLOAT_EQ(cy, 280 + o.y);
-    // The cross is drawn first, so the graticule may cross it; some of it stays red.
-    EXPECT_GT(count_colour(p->canvas, 4, 197, 277, 203, 283), 4);
-    EXPECT_EQ(count_colour(p->canvas, 4), count_colour(p->canvas, 4, 197, 277, 203, 283));
+    ASSERT_TRUE(at.has_value());
+    EXPECT_NEAR(at->x, 200, 1e-3);
+    EXPECT_NEAR(at->y, 280, 1e-3);
+}
+
+// The observer's cross is the last thing of the globe and the path: a path and a city through
+// the observer's place lie under it, and it alone is yellow, at any magnification.
+TEST(PlotAsteroidPath, TheObserversCrossIsDrawnLastLargeAndInAColourOfItsOwn) {
+    test_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "qorvin");
+    std::ofstream(dir.path() / "qorvin" / "cities.big", std::ios::binary) << "0 0 Here\r\n0.1 0 Near\r\n";
+    for (const short magnification : {1, 2, 8, 16}) {
+        auto p = test_support::scripted_platform(dir.path(), "");
+        ReviewValues values;
+        values.plot_magnification = magnification;
+        values.quadrant = 0;
+        values.criteria.longitude_text = "0";
+        values.criteria.latitude_text = "0";
+        values.criteria.take_values();
+        // A path due east through the observer at the sub-star point.
+        plot_asteroid_path(*p, values, 0, 0, 0, 0, 5, 0.0001f, 180, 0, 14.5f, 1.0f, 50);
+        const int x = magnification > 1 ? 200 + 240 : 380, y = 280;  // the centre given (quadrant 0)
+        int cross = 0;
+        for (int d = -9; d <= 9; ++d)
+            for (int w = -1; w <= 1; ++w) {
+                cross += p->canvas.point(x + d, y + w) == kObserverColour;
+                cross += d < -1 || d > 1 ? p->canvas.point(x + w, y + d) == kObserverColour : 0;
+            }
+        EXPECT_EQ(cross, 19 * 3 + 16 * 3) << magnification;
+        EXPECT_EQ(count_colour(p->canvas, kObserverColour), cross) << magnification;
+        EXPECT_EQ(p->canvas.point(x + 10, y), 0) << magnification;  // its black edge
+        if (magnification == 1) {
+            EXPECT_EQ(p->canvas.point(x + 20, y), 5);  // the centre line, under the cross
+        }
+    }
 }
 
 TEST(DrawWorldMap, SunLinesTakeTheirStylesAndTheTerminatorIsWhite) {
