@@ -4,6 +4,7 @@
 #include "planets/path_exports.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
+#include "ui/screen.hpp"
 
 namespace zelmar::planets {
 
@@ -76,6 +77,15 @@ void list_asteroid_path(platform::Platform& p, const review::EventView& event, r
     }
     file.close();
     write_path_exports_beside(p.files, event, path);
+    // Where the listing went, in the words of the machine's own paths.
+    const std::string dat = path_file_name(event.object_text, ".dat");
+    const auto native = p.files.native(dat);
+    const std::string shown = native ? native->string() : dat;
+    con.set_colour(10);
+    for (const std::string& row : ui::wrap_words(have_file ? "Added to " + shown + " and the .kml, .geojson and .csv beside it"
+                                                           : shown + " could not be written",
+                                                 78))
+        con.print_line(row);
     prompt_and_wait(p);
     con.reset_window();
 }

@@ -1,5 +1,8 @@
 #include "planets/planet_contacts.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "planets/listing_screen.hpp"
 #include "planets/path_files.hpp"
 #include "planets/path_exports.hpp"
@@ -185,6 +188,17 @@ void list_planet_contacts(platform::Platform& p, const review::EventView& event,
         print_coloured_line(con, {{11, parts.date}, {12, parts.planet}, {10, parts.star}, {15, parts.ut},
                                   {15, parts.letter}, {14, parts.altitudes}});
         if (values.auto_print) p.printer.print_line(parts.printer_line());
+    }
+    if (!any) {
+        // An event with no line is said, not left as a gap in the table: the planet passes by
+        // the site, or it hides the star there while the star is down or the Sun up.
+        const bool occulted = std::any_of(contacts.begin(), contacts.end(), [](const Contact& c) {
+            return !c.abandoned && c.no_solution == NoSolution::none && std::fabs(c.miss) < c.limb_radius;
+        });
+        const ContactLineParts parts = contact_line_parts(event, Contact{});
+        print_coloured_line(con, {{11, parts.date}, {12, parts.planet}, {10, parts.star},
+                                  {7, occulted ? "star down or Sun up at this site" : "not occulted from this site"}});
+        any = true;
     }
     const std::vector<std::string> rows = contact_csv_rows(event, contacts, longitude, latitude);
     if (!rows.empty()) append_csv(p.files, path_file_name(event.object_text, ".csv"), kContactCsvHeader, rows);

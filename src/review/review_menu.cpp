@@ -13,6 +13,7 @@
 #include "review/review_files.hpp"
 #include "review/selection.hpp"
 #include "review/summary.hpp"
+#include "search/occelmnt.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -263,6 +264,21 @@ std::string pass_output(PassKind kind, const std::string& extension) {
     return {};
 }
 
+// A file of the tree as the user finds it on this machine.
+std::string shown_path(const platform::Files& files, const std::string& dos_path) {
+    const auto native = files.native(dos_path);
+    return native ? native->string() : dos_path;
+}
+
+// Rows of a message in colour 12 from row 14, column 10, then a wait for a key.
+void say_and_wait(Platform& p, const std::string& text) {
+    Console& con = p.console;
+    int row = 14;
+    for (const std::string& line : ui::wrap_words(text, 70)) print_at(con, row++, 10, line, 12, 0);
+    print_at(con, row + 1, 10, "Press any key to continue", 12, 0);
+    p.wait_key();
+}
+
 // A user who may only read the tree is told before the pass, instead of meeting the trap's
 // "Error Number 70" again after every key. True when the pass may go on.
 bool pass_output_writable(Platform& p, PassKind kind, const std::string& extension) {
@@ -274,16 +290,25 @@ bool pass_output_writable(Platform& p, PassKind kind, const std::string& extensi
     con.reset_window();
     con.clear();
     const std::string shown = kind == PassKind::path || kind == PassKind::planet_contacts ? output + "\\" : output;
-    int row = 14;
-    for (const std::string& line : ui::wrap_words(shown + " may not be written (error" + ui::decimal_text(static_cast<float>(code)) +
-                                                      ", " + platform::error_meaning(code) +
-                                                      "): the review writes its files into \\zelmar\\asteroid\\, which this "
-                                                      "user may only read.",
-                                                  70))
-        print_at(con, row++, 10, line, 12, 0);
-    print_at(con, row + 1, 10, "Press any key to continue", 12, 0);
-    p.wait_key();
+    say_and_wait(p, shown + " may not be written (error" + ui::decimal_text(static_cast<float>(code)) + ", " +
+                        platform::error_meaning(code) +
+                        "): the review writes its files into \\zelmar\\asteroid\\, which this user may only read.");
     return false;
+}
+
+// A pass whose OCCELMNT cannot be opened says so, instead of going back to the menu without
+// a word.
+void say_no_occelmnt(Platform& p, const std::string& extension, int code) {
+    Console& con = p.console;
+    con.reset_window();
+    con.set_colour(15, 0);
+    con.clear();
+    const std::string path = shown_path(p.files, search::occelmnt_path(extension));
+    say_and_wait(p, code == platform::err::kFileNotFound
+                        ? "There is no " + path + ": no search has written events with the extension \"" + extension +
+                              "\" yet (\"f\" changes the extension)."
+                        : path + " cannot be read (error" + ui::decimal_text(static_cast<float>(code)) + ", " +
+                              platform::error_meaning(code) + ").");
 }
 
 void event_pass(Platform& p, PassKind kind, ReviewValues& v, const std::string& extension,
@@ -292,7 +317,10 @@ void event_pass(Platform& p, PassKind kind, ReviewValues& v, const std::string& 
     p.files.set_trap(trap);
     platform::TextInput input;
     platform::TextOutput kxr_file;
-    if (open_occelmnt_for_reading(p.files, extension, input) == 0 && pass_output_writable(p, kind, extension)) {
+    long converted = 0;
+    if (const int code = open_occelmnt_for_reading(p.files, extension, input); code != 0) {
+        say_no_occelmnt(p, extension, code);
+    } else if (pass_output_writable(p, kind, extension)) {
         con.clear();
         if (kind == PassKind::planet_contacts) {
             con.clear();
@@ -338,6 +366,7 @@ void event_pass(Platform& p, PassKind kind, ReviewValues& v, const std::string& 
             switch (pass.use()) {
                 case EventUse::convert_kxr:
                     convert_event_to_kxr(p, e, kxr_file);
+                    ++converted;
                     escape = escape_polled(p);
                     break;
                 case EventUse::show_planet:
@@ -367,6 +396,14 @@ void event_pass(Platform& p, PassKind kind, ReviewValues& v, const std::string& 
             if (escape || escape_polled(p)) break;
         }
         if (kind == PassKind::summary) show_summary(p, store, v, extension);
+        if (kind == PassKind::kxr && !refused) {
+            // What the conversion wrote, and where.
+            kxr_file.close();
+            con.set_colour(15, 0);
+            con.clear();
+            say_and_wait(p, std::to_string(converted) + (converted == 1 ? " asteroid event" : " asteroid events") +
+                                " added to " + shown_path(p.files, kxr_path(extension)) + ".");
+        }
         if (kind == PassKind::summary || kind == PassKind::planet_contacts) {
             con.set_colour(12);
             con.print("Press any key to continue");

@@ -146,6 +146,18 @@ protected:
         return lines;
     }
 
+    // The rows from row on up to the closing prompt, joined by blanks; "" without the prompt.
+    static std::string said_from(const platform::Platform& p, int row) {
+        std::string said;
+        for (; row <= 43; ++row) {
+            std::string text = p.console.row_text(row);
+            text.erase(text.find_last_not_of(' ') + 1);
+            if (text == "Press any key to continue") return said;
+            said += (said.empty() ? "" : " ") + text;
+        }
+        return {};
+    }
+
     test_support::TempDir root_;
     std::unique_ptr<platform::Platform> p_;
     review::ReviewValues values_;
@@ -158,8 +170,10 @@ TEST_F(PathListingTest, PathInDaylightListsTitleAndHeaderAlone) {
     const std::string title = "Occultation of PPM 123456 by 433 Eros on 2023 Mar  5";
     EXPECT_EQ(p.console.row_text(1).substr(0, title.size()), title);
     EXPECT_EQ(p.console.row_text(2).substr(0, kPathHeader.size()), kPathHeader);
-    // The print window starts at row 3, where the empty line stood.
-    EXPECT_EQ(p.console.row_text(3).substr(0, 26), "Press any key to continue ");
+    // The print window starts at row 3, where the empty line stood: the listing says where it
+    // went, then waits.
+    EXPECT_EQ(said_from(p, 3), "Added to " + (root_.path() / "asteroid" / "path433.dat").string() +
+                                   " and the .kml, .geojson and .csv beside it");
     EXPECT_EQ(file_lines("path433.dat"), (std::vector<std::string>{title, std::string(kPathHeader)}));
 }
 
@@ -197,11 +211,12 @@ TEST_F(PathListingTest, ScreenPagesPastRow35AndKeepsTitleAndHeader) {
     const PathListing listing = path_listing(event, event_path(e, 16.8f, 0, 0));
     EXPECT_EQ(p_->console.row_text(1).substr(0, 14), "Occultation of");
     EXPECT_EQ(p_->console.row_text(3).substr(0, 48), listing.lines[33]);
-    // The last page ends in the closing prompt, right below the last line.
+    // The last page ends in where the listing went and the closing prompt, right below the
+    // last line.
     const int last_row = 3 + static_cast<int>(listing.lines.size()) - 33;
     ASSERT_LT(last_row, 36);
     EXPECT_EQ(p_->console.row_text(last_row - 1).substr(0, 48), listing.lines.back());
-    EXPECT_EQ(p_->console.row_text(last_row).substr(0, 25), "Press any key to continue");
+    EXPECT_EQ(said_from(*p_, last_row).rfind("Added to ", 0), 0u);
     EXPECT_EQ(p_->console.cell(3, 4).fg, 11);
     EXPECT_EQ(p_->console.cell(3, 17).fg, 10);
     EXPECT_EQ(p_->console.cell(3, 31).fg, 15);

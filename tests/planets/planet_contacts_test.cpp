@@ -145,5 +145,35 @@ TEST(PlanetContacts, ListingShowsListedContactsAndAddsThemToTheCsv) {
     EXPECT_EQ(row.rfind("2023 Mar  5,Jupiter,PPM 123456,9.5,0.0000,90.0000,D," + ut_text(c[0].ut) + ",", 0), 0u) << row;
 }
 
+// An event that gives no contact line says why in its place, and the empty line follows as
+// after a listed event: the planet passes the site by, or hides the star there in daylight.
+TEST(PlanetContacts, ListingSaysWhenTheSiteSeesNoContact) {
+    const struct { float x0; float sun_dec; const char* said; } cases[] = {
+        {5, -60, "not occulted from this site"},      // 5 Earth radii off Jupiter's limb... of Mars
+        {0, 60, "star down or Sun up at this site"},  // on the central line, the Sun up at the pole
+    };
+    for (const auto& c : cases) {
+        test_support::TempDir root;
+        std::filesystem::create_directories(root.path() / "asteroid");
+        auto p = test_support::scripted_platform(root.path(), "");
+        p->console.set_mode(43);
+        p->console.set_window(3, 43);
+        review::ReviewValues values;
+        values.criteria.observer_longitude = 0;
+        values.criteria.observer_latitude = 90;
+        review::EventView v = pole_event("Mars", 0, 0, c.x0, 0.0001f, 1);
+        v.sun_dec = c.sun_dec;
+        list_planet_contacts(*p, v, values, "o");
+        const std::string row = p->console.row_text(3);
+        EXPECT_EQ(row.substr(0, 13), " 2023 Mar  5 ") << c.said;
+        EXPECT_EQ(row.substr(13, 8), "Mars    ") << c.said;
+        EXPECT_EQ(row.substr(38, std::string(c.said).size()), c.said) << row;
+        EXPECT_EQ(p->console.cell(3, 39).fg, 7);
+        EXPECT_EQ(p->console.row_text(4), std::string(80, ' '));
+        EXPECT_EQ(p->console.cursor_row(), 5);
+        EXPECT_FALSE(std::filesystem::exists(root.path() / "asteroid" / "pathmars.csv"));
+    }
+}
+
 }  // namespace
 }  // namespace zelmar::planets

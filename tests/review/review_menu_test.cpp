@@ -24,6 +24,18 @@ std::string waits(int n) {
     return s;
 }
 
+// A screen's text with every run of blanks and line ends as one blank: a message wrapped over
+// rows reads as one line.
+std::string flat(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        const bool blank = ch == ' ' || ch == '\n';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : ch;
+    }
+    return out;
+}
+
 class ReviewMenu : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(root.path() / "asteroid"); }
@@ -295,12 +307,19 @@ TEST_F(ReviewMenu, KxrConvertsEveryAsteroidEventAndNoPlanet) {
     with_occelmnt(test::occelmnt_text({test::asteroid_event(), test::asteroid_event(), test::planet_event(), far}),
                   "occelmnt.k");
     // Two polls for a converted event, one for any other.
-    run("fk{ENTER}g" + waits(2 + 2 + 1 + 2) + "{F9}");
+    run("fk{ENTER}g" + waits(2 + 2 + 1 + 2) + "x{F9}");
     ASSERT_TRUE(returned);
     const std::string kxr = file("kxrfile.k");
     EXPECT_EQ(std::count(kxr.begin(), kxr.end(), '\n'), 27);
     EXPECT_EQ(kxr.find("Venus"), std::string::npos);
     EXPECT_NE(kxr.find("5 Astraea"), std::string::npos);
+    // The end of the pass says what was written, and where, until a key is pressed.
+    ASSERT_GE(screens.size(), 2u);
+    const std::string told = flat(screens[screens.size() - 2]);
+    EXPECT_NE(told.find("3 asteroid events added to " + (root.path() / "asteroid" / "kxrfile.k").string() + "."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("Press any key to continue"), std::string::npos) << told;
 }
 
 TEST_F(ReviewMenu, KxrFromADamagedEarthSeriesIsRefusedNamingItAndNoFileIsMade) {
@@ -331,10 +350,25 @@ TEST_F(ReviewMenu, ARecordCutShortEndsThePassAfterTheWholeOnes) {
     EXPECT_EQ(file("occelmnt"), text);  // nothing is written to it
 }
 
-TEST_F(ReviewMenu, AMissingFileEndsThePassSilently) {
-    run("{F7}");
-    EXPECT_EQ(at(2, 3, 10), " Menu 3.4 ");
-    EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "summary"));
+// Every pass on an OCCELMNT that is not there says so, waits for a key and goes back to the
+// menu, writing nothing.
+TEST_F(ReviewMenu, AMissingFileIsSaidAndThePassEnds) {
+    ReviewActions outputs;  // every pass has its output
+    outputs.show_asteroid_event = outputs.show_planet_event = [](platform::Platform&, const EventView&, ReviewValues&) {};
+    outputs.list_asteroid_path = [](platform::Platform&, const EventView&, ReviewValues&) {};
+    outputs.list_planet_contacts = [](platform::Platform&, const EventView&, ReviewValues&, std::string_view) {};
+    for (const char* key : {"{F7}", "{F8}", "g", "n", "o"}) {
+        run(std::string(key) + "x", outputs);
+        ASSERT_GE(screens.size(), 2u) << key;
+        const std::string told = flat(screens[screens.size() - 2]);
+        EXPECT_NE(told.find("There is no " + (root.path() / "asteroid" / "occelmnt").string() +
+                            ": no search has written events with the extension " + flat("\"   \"") + " yet"),
+                  std::string::npos)
+            << key << "\n" << told;
+        EXPECT_EQ(at(2, 3, 10), " Menu 3.4 ") << key;
+        EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "summary")) << key;
+        EXPECT_FALSE(fs::exists(root.path() / "asteroid" / "kxrfile")) << key;
+    }
 }
 
 TEST_F(ReviewMenu, KeysWithoutTheirOutputSaySo) {
