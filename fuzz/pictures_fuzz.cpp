@@ -1,0 +1,107 @@
+// The pictures of the review (F8 of Menu 3.4 and zelmar3 plot) from OCCELMNT records: each
+// event the plot pass selects is drawn, the asteroid's globe, path and minute marks or the
+// planet's figure with its two globes. The first byte picks the magnification (1 to 16, its low
+// three bits) and whether the observer is blank (bit 3); the next two the observer's east
+// longitude and latitude; the rest is the file. The tree holds a small map, so that the
+// coastlines and cities are projected as well.
+#include <cmath>
+#include <string>
+
+#include "../tests/test_support/scripted_platform.hpp"
+#include "fuzz_support.hpp"
+#include "review/event_display.hpp"
+#include "review/selection.hpp"
+
+using namespace zelmar;
+
+namespace {
+
+void put_le16(std::string& out, int v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+// Three polylines round the globe (a coast along the equator, one along a meridian, a closed
+// outline) and three cities.
+void put_small_map(const fuzz::FuzzTree& tree) {
+    std::string points, index;
+    const auto polyline = [&](int first_lon, int first_lat, int step_lon, int step_lat, int count) {
+        const int first = static_cast<int>(points.size() / 4) + 1;
+        for (int k = 0; k < count; ++k) {
+            put_le16(points, first_lon + k * step_lon);
+            put_le16(points, first_lat + k * step_lat);
+        }
+        for (int b = 0; b < 4; ++b) index += static_cast<char>((first >> (8 * b)) & 0xFF);
+        put_le16(index, count);
+        put_le16(index, first_lon);
+        put_le16(index, first_lon + (count - 1) * step_lon);
+        put_le16(index, first_lat);
+        put_le16(index, first_lat + (count - 1) * step_lat);
+    };
+    polyline(-16000, 0, 400, 10, 80);
+    polyline(1800, -7000, 0, 200, 70);
+    polyline(900, 900, 0, 0, 3);
+    tree.put("qorvin/world.inx", index);
+    tree.put("qorvin/world.dat", points);
+    tree.put("qorvin/cities.big", "151.2 -33.9 Sydney\r\n-3.7 40.4 Madrid\r\n0 0 Nowhere\r\n");
+}
+
+// Whether the pictures can be drawn of the event at all: a shadow that moves (at least 0.05
+// Earth radii an hour: a few thousand minute marks) and numbers a pixel can hold. The records
+// outside are found by the display's own checks; here they would only hold the target up.
+bool drawable(const review::EventView& e) {
+    const float values[] = {e.star_mag, e.object_mag, e.object_diameter_km, e.duration_s, e.distance_au,
+                            e.star_ra_minus_gst, e.star_dec_deg, e.sun_ra_minus_gst, e.sun_dec, e.t0_hours,
+                            e.x, e.y, e.dx_per_hour, e.dy_per_hour, e.closest_approach_shift, e.sun_elongation,
+                            e.mag_drop, static_cast<float>(e.record.hourly_dra_s), static_cast<float>(e.record.hourly_ddec_arcsec),
+                            static_cast<float>(e.record.x0), static_cast<float>(e.record.y0)};
+    for (const float v : values)
+        if (!(std::fabs(v) < 1e6f)) return false;
+    return std::hypot(e.dx_per_hour, e.dy_per_hour) >= 0.05f && std::fabs(e.event_jd) < 1e9;
+}
+
+const fuzz::FuzzTree& picture_tree() {
+    static const fuzz::FuzzTree& tree = []() -> const fuzz::FuzzTree& {
+        const fuzz::FuzzTree& t = fuzz::fuzz_tree();
+        put_small_map(t);
+        return t;
+    }();
+    return tree;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    const fuzz::FuzzTree& tree = picture_tree();
+    const auto p = test_support::scripted_platform(tree.root(), "");
+    p->files.set_trap([](int) { return platform::TrapAnswer::skip; });
+    review::ReviewValues values;
+    static constexpr short kMagnifications[8] = {1, 2, 4, 8, 16, 1, 2, 4};
+    values.plot_magnification = kMagnifications[data[0] & 7];
+    review::ReviewCriteria& c = values.criteria;
+    c.duration_text = "0";
+    c.mag_drop_text = "0";
+    c.distance_text = "   ";
+    if ((data[0] & 8) == 0) {
+        c.longitude_text = std::to_string(static_cast<int>(data[1]) * 360 / 256 - 180);
+        c.latitude_text = std::to_string(static_cast<int>(data[2]) * 180 / 256 - 90);
+    }
+    c.take_values();
+    review::EventPass pass(platform::TextInput(std::string(fuzz::as_text(data + 3, size - 3))), review::PassKind::plots,
+                           values);
+    for (int shown = 0; shown < 4;) {
+        const review::EventPass::Step step = pass.next();
+        if (step != review::EventPass::Step::event) break;
+        const review::EventView& e = pass.view();
+        if (!drawable(e)) continue;
+        review::ReviewValues v = values;
+        v.quadrant = e.quadrant;
+        if (pass.use() == review::EventUse::show_asteroid) review::show_asteroid_event(*p, e, v);
+        else if (pass.use() == review::EventUse::show_planet) review::show_planet_event(*p, e, v);
+        else continue;
+        (void)review::picture_name(e);
+        ++shown;
+    }
+    return 0;
+}
