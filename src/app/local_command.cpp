@@ -5,6 +5,7 @@
 #include <map>
 #include <ostream>
 
+#include "app/argument_error.hpp"
 #include "local/local_calendar.hpp"
 #include "local/local_circumstances.hpp"
 #include "local/local_report.hpp"
@@ -37,8 +38,9 @@ const char* const kUsage =
     "                     name,longitude,latitude,height_m (lines beginning with # are\n"
     "                     comments); a bad line is named and nothing is written\n"
     "  --duration S, --mag-drop M, --distance ARCSEC, --name TEXT, --date TEXT\n"
-    "                     the review's criteria (zelmar3 review --help); the distance\n"
-    "                     is the station's own, at its closest approach\n"
+    "                     the review's criteria (zelmar3 review --help; a date\n"
+    "                     YYYY-MM-DD is that day); the distance is the station's\n"
+    "                     own, at its closest approach\n"
     "  --shift DX,DY      the path shift added to X and Y of every event, Earth radii\n"
     "                     (default 0,0, and the shift zelmar3 correct --apply kept)\n"
     "  --shift-sigma SX,SY  its uncertainties, Earth radii, as the path correction gives\n"
@@ -212,8 +214,7 @@ int run_local_command(const std::optional<std::string>& root_option, const std::
         return 0;
     }
     if (!parsed.error.empty()) {
-        err << "zelmar3 local: " << parsed.error << "\n(zelmar3 local --help says more)\n";
-        return 2;
+        return argument_error(err, "local", parsed.error);
     }
     const std::optional<std::vector<local::Site>> sites = read_stations(o, "local", err);
     if (!sites) return 2;

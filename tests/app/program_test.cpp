@@ -134,6 +134,7 @@ TEST(CommandLineForms, AnArgumentErrorIsOneLineAndWhereTheHelpIs) {
         {{"correct", "--ext", "t"}, "zelmar3 correct: "},
         {{"merge", "--ext", "t"}, "zelmar3 merge: needs the part files"},
         {{"merge", "--frob"}, "zelmar3 merge: unknown argument --frob"},
+        {{"local", "--ext", "t", "--date", "2027-02-30"}, "zelmar3 local: --date 2027-02-30: no such day"},
     };
     for (const auto& c : cases) {
         const auto r = test_support::run_binary(ZELMAR3_BINARY, c.args);
