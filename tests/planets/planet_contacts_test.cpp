@@ -111,15 +111,24 @@ TEST(PlanetContacts, ObserverOutsideThePathListsNothingAndIsGivenUpWhereTheSteps
     EXPECT_FALSE(c[0].listed());
 }
 
-TEST(PlanetContacts, ListingShowsListedContactsAndAddsThemToTheCsv) {
+// A tree with its asteroid directory and a platform with the menu's print window of the
+// listing (rows 3 to 43 of 43), for an observer at the north pole.
+struct ListingAtThePole {
+    ListingAtThePole() {
+        std::filesystem::create_directories(root.path() / "asteroid");
+        p->console.set_mode(43);
+        p->console.set_window(3, 43);
+        values.criteria.observer_longitude = 0;
+        values.criteria.observer_latitude = 90;
+    }
     test_support::TempDir root;
-    std::filesystem::create_directories(root.path() / "asteroid");
-    auto p = test_support::scripted_platform(root.path(), "");
-    p->console.set_mode(43);
-    p->console.set_window(3, 43);
+    std::unique_ptr<platform::Platform> p = test_support::scripted_platform(root.path(), "");
     review::ReviewValues values;
-    values.criteria.observer_longitude = 0;
-    values.criteria.observer_latitude = 90;
+};
+
+TEST(PlanetContacts, ListingShowsListedContactsAndAddsThemToTheCsv) {
+    ListingAtThePole listing;
+    auto& [root, p, values] = listing;
     values.auto_print = true;
     const review::EventView v = pole_event("Jupiter", 10, 0, 0, 0.6f, 0.8f);
     list_planet_contacts(*p, v, values, "o");
@@ -149,18 +158,12 @@ TEST(PlanetContacts, ListingShowsListedContactsAndAddsThemToTheCsv) {
 // after a listed event: the planet passes the site by, or hides the star there in daylight.
 TEST(PlanetContacts, ListingSaysWhenTheSiteSeesNoContact) {
     const struct { float x0; float sun_dec; const char* said; } cases[] = {
-        {5, -60, "not occulted from this site"},      // 5 Earth radii off Jupiter's limb... of Mars
+        {5, -60, "not occulted from this site"},      // passing 5 Earth radii off Mars
         {0, 60, "star down or Sun up at this site"},  // on the central line, the Sun up at the pole
     };
     for (const auto& c : cases) {
-        test_support::TempDir root;
-        std::filesystem::create_directories(root.path() / "asteroid");
-        auto p = test_support::scripted_platform(root.path(), "");
-        p->console.set_mode(43);
-        p->console.set_window(3, 43);
-        review::ReviewValues values;
-        values.criteria.observer_longitude = 0;
-        values.criteria.observer_latitude = 90;
+        ListingAtThePole listing;
+        auto& [root, p, values] = listing;
         review::EventView v = pole_event("Mars", 0, 0, c.x0, 0.0001f, 1);
         v.sun_dec = c.sun_dec;
         list_planet_contacts(*p, v, values, "o");

@@ -129,19 +129,14 @@ std::string window_scenario(const std::string& display) {
     return {};
 }
 
-// Under a real X server (Xvfb) the window opens, shows the picture's pixels and takes keys.
-// The window lives in a child process: the desktop libraries keep a little memory for the
-// whole life of a process, which the leak check of the test build would count.
-TEST(GraphicsWindow, OnADesktopShowsThePicturesPixelsScaledAndTakesKeys) {
-    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    VirtualDesktop desktop;
-    if (desktop.display().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+// What a forked child returns on a pipe: "" when all went right.
+std::string in_child(const std::function<std::string()>& scenario) {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    if (pipe(fds) != 0) return "no pipe";
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const std::string error = window_scenario(desktop.display());
+        const std::string error = scenario();
         const ssize_t n = write(fds[1], error.data(), error.size());
         _exit(n == static_cast<ssize_t>(error.size()) ? 0 : 1);
     }
@@ -152,8 +147,18 @@ TEST(GraphicsWindow, OnADesktopShowsThePicturesPixelsScaledAndTakesKeys) {
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(error, "");
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) error += " (the child did not end well)";
+    return error;
+}
+
+// Under a real X server (Xvfb) the window opens, shows the picture's pixels and takes keys.
+// The window lives in a child process: the desktop libraries keep a little memory for the
+// whole life of a process, which the leak check of the test build would count.
+TEST(GraphicsWindow, OnADesktopShowsThePicturesPixelsScaledAndTakesKeys) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    VirtualDesktop desktop;
+    if (desktop.display().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    EXPECT_EQ(in_child([&] { return window_scenario(desktop.display()); }), "");
 }
 
 // A terminal's display that draws nothing: a person is looking, so pictures get a window.
@@ -188,28 +193,6 @@ std::string pass_scenario(const std::string& display, const std::filesystem::pat
     if (!p.window_open()) return "no window for the next pass";
     p.set_screen_lines(43);
     return {};
-}
-
-// What a forked child returns on a pipe: "" when all went right.
-std::string in_child(const std::function<std::string()>& scenario) {
-    int fds[2];
-    if (pipe(fds) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const std::string error = scenario();
-        const ssize_t n = write(fds[1], error.data(), error.size());
-        _exit(n == static_cast<ssize_t>(error.size()) ? 0 : 1);
-    }
-    close(fds[1]);
-    std::string error;
-    char buf[256];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) error.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) error += " (the child did not end well)";
-    return error;
 }
 
 // F8's window is closed when the pass of pictures ends, not left open and empty.
