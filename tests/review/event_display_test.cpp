@@ -4,6 +4,7 @@
 
 #include "review/event_display.hpp"
 #include "review/review_fixture.hpp"
+#include "review/world_map.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -147,6 +148,20 @@ TEST(ShowPlanetEvent, AnObjectWithoutAFigureIsAPlainDisc) {
     show_planet_event(*p, e, ReviewValues{});
     const float r = 2376.0f / 2 / 6378 * 50;
     EXPECT_EQ(p->canvas.point(static_cast<int>(std::lrint(320 + r)), 264), 15);
+}
+
+// The observer's cross on both globes of a planet event lies over the swept band, and only the
+// crosses are yellow.
+TEST(ShowPlanetEvent, TheObserverIsCrossedOnBothGlobesOverEverythingElse) {
+    test_support::TempDir dir;
+    auto p = test_support::scripted_platform(dir.path(), "");
+    ReviewValues values;
+    values.criteria.longitude_text = "18";  // below the star at T0
+    values.criteria.latitude_text = "-18";
+    values.criteria.take_values();
+    show_planet_event(*p, planet_event("Jupiter", 4, -1), values);
+    const int one_cross = 19 * 3 + 16 * 3;
+    EXPECT_EQ(count_colour(p->canvas, kObserverColour), 2 * one_cross);
 }
 
 // The same picture twice gives the same pixels, and an asteroid event with no uncertainty of
