@@ -4,6 +4,7 @@
 #include <ostream>
 #include <set>
 
+#include "app/argument_error.hpp"
 #include "app/local_command.hpp"
 #include "app/plot_command.hpp"
 #include "planets/path_geometry.hpp"
@@ -93,6 +94,11 @@ std::string criteria_words(const review::ReviewCriteria& c) {
     add(c.distance_text, 3, "within ", "\u2033 of the centre line");
     if (!c.name_filter.empty()) words.push_back("object \u201C" + c.name_filter + "\u201D");
     if (!c.date_filter.empty()) words.push_back("date \u201C" + c.date_filter + "\u201D");
+    if (c.date_day) {
+        char day[32];
+        std::snprintf(day, sizeof day, "%04ld-%02ld-%02ld", c.date_day->year, c.date_day->month, c.date_day->day);
+        words.push_back(std::string("on ") + day);
+    }
     std::string text;
     for (size_t i = 0; i < words.size(); ++i) text += (i ? ", " : "") + words[i];
     return text.empty() ? "no criteria" : text;
@@ -118,8 +124,7 @@ int run_report_command(const std::optional<std::string>& root_option, const std:
         return 0;
     }
     if (!error.empty()) {
-        err << "zelmar3 report: " << error << "\n(zelmar3 report --help says more)\n";
-        return 2;
+        return argument_error(err, "report", error);
     }
     const std::optional<std::vector<local::Site>> sites = read_stations(o, "report", err);
     if (!sites) return 2;

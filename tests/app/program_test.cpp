@@ -135,6 +135,7 @@ TEST(CommandLineForms, AnArgumentErrorIsOneLineAndWhereTheHelpIs) {
         {{"merge", "--ext", "t"}, "zelmar3 merge: needs the part files"},
         {{"merge", "--frob"}, "zelmar3 merge: unknown argument --frob"},
         {{"local", "--ext", "t", "--date", "2027-02-30"}, "zelmar3 local: --date 2027-02-30: no such day"},
+        {{"report", "--ext", "t", "--what"}, "zelmar3 report: unknown option --what"},
     };
     for (const auto& c : cases) {
         const auto r = test_support::run_binary(ZELMAR3_BINARY, c.args);

@@ -208,6 +208,11 @@ TEST(ReportCommand, RefusesWhatItCannotDoAndLeavesOtherDirectoriesAlone) {
                              "assets/leaflet.css", "assets/images/marker-icon.png", "assets/report.js",
                              "assets/report.css", "assets/world-map.js", kReportMarker})
         EXPECT_TRUE(fs::is_regular_file(fs::path(out) / file)) << file;
+    // A date YYYY-MM-DD is said on the page as the day it selects.
+    const auto dated = test_support::run_binary(ZELMAR3_BINARY, {"--root", root.string(), "report", "--ext", "a", "--site",
+                                                                 "0,0", "--date", "2027-01-05", "--out", out});
+    ASSERT_EQ(dated.status, 0) << dated.output;
+    EXPECT_NE(bytes_of(fs::path(out) / "index.html").find("on 2027-01-05"), std::string::npos);
     const auto help = test_support::run_binary(ZELMAR3_BINARY, {"report", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--out DIR"), std::string::npos);
