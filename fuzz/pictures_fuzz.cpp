@@ -4,7 +4,6 @@
 // three bits) and whether the observer is blank (bit 3); the next two the observer's east
 // longitude and latitude; the rest is the file. The tree holds a small map, so that the
 // coastlines and cities are projected as well.
-#include <cmath>
 #include <string>
 
 #include "../tests/test_support/scripted_platform.hpp"
@@ -46,20 +45,6 @@ void put_small_map(const fuzz::FuzzTree& tree) {
     tree.put("qorvin/cities.big", "151.2 -33.9 Sydney\r\n-3.7 40.4 Madrid\r\n0 0 Nowhere\r\n");
 }
 
-// Whether the pictures can be drawn of the event at all: a shadow that moves (at least 0.05
-// Earth radii an hour: a few thousand minute marks) and numbers a pixel can hold. The records
-// outside are found by the display's own checks; here they would only hold the target up.
-bool drawable(const review::EventView& e) {
-    const float values[] = {e.star_mag, e.object_mag, e.object_diameter_km, e.duration_s, e.distance_au,
-                            e.star_ra_minus_gst, e.star_dec_deg, e.sun_ra_minus_gst, e.sun_dec, e.t0_hours,
-                            e.x, e.y, e.dx_per_hour, e.dy_per_hour, e.closest_approach_shift, e.sun_elongation,
-                            e.mag_drop, static_cast<float>(e.record.hourly_dra_s), static_cast<float>(e.record.hourly_ddec_arcsec),
-                            static_cast<float>(e.record.x0), static_cast<float>(e.record.y0)};
-    for (const float v : values)
-        if (!(std::fabs(v) < 1e6f)) return false;
-    return std::hypot(e.dx_per_hour, e.dy_per_hour) >= 0.05f && std::fabs(e.event_jd) < 1e9;
-}
-
 const fuzz::FuzzTree& picture_tree() {
     static const fuzz::FuzzTree& tree = []() -> const fuzz::FuzzTree& {
         const fuzz::FuzzTree& t = fuzz::fuzz_tree();
@@ -94,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const review::EventPass::Step step = pass.next();
         if (step != review::EventPass::Step::event) break;
         const review::EventView& e = pass.view();
-        if (!drawable(e)) continue;
+        if (!review::plot_fault(e).empty()) continue;  // named, not drawn, as the menu does
         review::ReviewValues v = values;
         v.quadrant = e.quadrant;
         if (pass.use() == review::EventUse::show_asteroid) review::show_asteroid_event(*p, e, v);
