@@ -62,15 +62,8 @@ double hours_of(const std::string& hh_mm_ss) {
     return std::stod(hh_mm_ss.substr(0, 2)) + std::stod(hh_mm_ss.substr(3, 2)) / 60 + std::stod(hh_mm_ss.substr(6)) / 3600;
 }
 
-class LocalRealSkyTest : public ::testing::Test {
+class LocalRealSkyTest : public test_support::RealSkyTest {
 protected:
-    void SetUp() override {
-        std::string why_not;
-        const fs::path real = test_support::real_tree(why_not);
-        if (real.empty()) GTEST_SKIP() << why_not;
-        if (const std::string missing = test_support::SwissReference::missing(); !missing.empty()) GTEST_SKIP() << missing;
-        view_ = std::make_unique<test_support::RealTreeView>(real);
-    }
     test_support::BinaryResult zelmar3(std::vector<std::string> args) {
         args.insert(args.begin(), {"--root", view_->root().string()});
         return test_support::run_binary(ZELMAR3_BINARY, args);
@@ -82,7 +75,6 @@ protected:
         for (size_t i = 0; i < places.size(); ++i)
             out << "s" << i << "," << std::setprecision(12) << places[i].first << "," << places[i].second << ",0\n";
     }
-    std::unique_ptr<test_support::RealTreeView> view_;
     test_support::TempDir scratch_;
 };
 

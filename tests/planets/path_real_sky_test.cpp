@@ -61,16 +61,7 @@ std::optional<FoundEvent> search_and_find(const fs::path& root, const std::vecto
     return std::nullopt;
 }
 
-class PathRealSkyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string why_not;
-        const fs::path real = test_support::real_tree(why_not);
-        if (real.empty()) GTEST_SKIP() << why_not;
-        if (const std::string missing = test_support::SwissReference::missing(); !missing.empty()) GTEST_SKIP() << missing;
-        view_ = std::make_unique<test_support::RealTreeView>(real);
-    }
-    std::unique_ptr<test_support::RealTreeView> view_;
+class PathRealSkyTest : public test_support::RealSkyTest {
 };
 
 // The reference's centre line on a meridian: the latitude of nil miss by secants from a first

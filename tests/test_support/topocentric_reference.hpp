@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <vector>
 
+#include <memory>
+
 #include "review/event_view.hpp"
+#include "test_support/real_tree.hpp"
 #include "search/occelmnt.hpp"
 #include "test_support/swiss_reference.hpp"
 
@@ -105,5 +108,18 @@ inline review::EventView on_reference_axis(char body, const FoundEvent& ev) {
     const std::array<std::string, 9> lines = search::event_lines(record);
     return review::load_event_view(lines, search::parse_event(lines), review::ReviewValues{});
 }
+
+// A test on a view of the real tree against the reference: skipped when either is missing.
+class RealSkyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why_not;
+        const std::filesystem::path real = real_tree(why_not);
+        if (real.empty()) GTEST_SKIP() << why_not;
+        if (const std::string missing = SwissReference::missing(); !missing.empty()) GTEST_SKIP() << missing;
+        view_ = std::make_unique<RealTreeView>(real);
+    }
+    std::unique_ptr<RealTreeView> view_;
+};
 
 }  // namespace zelmar::test_support
