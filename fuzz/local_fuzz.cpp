@@ -10,7 +10,7 @@
 #include "local/local_circumstances.hpp"
 #include "local/local_report.hpp"
 #include "local/site.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 
 using namespace zelmar;
 
@@ -25,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const auto site = local::parse_site(text, error); site && !local::site_fault(*site).empty()) __builtin_trap();
         return 0;
     }
-    search::OccelmntReader reader{platform::TextInput(std::string(text))};
-    search::EventRecord record;
+    events::OccelmntReader reader{platform::TextInput(std::string(text))};
+    events::EventRecord record;
     std::vector<local::LocalRow> rows;
-    for (int n = 0; n < 4 && reader.next(record) == search::OccelmntReader::Result::event; ++n) {
-        const review::EventView e = review::load_event_view(reader.lines(), record, review::ReviewValues{});
+    for (int n = 0; n < 4 && reader.next(record) == events::OccelmntReader::Result::event; ++n) {
+        const events::EventView e = events::load_event_view(reader.lines(), record, events::ReviewValues{});
         for (const local::Site& site : {local::Site{"", 0, 0, 0}, local::Site{"Madrid", -3.7, 40.42, 650},
                                         local::Site{"", 350, -89.9, 9000}}) {
             local::LocalRow row;

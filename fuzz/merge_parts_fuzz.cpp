@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "search/search_shards.hpp"
 
 using namespace zelmar;

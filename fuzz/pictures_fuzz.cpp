@@ -61,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzz::FuzzTree& tree = picture_tree();
     const auto p = test_support::scripted_platform(tree.root(), "");
     p->files.set_trap([](int) { return platform::TrapAnswer::skip; });
-    review::ReviewValues values;
+    events::ReviewValues values;
     static constexpr short kMagnifications[8] = {1, 2, 4, 8, 16, 1, 2, 4};
     values.plot_magnification = kMagnifications[data[0] & 7];
-    review::ReviewCriteria& c = values.criteria;
+    events::ReviewCriteria& c = values.criteria;
     c.duration_text = "0";
     c.mag_drop_text = "0";
     c.distance_text = "   ";
@@ -78,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int shown = 0; shown < 4;) {
         const review::EventPass::Step step = pass.next();
         if (step != review::EventPass::Step::event) break;
-        const review::EventView& e = pass.view();
+        const events::EventView& e = pass.view();
         if (!review::plot_fault(e).empty()) continue;  // named, not drawn, as the menu does
-        review::ReviewValues v = values;
+        events::ReviewValues v = values;
         v.quadrant = e.quadrant;
         if (pass.use() == review::EventUse::show_asteroid) review::show_asteroid_event(*p, e, v);
         else if (pass.use() == review::EventUse::show_planet) review::show_planet_event(*p, e, v);

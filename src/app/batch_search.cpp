@@ -28,7 +28,7 @@
 #include "platform/scratch_directory.hpp"
 #include "platform/write_access.hpp"
 #include "platform/zelmar_root.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "search/planet_tables_needed.hpp"
 #include "search/search_jobs.hpp"
 #include "search/search_outputs.hpp"
@@ -156,7 +156,7 @@ std::string seconds_text(double seconds) {
 // The extension as F5 keeps it: three characters, padded with blanks. Characters a DOS file
 // name may hold, no blank inside.
 bool parse_extension(const std::string& text, std::string& extension) {
-    if (text.find(' ') != std::string::npos || !search::occelmnt_extension_allowed(text)) return false;
+    if (text.find(' ') != std::string::npos || !events::occelmnt_extension_allowed(text)) return false;
     extension = text + std::string(3 - text.size(), ' ');
     return true;
 }
@@ -376,7 +376,7 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
     plan.delta_t_s = found.delta_t_s;
     setup.delta_t_hours = found.delta_t_s / 3600.0f;
     // A tree this user may only read: said now, not at the first event after the work.
-    const std::string occelmnt = o.shard ? search::occelmnt_part_path(o.extension, *o.shard) : search::occelmnt_path(o.extension);
+    const std::string occelmnt = o.shard ? search::occelmnt_part_path(o.extension, *o.shard) : events::occelmnt_path(o.extension);
     if (const int code = platform::write_access(files, occelmnt); code == platform::err::kPermissionDenied) {
         plan.error = native_text(files, occelmnt) + " may not be written (error " + std::to_string(code) + ", " +
                      platform::error_meaning(code) + "): the events go into the tree's asteroid directory";
@@ -495,9 +495,9 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
         return 2;
     }
     planets::PlanetSearch& search = plan.search;
-    const std::string occelmnt = native_text(files, search::occelmnt_path(search.occelmnt_extension));
+    const std::string occelmnt = native_text(files, events::occelmnt_path(search.occelmnt_extension));
     platform::DirectoryLock output_lock;
-    if (!lock_output(files, search::occelmnt_path(search.occelmnt_extension), o, output_lock, err)) return 2;
+    if (!lock_output(files, events::occelmnt_path(search.occelmnt_extension), o, output_lock, err)) return 2;
     long total = 0;
     for (int planet = search.first_planet; planet <= search.last_planet; ++planet) total += planet != 3;
     err << "zelmar3 search: " << date_text(search.start_jd) << " to " << date_text(search.end_jd) << " (JD " << std::fixed
@@ -583,7 +583,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         const search::SearchRun& run = plan.run;
         const search::SearchShard* shard = o.shard ? &*o.shard : nullptr;
         const std::string occelmnt_dos = shard ? search::occelmnt_part_path(run.occelmnt_extension, *shard)
-                                               : search::occelmnt_path(run.occelmnt_extension);
+                                               : events::occelmnt_path(run.occelmnt_extension);
         const std::string occelmnt = native_text(files, occelmnt_dos);
         platform::DirectoryLock output_lock;
         if (!lock_output(files, occelmnt_dos, o, output_lock, err)) return 2;

@@ -17,8 +17,8 @@
 #include "ephemeris/planet_series.hpp"
 #include "platform/headless_platform.hpp"
 #include "platform/zelmar_root.hpp"
-#include "review/applied_shift.hpp"
-#include "search/occelmnt.hpp"
+#include "events/applied_shift.hpp"
+#include "events/occelmnt.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::app {
@@ -226,7 +226,7 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
     }
 
     platform::TextInput occelmnt;
-    const std::string occelmnt_name = search::occelmnt_path(o.extension);
+    const std::string occelmnt_name = events::occelmnt_path(o.extension);
     if (p.files.open_input(occelmnt_name, occelmnt) != 0 || occelmnt.contents().size() < 10) {
         err << "zelmar3 correct: no events in " << occelmnt_name << "\n";
         return 2;
@@ -255,10 +255,10 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
 
     bool applied = false;
     if (o.apply && pass.asteroid_used > 0) {
-        review::AppliedShift kept{o.asteroid_number, event.event.date_text, static_cast<float>(shift_x),
+        events::AppliedShift kept{o.asteroid_number, event.event.date_text, static_cast<float>(shift_x),
                                   static_cast<float>(shift_y), st.sigma_x, st.sigma_y};
-        if (review::write_applied_shift(p.files, o.extension, kept) != 0) {
-            err << "zelmar3 correct: cannot write " << review::applied_shift_path(o.extension) << ": "
+        if (events::write_applied_shift(p.files, o.extension, kept) != 0) {
+            err << "zelmar3 correct: cannot write " << events::applied_shift_path(o.extension) << ": "
                 << platform::error_meaning(last_error) << "\n";
             return 2;
         }
@@ -287,7 +287,7 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
         row("Path shift north dY ", st.shift_y_text, st.sigma_y);
         if (applied)
             text << "Applied: zelmar3 review and zelmar3 path on this file now add it to the events of asteroid "
-                 << number_text << " of " << date << " (" << review::applied_shift_path(o.extension) << ")\n";
+                 << number_text << " of " << date << " (" << events::applied_shift_path(o.extension) << ")\n";
     }
     out << text.str();
     if (pass.asteroid_used == 0) {

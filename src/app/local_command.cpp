@@ -13,7 +13,7 @@
 #include "platform/time_zone.hpp"
 #include "platform/whole_file.hpp"
 #include "review/selection.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "ui/formats.hpp"
 
 namespace zelmar::app {
@@ -136,11 +136,11 @@ std::optional<std::vector<local::Site>> read_stations(const StationOptions& o, c
     return read;
 }
 
-review::ReviewValues station_values(platform::Files& files, const StationOptions& o, const local::Site& site) {
+events::ReviewValues station_values(platform::Files& files, const StationOptions& o, const local::Site& site) {
     CriteriaOptions criteria = o.criteria;
     criteria.longitude = place_text(site.longitude);
     criteria.latitude = place_text(site.latitude);
-    review::ReviewValues values = review_values_for(files, criteria);
+    events::ReviewValues values = review_values_for(files, criteria);
     apply_shift_options(files, o.extension, o.shift, values);
     return values;
 }
@@ -150,11 +150,11 @@ StationRows station_rows(platform::Platform& p, const StationOptions& o, const s
     StationRows out;
     std::map<std::string, local::Companions> companions;  // by event: they do not depend on the site
     for (const local::Site& site : sites) {
-        const review::ReviewValues values = station_values(p.files, o, site);
+        const events::ReviewValues values = station_values(p.files, o, site);
         std::vector<local::LocalRow> at_site;
-        const auto take = [&](const review::EventView& e, review::EventUse use) {
+        const auto take = [&](const events::EventView& e, review::EventUse use) {
             if (use != review::EventUse::add_summary) return;
-            const review::ReviewValues v = review::values_for_event(values, e.date_text, e.object_text);
+            const events::ReviewValues v = events::values_for_event(values, e.date_text, e.object_text);
             local::LocalRow row;
             row.site = site;
             row.event = e;

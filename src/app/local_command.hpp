@@ -40,7 +40,7 @@ std::optional<std::vector<local::Site>> read_stations(const StationOptions& opti
                                                       std::ostream& err);
 
 // The review values of a station: the criteria at its place, the shift of the options.
-review::ReviewValues station_values(platform::Files& files, const StationOptions& options, const local::Site& site);
+events::ReviewValues station_values(platform::Files& files, const StationOptions& options, const local::Site& site);
 
 // The rows of `local`: for each station in turn, the events the review's summary selects there,
 // by the station's time. whole is false when OCCELMNT ends inside a record (said on err; the

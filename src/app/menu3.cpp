@@ -15,12 +15,12 @@
 #include "elements/elements_lock.hpp"
 #include "elements/elements_sort.hpp"
 #include "search/asteroid_search.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "search/search_outputs.hpp"
 #include "search/search_stop.hpp"
 #include "ephemeris/planet_table_list.hpp"
 #include "ephemeris/planet_table_menu.hpp"
-#include "planets/asteroid_path.hpp"
+#include "paths/asteroid_path.hpp"
 #include "planets/planet_contacts.hpp"
 #include "planets/planet_search.hpp"
 #include "review/event_display.hpp"
@@ -80,14 +80,14 @@ void show_date_refusal(Console& con, std::string_view why) {
 // The outputs of Menu 3.4 that live outside the review.
 review::ReviewActions review_actions() {
     review::ReviewActions a;
-    a.list_asteroid_path = planets::list_asteroid_path;
+    a.list_asteroid_path = paths::list_asteroid_path;
     a.list_planet_contacts = planets::list_planet_contacts;
     // F8: each event's picture is drawn, saved under its date and object, and shown.
-    a.show_asteroid_event = [](Platform& p, const review::EventView& e, review::ReviewValues& v) {
+    a.show_asteroid_event = [](Platform& p, const events::EventView& e, events::ReviewValues& v) {
         review::show_asteroid_event(p, e, v);
         p.show_graphics(review::picture_name(e, v.plot_magnification));
     };
-    a.show_planet_event = [](Platform& p, const review::EventView& e, review::ReviewValues& v) {
+    a.show_planet_event = [](Platform& p, const events::EventView& e, events::ReviewValues& v) {
         review::show_planet_event(p, e, v);
         p.show_graphics(review::picture_name(e, v.plot_magnification));
     };
@@ -114,7 +114,7 @@ review::ReviewActions review_actions() {
 void edit_extension(Platform& p, SearchSettings& s) {
     for (;;) {
         const std::string typed = ui::edit_field(p, 11, 59, 3, ui::kTextField);
-        if (search::occelmnt_extension_allowed(typed)) {
+        if (events::occelmnt_extension_allowed(typed)) {
             s.occelmnt_extension = typed;
             return;
         }
@@ -130,7 +130,7 @@ void edit_extension(Platform& p, SearchSettings& s) {
 // key), before the menu is drawn again.
 void report_search_done(Platform& p, long events, const std::string& extension) {
     const std::string text = "The search is done: " + std::to_string(events) + (events == 1 ? " event" : " events") +
-                             " written to " + search::occelmnt_path(extension);
+                             " written to " + events::occelmnt_path(extension);
     print_at(p.console, 40, 1, text.substr(0, 80), 10, 0);
     p.pause_seconds(2);
 }

@@ -6,7 +6,7 @@
 #include "app/batch_search.hpp"
 #include "platform/files.hpp"
 #include "platform/zelmar_root.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "search/search_shards.hpp"
 
 namespace zelmar::app {
@@ -79,10 +79,10 @@ int run_merge_command(const std::optional<std::string>& root_option, const std::
             err << "zelmar3 merge: " << merged.error << "; nothing written\n";
             return 2;
         }
-        const auto written = files.native(search::occelmnt_path(*extension));
+        const auto written = files.native(events::occelmnt_path(*extension));
         out << merged.events << (merged.events == 1 ? " event" : " events") << " of " << merged.parts
             << (merged.parts == 1 ? " part" : " parts") << " written to "
-            << (written ? written->string() : search::occelmnt_path(*extension)) << "\n";
+            << (written ? written->string() : events::occelmnt_path(*extension)) << "\n";
         return 0;
     } catch (const platform::FatalError& e) {
         err << "zelmar3 merge: " << e.message_with_path() << "\n";

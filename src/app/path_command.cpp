@@ -12,15 +12,15 @@
 
 #include "app/argument_error.hpp"
 #include "app/batch_search.hpp"
-#include "planets/asteroid_path.hpp"
-#include "planets/path_exports.hpp"
+#include "paths/asteroid_path.hpp"
+#include "paths/path_exports.hpp"
 #include "planets/planet_contacts.hpp"
 #include "platform/cp437.hpp"
 #include "platform/file_replacement.hpp"
 #include "platform/platform.hpp"
 #include "platform/zelmar_root.hpp"
 #include "review/selection.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 
 namespace zelmar::app {
 
@@ -194,50 +194,50 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
     if (!platform) return 2;
     platform::Platform& p = *platform;
     if (!defaults_site_usable(p.files, o.criteria, "path", err)) return 2;
-    review::ReviewValues values = review_values_for(p.files, o.criteria);
+    events::ReviewValues values = review_values_for(p.files, o.criteria);
     apply_shift_options(p.files, o.extension, o.shift, values);
     int status = 0;
 
     // Each event is listed and exported as its pass takes it, in the order of the file.
     const auto pass = [&](review::PassKind kind, review::EventUse wanted,
-                          const std::function<void(const review::EventView&)>& each) {
-        const auto take = [&](const review::EventView& e, review::EventUse use) {
+                          const std::function<void(const events::EventView&)>& each) {
+        const auto take = [&](const events::EventView& e, review::EventUse use) {
             if (use == wanted) each(e);
         };
         if (!run_command_pass(p, o.extension, kind, values, take, "path", err)) status = 1;
     };
 
-    ExportFile kml(o.kml, planets::kml_head(), "", planets::kml_tail());
-    ExportFile geojson(o.geojson, planets::geojson_head(), planets::geojson_joiner(), planets::geojson_tail());
-    ExportFile csv(o.csv, csv_head(planets::kPathCsvHeader), "", "");
+    ExportFile kml(o.kml, paths::kml_head(), "", paths::kml_tail());
+    ExportFile geojson(o.geojson, paths::geojson_head(), paths::geojson_joiner(), paths::geojson_tail());
+    ExportFile csv(o.csv, csv_head(paths::kPathCsvHeader), "", "");
     ExportFile contacts_csv(o.contacts_csv, csv_head(planets::kContactCsvHeader), "", "");
     size_t asteroid_events = 0, path_points = 0, contacts = 0;
     try {
         // Asteroid events: the pass of key "n".
-        pass(review::PassKind::path, review::EventUse::list_path, [&](const review::EventView& e) {
-            const review::ReviewValues v = review::values_for_event(values, e.date_text, e.object_text);
-            const planets::EventPath path = planets::event_path(planets::path_elements(e), e.object_diameter_km,
+        pass(review::PassKind::path, review::EventUse::list_path, [&](const events::EventView& e) {
+            const events::ReviewValues v = events::values_for_event(values, e.date_text, e.object_text);
+            const paths::EventPath path = paths::event_path(paths::path_elements(e), e.object_diameter_km,
                                                                 v.path_shift_sigma_x, v.path_shift_sigma_y);
-            const planets::PathListing listing = planets::path_listing(e, path);
-            out << platform::cp437_to_utf8(listing.title) << "\n" << planets::kPathHeader << "\n";
+            const paths::PathListing listing = paths::path_listing(e, path);
+            out << platform::cp437_to_utf8(listing.title) << "\n" << paths::kPathHeader << "\n";
             for (const std::string& line : listing.lines) out << line << "\n";
             out << "\n";
             ++asteroid_events;
-            if (kml.wanted()) kml.add(planets::kml_folder(e, path));
-            if (geojson.wanted()) geojson.add(planets::geojson_features(e, path));
+            if (kml.wanted()) kml.add(paths::kml_folder(e, path));
+            if (geojson.wanted()) geojson.add(paths::geojson_features(e, path));
             if (csv.wanted()) {
-                const std::vector<std::string> rows = planets::path_csv_rows(e, path);
+                const std::vector<std::string> rows = paths::path_csv_rows(e, path);
                 add_rows(csv, rows);
                 path_points += rows.size();
             }
         });
 
         // Planet events: the pass of key "o", at the site.
-        const review::ReviewCriteria& c = values.criteria;
+        const events::ReviewCriteria& c = values.criteria;
         const bool have_site =
-            !review::is_blank_field(c.longitude_text, 4) && !review::is_blank_field(c.latitude_text, 3);
+            !events::is_blank_field(c.longitude_text, 4) && !events::is_blank_field(c.latitude_text, 3);
         size_t planet_events = 0;
-        pass(review::PassKind::planet_contacts, review::EventUse::planet_contacts, [&](const review::EventView& e) {
+        pass(review::PassKind::planet_contacts, review::EventUse::planet_contacts, [&](const events::EventView& e) {
             if (!have_site) {
                 ++planet_events;
                 return;
@@ -247,9 +247,9 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
                 planets::contact_geometry(e), values.observer_longitude(), values.observer_latitude());
             for (const planets::Contact& k : listed) {
                 const planets::ContactLineParts parts = planets::contact_line_parts(e, k);
-                if (k.no_solution != planets::NoSolution::none)
+                if (k.no_solution != paths::NoSolution::none)
                     out << platform::cp437_to_utf8(parts.date + parts.planet + parts.star)
-                        << planets::no_solution_text(k.no_solution) << "\n";
+                        << paths::no_solution_text(k.no_solution) << "\n";
                 else if (k.listed())
                     out << platform::cp437_to_utf8(parts.text()) << "\n";
             }

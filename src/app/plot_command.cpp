@@ -90,8 +90,8 @@ std::string parse_plot_options(const std::vector<std::string>& args, PlotOptions
 
 }  // namespace
 
-void draw_plot_picture(platform::Platform& p, const review::EventView& e, const review::ReviewValues& values) {
-    review::ReviewValues shown = review::values_for_event(values, e.date_text, e.object_text);
+void draw_plot_picture(platform::Platform& p, const events::EventView& e, const events::ReviewValues& values) {
+    events::ReviewValues shown = events::values_for_event(values, e.date_text, e.object_text);
     shown.quadrant = e.quadrant;
     if (e.is_planet) review::show_planet_event(p, e, shown);
     else review::show_asteroid_event(p, e, shown);
@@ -123,13 +123,13 @@ int run_plot_command(const std::optional<std::string>& root_option, const std::v
         err << "zelmar3 plot: cannot make the directory " << out_dir.string() << "\n";
         return 1;
     }
-    review::ReviewValues values = review_values_for(p.files, o.criteria);
+    events::ReviewValues values = review_values_for(p.files, o.criteria);
     values.plot_magnification = o.magnification;
-    values.applied_shift = review::read_applied_shift(p.files, o.extension);  // zelmar3 correct --apply
+    values.applied_shift = events::read_applied_shift(p.files, o.extension);  // zelmar3 correct --apply
     int status = 0;
     long written = 0;
     try {
-        const auto take = [&](const review::EventView& e, review::EventUse use) {
+        const auto take = [&](const events::EventView& e, review::EventUse use) {
             if (use != review::EventUse::show_asteroid && use != review::EventUse::show_planet) return;
             if (const std::string fault = review::plot_fault(e); !fault.empty()) {
                 err << "zelmar3 plot: the event of " << review::event_named(e) << " is not drawn: " << fault << "\n";

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "review/event_view.hpp"
-#include "review/review_values.hpp"
+#include "events/event_view.hpp"
+#include "events/review_values.hpp"
 
 namespace zelmar::app {
 
 // Draws the picture of one event on the canvas as the plot pass shows it with these values:
 // an asteroid's globe with its path and finder chart, or a planet.
-void draw_plot_picture(platform::Platform& p, const review::EventView& event, const review::ReviewValues& values);
+void draw_plot_picture(platform::Platform& p, const events::EventView& event, const events::ReviewValues& values);
 
 int run_plot_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                      std::ostream& out, std::ostream& err);

@@ -7,7 +7,7 @@
 #include "app/argument_error.hpp"
 #include "app/local_command.hpp"
 #include "app/plot_command.hpp"
-#include "planets/path_geometry.hpp"
+#include "paths/path_geometry.hpp"
 #include "platform/time_zone.hpp"
 #include "report/report_writer.hpp"
 #include "review/event_display.hpp"
@@ -83,10 +83,10 @@ std::string parse_report_options(const std::vector<std::string>& args, ReportOpt
 }
 
 // The criteria as the page says them: those that apply, from the texts of the fields.
-std::string criteria_words(const review::ReviewCriteria& c) {
+std::string criteria_words(const events::ReviewCriteria& c) {
     std::vector<std::string> words;
     const auto add = [&](const std::string& text, size_t width, const std::string& before, const std::string& after) {
-        if (!review::is_blank_field(text, width) && !ui::trimmed(text).empty())
+        if (!events::is_blank_field(text, width) && !ui::trimmed(text).empty())
             words.push_back(before + ui::trimmed(text) + after);
     };
     add(c.duration_text, 1, "duration at least ", " s");
@@ -172,10 +172,10 @@ int run_report_command(const std::optional<std::string>& root_option, const std:
         // picture is the one `zelmar3 plot --site` of that station draws.
         for (report::ReportEvent& ev : r.events) {
             const local::LocalRow& first = r.rows[ev.rows.front()];
-            const review::ReviewValues values = station_values(p.files, o, first.site);
-            const review::ReviewValues v = review::values_for_event(values, ev.event->date_text, ev.event->object_text);
+            const events::ReviewValues values = station_values(p.files, o, first.site);
+            const events::ReviewValues v = events::values_for_event(values, ev.event->date_text, ev.event->object_text);
             if (!ev.event->is_planet) {
-                ev.path = planets::event_path(planets::path_elements(*ev.event), ev.event->object_diameter_km,
+                ev.path = paths::event_path(paths::path_elements(*ev.event), ev.event->object_diameter_km,
                                               v.path_shift_sigma_x, v.path_shift_sigma_y);
                 ev.finder_quadrant = ev.event->quadrant;
             }

@@ -20,7 +20,7 @@
 #include "review/kxr.hpp"
 #include "review/selection.hpp"
 #include "review/summary.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "time/calendar.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
@@ -149,9 +149,9 @@ bool take_criteria_option(const std::vector<std::string>& args, size_t& i, Crite
             o.latitude = std::string(3, ' ');
         } else if (comma == std::string::npos) {
             error = "--site needs LON,LAT (degrees, east longitude), not \"" + v + "\"";
-        } else if (criterion_text("--site's longitude", v.substr(0, comma), 4, review::kLongitudeMin,
-                                  review::kLongitudeMax, o.longitude, error)) {
-            criterion_text("--site's latitude", v.substr(comma + 1), 3, review::kLatitudeMin, review::kLatitudeMax,
+        } else if (criterion_text("--site's longitude", v.substr(0, comma), 4, events::kLongitudeMin,
+                                  events::kLongitudeMax, o.longitude, error)) {
+            criterion_text("--site's latitude", v.substr(comma + 1), 3, events::kLatitudeMin, events::kLatitudeMax,
                            o.latitude, error);
         }
     } else if (arg == "--duration") {
@@ -207,18 +207,18 @@ bool take_shift_option(const std::vector<std::string>& args, size_t& i, ShiftOpt
 }
 
 void apply_shift_options(platform::Files& files, const std::string& extension, const ShiftOptions& o,
-                         review::ReviewValues& values) {
+                         events::ReviewValues& values) {
     values.path_shift_x = o.shift_x;
     values.path_shift_y = o.shift_y;
     values.path_shift_sigma_x = o.sigma_x;
     values.path_shift_sigma_y = o.sigma_y;
-    if (!o.shift_given && !o.sigma_given) values.applied_shift = review::read_applied_shift(files, extension);
+    if (!o.shift_given && !o.sigma_given) values.applied_shift = events::read_applied_shift(files, extension);
 }
 
-review::ReviewValues review_values_for(platform::Files& files, const CriteriaOptions& o) {
-    review::ReviewValues v;
+events::ReviewValues review_values_for(platform::Files& files, const CriteriaOptions& o) {
+    events::ReviewValues v;
     v.criteria = review::starting_criteria(files);
-    review::ReviewCriteria& c = v.criteria;
+    events::ReviewCriteria& c = v.criteria;
     if (o.longitude) c.longitude_text = *o.longitude;
     if (o.latitude) c.latitude_text = *o.latitude;
     if (o.duration) c.duration_text = *o.duration;
@@ -253,7 +253,7 @@ std::unique_ptr<platform::Platform> command_platform(const std::optional<std::st
         return nullptr;
     }
     auto p = platform::headless_platform(root);
-    const std::string occelmnt = search::occelmnt_path(extension);
+    const std::string occelmnt = events::occelmnt_path(extension);
     if (!p->files.exists(occelmnt)) {
         err << "zelmar3 " << command << ": there is no " << occelmnt << " (" << native_text(p->files, occelmnt)
             << ")\n";
@@ -263,8 +263,8 @@ std::unique_ptr<platform::Platform> command_platform(const std::optional<std::st
 }
 
 bool run_command_pass(platform::Platform& p, const std::string& extension, review::PassKind kind,
-                      const review::ReviewValues& values,
-                      const std::function<void(const review::EventView&, review::EventUse)>& take,
+                      const events::ReviewValues& values,
+                      const std::function<void(const events::EventView&, review::EventUse)>& take,
                       const char* command, std::ostream& err) {
     platform::TextInput input;
     review::open_occelmnt_for_reading(p.files, extension, input);
@@ -273,7 +273,7 @@ bool run_command_pass(platform::Platform& p, const std::string& extension, revie
         const review::EventPass::Step step = pass.next();
         if (step == review::EventPass::Step::end) return true;
         if (step == review::EventPass::Step::cut_short) {
-            err << "zelmar3 " << command << ": " << native_text(p.files, search::occelmnt_path(extension))
+            err << "zelmar3 " << command << ": " << native_text(p.files, events::occelmnt_path(extension))
                 << " ends inside the record that begins at line " << pass.cut_short_line()
                 << "; the events before it are taken\n";
             return false;
@@ -371,28 +371,28 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
         return 2;
     }
     if (!defaults_site_usable(p.files, o.criteria, "review", err)) return 2;
-    review::ReviewValues values = review_values_for(p.files, o.criteria);
-    values.applied_shift = review::read_applied_shift(p.files, o.extension);
+    events::ReviewValues values = review_values_for(p.files, o.criteria);
+    values.applied_shift = events::read_applied_shift(p.files, o.extension);
     int status = 0;
     try {
         // One pass per output, as the menu makes them.
         const auto run_pass = [&](review::PassKind kind,
-                                  const std::function<void(const review::EventView&, review::EventUse)>& take) {
+                                  const std::function<void(const events::EventView&, review::EventUse)>& take) {
             if (!run_command_pass(p, o.extension, kind, values, take, "review", err)) status = 1;
         };
         // An observer whose time of closest approach did not settle is named once an event.
         std::set<std::string> unsettled;
-        const auto note_unsettled = [&](const review::EventView& e) {
+        const auto note_unsettled = [&](const events::EventView& e) {
             if (e.closest_approach_settled ||
                 !unsettled.insert(e.date_text + "|" + e.time_text + "|" + e.object_text).second)
                 return;
-            err << "zelmar3 review: " << ui::trimmed(search::event_object_shown(e.object_text)) << " on"
+            err << "zelmar3 review: " << ui::trimmed(events::event_object_shown(e.object_text)) << " on"
                 << e.date_text << ": the observer's time of closest approach did not settle within "
-                << review::kMaxApproachSteps << " steps; its distance is that of the last step\n";
+                << events::kMaxApproachSteps << " steps; its distance is that of the last step\n";
         };
         if (o.summary) {
             review::SummaryStore store;
-            run_pass(review::PassKind::summary, [&](const review::EventView& e, review::EventUse use) {
+            run_pass(review::PassKind::summary, [&](const events::EventView& e, review::EventUse use) {
                 if (use == review::EventUse::add_summary) note_unsettled(e);
                 if (use == review::EventUse::add_summary && review::add_summary_line(store, e))
                     err << "zelmar3 review: more than " << review::kSummaryCapacity
@@ -412,7 +412,7 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
             platform::TextOutput kxr;
             review::open_kxr_file(p.files, o.extension, kxr);
             long converted = 0;
-            run_pass(review::PassKind::kxr, [&](const review::EventView& e, review::EventUse use) {
+            run_pass(review::PassKind::kxr, [&](const events::EventView& e, review::EventUse use) {
                 if (use != review::EventUse::convert_kxr) return;
                 std::string text;
                 for (const std::string& line : review::kxr_block(p, e)) text += line + "\r\n";
@@ -425,7 +425,7 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
         }
         if (o.csv) {
             std::vector<std::pair<std::string, std::string>> rows;  // sort key, row
-            run_pass(review::PassKind::summary, [&](const review::EventView& e, review::EventUse use) {
+            run_pass(review::PassKind::summary, [&](const events::EventView& e, review::EventUse use) {
                 if (use != review::EventUse::add_summary) return;
                 note_unsettled(e);
                 rows.emplace_back(review::summary_sort_key(e), review::event_csv_row(e));

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "review/review_values.hpp"
+#include "events/review_values.hpp"
 #include "review/selection.hpp"
 
 namespace zelmar::app {
@@ -35,7 +35,7 @@ bool take_criteria_option(const std::vector<std::string>& args, size_t& i, Crite
                           std::string& error);
 
 // The review values the menu would have on this tree after the options were typed into it.
-review::ReviewValues review_values_for(platform::Files& files, const CriteriaOptions& options);
+events::ReviewValues review_values_for(platform::Files& files, const CriteriaOptions& options);
 
 // False, saying why on err as "zelmar3 COMMAND: ...", when the options leave the site to lines
 // 15 and 16 of defaults.dat and that site is no place on Earth (review_values_for then leaves
@@ -57,8 +57,8 @@ std::unique_ptr<platform::Platform> command_platform(const std::optional<std::st
 // does with it. False when the file ends inside a record (said on err; the events before it
 // have been taken).
 bool run_command_pass(platform::Platform& p, const std::string& extension, review::PassKind kind,
-                      const review::ReviewValues& values,
-                      const std::function<void(const review::EventView&, review::EventUse)>& take,
+                      const events::ReviewValues& values,
+                      const std::function<void(const events::EventView&, review::EventUse)>& take,
                       const char* command, std::ostream& err);
 
 // The path shift of the commands that draw or place paths: --shift DX,DY and --shift-sigma
@@ -75,7 +75,7 @@ bool take_shift_option(const std::vector<std::string>& args, size_t& i, ShiftOpt
 // The shift of the options in the values: or else, when neither option is given, the shift
 // that zelmar3 correct --apply kept for its own event on this extension.
 void apply_shift_options(platform::Files& files, const std::string& extension, const ShiftOptions& options,
-                         review::ReviewValues& values);
+                         events::ReviewValues& values);
 
 // The options the commands of the review share besides the criteria: --ext, --root, --help.
 struct CommandTreeOptions {

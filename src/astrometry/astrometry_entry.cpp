@@ -9,7 +9,7 @@
 #include "astrometry/source_line.hpp"
 #include "catalogue/observatory.hpp"
 #include "review/defaults_file.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -107,13 +107,13 @@ enum class EventCheck { found, none, no_file };
 EventCheck event_on_date(platform::Files& files, std::string_view extension, double asteroid_number, double year,
                          int month, double day) {
     platform::TextInput input;
-    const std::string path = search::occelmnt_path(extension);
+    const std::string path = events::occelmnt_path(extension);
     if (!files.exists(path) || files.open_input(path, input) != 0) return EventCheck::no_file;
-    search::OccelmntReader reader(std::move(input));
-    search::EventRecord e;
-    while (reader.next(e) == search::OccelmntReader::Result::event) {
-        if (e.is_planet || search::event_asteroid_number(e.object_text) != asteroid_number) continue;
-        const search::EventDate date = search::parse_event_date(e.date_text);
+    events::OccelmntReader reader(std::move(input));
+    events::EventRecord e;
+    while (reader.next(e) == events::OccelmntReader::Result::event) {
+        if (e.is_planet || events::event_asteroid_number(e.object_text) != asteroid_number) continue;
+        const events::EventDate date = events::parse_event_date(e.date_text);
         if (date.year == year && date.month == month && std::floor(date.day) == day) return EventCheck::found;
     }
     return EventCheck::none;

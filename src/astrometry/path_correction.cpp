@@ -38,7 +38,7 @@ std::string without_blanks(std::string_view text) {
 
 // The elements record of the event: line 8 holds its bytes from the equinox through the slope
 // parameter.
-elements::AsteroidRecord event_elements(const search::EventRecord& e) {
+elements::AsteroidRecord event_elements(const events::EventRecord& e) {
     return elements::decode_record(std::string(20, ' ') + elements::fit_field(e.elements_text, 104) + "   \r");
 }
 
@@ -54,8 +54,8 @@ double ra_difference(double a_deg, double b_deg) {
 float numeric(std::string_view text) { return static_cast<float>(ui::read_number(text)); }
 
 // An asteroid event (a planet event has no elements) of the asteroid.
-bool is_event_of(const search::EventRecord& e, float asteroid_number) {
-    return !e.is_planet && search::event_asteroid_number(e.object_text) == asteroid_number;
+bool is_event_of(const events::EventRecord& e, float asteroid_number) {
+    return !e.is_planet && events::event_asteroid_number(e.object_text) == asteroid_number;
 }
 
 // The weighted sums of the shifts of one file's positions.
@@ -80,7 +80,7 @@ struct ShiftSums {
 
 }  // namespace
 
-CorrectionEvent correction_event(platform::Files& files, const search::EventRecord& e) {
+CorrectionEvent correction_event(platform::Files& files, const events::EventRecord& e) {
     CorrectionEvent found;
     found.event = e;
     found.elements = event_elements(e);
@@ -95,9 +95,9 @@ CorrectionEvent correction_event(platform::Files& files, const search::EventReco
 
 LookupResult find_correction_event(platform::Files& files, platform::TextInput occelmnt, float asteroid_number,
                                    double star_number, CorrectionEvent& found, const std::function<void()>& on_event) {
-    search::OccelmntReader reader(std::move(occelmnt));
-    search::EventRecord e;
-    while (reader.next(e) == search::OccelmntReader::Result::event) {
+    events::OccelmntReader reader(std::move(occelmnt));
+    events::EventRecord e;
+    while (reader.next(e) == events::OccelmntReader::Result::event) {
         if (on_event) on_event();
         if (reader.lines()[7].size() <= 1) return LookupResult::no_elements;
         if (!is_event_of(e, asteroid_number)) continue;
@@ -111,13 +111,13 @@ LookupResult find_correction_event(platform::Files& files, platform::TextInput o
 
 LookupResult find_nearest_event(platform::Files& files, platform::TextInput occelmnt, float asteroid_number,
                                 double jd_ut, CorrectionEvent& found) {
-    search::OccelmntReader reader(std::move(occelmnt));
-    search::EventRecord e;
-    std::optional<search::EventRecord> best;
+    events::OccelmntReader reader(std::move(occelmnt));
+    events::EventRecord e;
+    std::optional<events::EventRecord> best;
     double best_distance = 0;
-    while (reader.next(e) == search::OccelmntReader::Result::event) {
+    while (reader.next(e) == events::OccelmntReader::Result::event) {
         if (reader.lines()[7].size() <= 1 || !is_event_of(e, asteroid_number)) continue;
-        const search::EventDate date = search::parse_event_date(e.date_text);
+        const events::EventDate date = events::parse_event_date(e.date_text);
         const double event_jd = time::julian_day(static_cast<float>(date.year), static_cast<float>(date.month),
                                                  static_cast<float>(date.day)) +
                                 e.t0_hours / 24;
@@ -330,7 +330,7 @@ CorrectionResult correct_path(Platform& p, std::string_view occelmnt_extension, 
     }
 
     platform::TextInput occelmnt;
-    if (p.files.open_input(search::occelmnt_path(occelmnt_extension), occelmnt) != 0 ||
+    if (p.files.open_input(events::occelmnt_path(occelmnt_extension), occelmnt) != 0 ||
         occelmnt.contents().size() < 10) {
         print_at(con, 10, 1, "Error finding OCCELMNT file", 12);
         p.pause_seconds(3);

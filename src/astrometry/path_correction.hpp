@@ -13,7 +13,7 @@
 #include "catalogue/apparent_place.hpp"
 #include "elements/asteroid_record.hpp"
 #include "platform/platform.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 
 namespace zelmar::astrometry {
 
@@ -23,7 +23,7 @@ constexpr float kBlunderLimit = 3;
 
 // The event a correction is worked out for, with what the correction takes from it.
 struct CorrectionEvent {
-    search::EventRecord event;
+    events::EventRecord event;
     elements::AsteroidRecord elements;  // from line 8
     float delta_t_s = 60;               // for the epoch year of the elements; 60 when not in the table
 };
@@ -44,7 +44,7 @@ LookupResult find_nearest_event(platform::Files& files, platform::TextInput occe
                                 double jd_ut, CorrectionEvent& found);
 
 // The event with its elements and the Delta T of their epoch year from \zelmar\deltat.dat.
-CorrectionEvent correction_event(platform::Files& files, const search::EventRecord& event);
+CorrectionEvent correction_event(platform::Files& files, const events::EventRecord& event);
 
 // A measured place from the fields of an astrometry record: right ascension in degrees,
 // declination in degrees (negative when its degrees text holds a "-"), and the instant as a

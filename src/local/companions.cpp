@@ -32,7 +32,7 @@ float merged_mag_drop(float star_mag, float object_mag, const std::vector<Compan
     return static_cast<float>(2.5 * std::log10((rest + light(star_mag)) / rest));
 }
 
-Companions find_companions(platform::Files& files, const review::EventView& e) {
+Companions find_companions(platform::Files& files, const events::EventView& e) {
     Companions out;
     // The record's own place, in full: the view's 32-bit radians are 0.1" coarse.
     const double ra = e.record.star_ra_hours * 15 / kDegPerRad, dec = e.record.star_dec_degrees / kDegPerRad;

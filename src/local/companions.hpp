@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/files.hpp"
-#include "review/event_view.hpp"
+#include "events/event_view.hpp"
 
 namespace zelmar::local {
 
@@ -29,7 +29,7 @@ struct Companions {
 // The catalogue stars (their places carried to the event's date by their proper motions) within
 // kCompanionRadiusArcsec of the event's star, other than the star itself. Zones missing from
 // the tree give none.
-Companions find_companions(platform::Files& files, const review::EventView& event);
+Companions find_companions(platform::Files& files, const events::EventView& event);
 
 // The drop in magnitude when a star of star_mag goes out while light of the object and of the
 // companions stays in the image.

@@ -99,7 +99,7 @@ std::string description(const LocalRow& r) {
 }  // namespace
 
 std::string calendar_uid(const LocalRow& r) {
-    const review::EventView& e = r.event;
+    const events::EventView& e = r.event;
     char place[64];
     std::snprintf(place, sizeof place, "%+.4f%+.4f", r.site.longitude, r.site.latitude);
     std::string uid = uid_part(ui::trimmed(e.date_text)) + "-" + uid_part(ui::trimmed(e.time_text)) + "-" +

@@ -5,9 +5,9 @@
 
 #include "ephemeris/moon.hpp"
 #include "local/geodesy.hpp"
-#include "planets/path_geometry.hpp"
+#include "paths/path_geometry.hpp"
 #include "planets/planet_contacts.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "time/calendar.hpp"
 
 namespace zelmar::local {
@@ -32,7 +32,7 @@ struct Elements {
     double sun_dec;           // degrees
 };
 
-Elements elements_of(const review::EventView& e) {
+Elements elements_of(const events::EventView& e) {
     return {e.x, e.y, e.dx_per_hour, e.dy_per_hour, e.star_dec_of_date_rad, e.star_ra_minus_gst, e.sun_ra_minus_gst,
             e.sun_dec};
 }
@@ -183,14 +183,14 @@ double normal_share(double lo, double hi) {
     return 0.5 * (std::erfc(-hi / std::sqrt(2.0)) - std::erfc(-lo / std::sqrt(2.0)));
 }
 
-LocalCircumstances local_circumstances(const review::EventView& e, const Site& site, float sigma_x, float sigma_y) {
+LocalCircumstances local_circumstances(const events::EventView& e, const Site& site, float sigma_x, float sigma_y) {
     LocalCircumstances c;
     const Elements el = elements_of(e);
     const SiteTerms terms = site_terms(site.latitude, site.height_m);
 
     // From the review's time of the site, held on the sphere, to the site's own on the ellipsoid.
-    review::EventView seen = e;
-    review::observer_geometry(seen, static_cast<float>(site.longitude), static_cast<float>(site.latitude));
+    events::EventView seen = e;
+    events::observer_geometry(seen, static_cast<float>(site.longitude), static_cast<float>(site.latitude));
     const Approach a = approach_from(el, site.longitude, terms, seen.closest_approach_shift / 15.0);
     c.settled = a.settled;
     c.miss_er = a.miss;
@@ -201,7 +201,7 @@ LocalCircumstances local_circumstances(const review::EventView& e, const Site& s
     if (c.inside && speed > 0)
         c.duration_s = 2 * std::sqrt(c.half_width_er * c.half_width_er - a.miss * a.miss) / speed * 3600;
 
-    const search::EventDate date = search::parse_event_date(e.date_text);
+    const events::EventDate date = events::parse_event_date(e.date_text);
     const double jd0 = time::julian_day(static_cast<float>(date.year), static_cast<float>(date.month),
                                         static_cast<float>(date.day));
     c.site_hours = e.t0_hours + a.t;
@@ -227,7 +227,7 @@ LocalCircumstances local_circumstances(const review::EventView& e, const Site& s
             const double limit = a.miss >= 0 ? c.half_width_er : -c.half_width_er;
             if (const auto line = field.distance_to(limit, a.miss, *gradient)) c.limit_distance_km = line->distance_km;
             const double sigma_er =
-                planets::cross_track_sigma(planets::path_elements(e), sigma_x, sigma_y) / 1.96;
+                paths::cross_track_sigma(paths::path_elements(e), sigma_x, sigma_y) / 1.96;
             // A record of no width (or a damaged one) gives no chance to work out.
             if (sigma_er > 0 && c.half_width_er >= 0) {
                 c.sigma_km = sigma_er / std::hypot(gradient->first, gradient->second);
@@ -240,10 +240,10 @@ LocalCircumstances local_circumstances(const review::EventView& e, const Site& s
 
     if (e.is_planet) {
         const auto t = site_terms(site.latitude, site.height_m);
-        const planets::ObserverTerms o{static_cast<float>(t.p), static_cast<float>(t.q)};
+        const paths::ObserverTerms o{static_cast<float>(t.p), static_cast<float>(t.q)};
         for (const planets::Contact& k :
              planets::planet_contacts(planets::contact_geometry(e), static_cast<float>(site.longitude), o)) {
-            if (k.abandoned || k.no_solution != planets::NoSolution::none || !(std::fabs(k.miss) < k.limb_radius))
+            if (k.abandoned || k.no_solution != paths::NoSolution::none || !(std::fabs(k.miss) < k.limb_radius))
                 continue;
             (k.k < 0 ? c.disappearance_hours : c.reappearance_hours) = e.t0_hours + k.t;
         }

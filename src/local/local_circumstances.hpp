@@ -12,7 +12,7 @@
 
 #include "local/companions.hpp"
 #include "local/site.hpp"
-#include "review/event_view.hpp"
+#include "events/event_view.hpp"
 
 namespace zelmar::local {
 
@@ -53,7 +53,7 @@ struct LocalCircumstances {
 
 // sigma_x, sigma_y: the path shift's uncertainties as the path correction gives them, 95%
 // half-widths in Earth radii (0, 0 for none); taken as 1.96 standard deviations.
-LocalCircumstances local_circumstances(const review::EventView& event, const Site& site, float sigma_x,
+LocalCircumstances local_circumstances(const events::EventView& event, const Site& site, float sigma_x,
                                        float sigma_y);
 
 // The normal distribution's share within [lo, hi] standard deviations.

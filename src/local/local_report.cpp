@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "ui/formats.hpp"
 
 namespace zelmar::local {
@@ -125,8 +125,8 @@ UtcParts utc_parts(double jd_ut) {
     return u;
 }
 
-std::string object_label(const review::EventView& e) {
-    const std::string shown = ui::trimmed(search::event_object_shown(e.object_text));
+std::string object_label(const events::EventView& e) {
+    const std::string shown = ui::trimmed(events::event_object_shown(e.object_text));
     if (e.is_planet) return shown;
     const size_t blank = shown.find(' ');
     const std::string number = shown.substr(0, blank);

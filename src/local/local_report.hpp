@@ -7,7 +7,7 @@
 #include "local/companions.hpp"
 #include "local/local_circumstances.hpp"
 #include "local/site.hpp"
-#include "review/event_view.hpp"
+#include "events/event_view.hpp"
 
 namespace zelmar::local {
 
@@ -22,7 +22,7 @@ UtcParts utc_parts(double jd_ut);
 
 struct LocalRow {
     Site site;
-    review::EventView event;
+    events::EventView event;
     LocalCircumstances at_site;
     Companions companions;
     std::string local_time;   // "2027-02-08 04:12:45 CET"
@@ -32,7 +32,7 @@ struct LocalRow {
 
 // "(52) Europa" for an asteroid's object text "52 Europa" (a packed number shown plain), the
 // planet's name for a planet.
-std::string object_label(const review::EventView& event);
+std::string object_label(const events::EventView& event);
 
 // "hh:mm:ss.s" of hours (reduced to the day), "" for none.
 std::string time_of_day_text(std::optional<double> hours);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "planets/listing_screen.hpp"
-#include "planets/path_files.hpp"
-#include "planets/path_exports.hpp"
+#include "paths/listing_screen.hpp"
+#include "paths/path_files.hpp"
+#include "paths/path_exports.hpp"
 #include "platform/cp437.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
@@ -30,22 +30,22 @@ std::string fitted(std::string text, size_t width) {
     return text;
 }
 
-Contact find_contact(const ContactGeometry& g, float longitude_rad, ObserverTerms o, int k) {
+Contact find_contact(const ContactGeometry& g, float longitude_rad, paths::ObserverTerms o, int k) {
     Contact c;
     c.k = k;
     const float f = g.apparent_flattening;
     float t = 0;
     int clamps = 0;
-    AxisOffset last;
+    paths::AxisOffset last;
     for (int pass = 1;; ++pass) {
         const float t_prev = t;
         last = axis_offset(g.elements, longitude_rad, o, t);
         if (!std::isfinite(last.a) || !std::isfinite(last.b) || !std::isfinite(last.n2)) {
-            c.no_solution = NoSolution::not_finite;
+            c.no_solution = paths::NoSolution::not_finite;
             break;
         }
         if (!(last.n2 > 0)) {
-            c.no_solution = NoSolution::no_motion;
+            c.no_solution = paths::NoSolution::no_motion;
             break;
         }
         const float n = std::sqrt(last.n2);
@@ -75,12 +75,12 @@ Contact find_contact(const ContactGeometry& g, float longitude_rad, ObserverTerm
         c.miss = miss;
         c.limb_radius = rho;
         if (!std::isfinite(t)) {
-            c.no_solution = NoSolution::not_finite;
+            c.no_solution = paths::NoSolution::not_finite;
             break;
         }
         if (!(std::fabs(t_prev - t) > kTimeTolerance)) break;
         if (pass == kMaxContactPasses) {
-            c.no_solution = NoSolution::time_bound;
+            c.no_solution = paths::NoSolution::time_bound;
             break;
         }
     }
@@ -90,8 +90,8 @@ Contact find_contact(const ContactGeometry& g, float longitude_rad, ObserverTerm
     c.star_sine = star_altitude_sine(g.elements, last, o);
     c.sun_sine = sun_altitude_sine(g.elements, last, o);
     if (c.listed()) {
-        c.star_altitude = asin_degrees(c.star_sine);
-        c.sun_altitude = asin_degrees(c.sun_sine);
+        c.star_altitude = paths::asin_degrees(c.star_sine);
+        c.sun_altitude = paths::asin_degrees(c.sun_sine);
     }
     return c;
 }
@@ -112,9 +112,9 @@ PlanetOutline planet_outline(std::string_view name) {
     return {};
 }
 
-ContactGeometry contact_geometry(const review::EventView& event) {
+ContactGeometry contact_geometry(const events::EventView& event) {
     ContactGeometry g;
-    g.elements = path_elements(event);
+    g.elements = paths::path_elements(event);
     g.outline = planet_outline(trimmed_right(event.object_text));
     const float fp = g.outline.flattening;
     const auto b = static_cast<float>(event.record.planet_angles.earth_latitude_b);
@@ -124,11 +124,11 @@ ContactGeometry contact_geometry(const review::EventView& event) {
 }
 
 std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_longitude, float observer_latitude) {
-    return planet_contacts(g, observer_longitude, observer_terms(observer_latitude));
+    return planet_contacts(g, observer_longitude, paths::observer_terms(observer_latitude));
 }
 
-std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_longitude, ObserverTerms o) {
-    const auto longitude_rad = static_cast<float>(observer_longitude / kPathDegPerRad);
+std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_longitude, paths::ObserverTerms o) {
+    const auto longitude_rad = static_cast<float>(observer_longitude / paths::kPathDegPerRad);
     std::vector<Contact> out;
     for (int k : {-1, 1}) {
         out.push_back(find_contact(g, longitude_rad, o, k));
@@ -137,7 +137,7 @@ std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_lo
     return out;
 }
 
-ContactLineParts contact_line_parts(const review::EventView& e, const Contact& c) {
+ContactLineParts contact_line_parts(const events::EventView& e, const Contact& c) {
     ContactLineParts parts;
     parts.date = fitted(e.date_text + "   ", 13);
     parts.planet = fitted(trimmed_right(e.object_text) + "     ", 8);
@@ -151,24 +151,24 @@ ContactLineParts contact_line_parts(const review::EventView& e, const Contact& c
 const char* const kContactCsvHeader =
     "date,planet,star,star_mag,site_longitude,site_latitude,contact,ut,ut_hours,star_altitude,sun_altitude";
 
-std::vector<std::string> contact_csv_rows(const review::EventView& e, const std::vector<Contact>& contacts,
+std::vector<std::string> contact_csv_rows(const events::EventView& e, const std::vector<Contact>& contacts,
                                           float site_longitude, float site_latitude) {
     const auto text = [](std::string_view t) {
         while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-        return csv_field(platform::cp437_to_utf8(trimmed_right(t)));
+        return paths::csv_field(platform::cp437_to_utf8(trimmed_right(t)));
     };
     std::vector<std::string> rows;
     for (const Contact& c : contacts) {
         if (!c.listed()) continue;
         rows.push_back(text(e.date_text) + "," + text(e.object_text) + "," + text(e.star_name) + "," +
-                       fixed_text(e.star_mag, 1) + "," + fixed_text(site_longitude, 4) + "," +
-                       fixed_text(site_latitude, 4) + "," + (c.k < 0 ? "D" : "R") + "," + ut_text(c.ut) + "," +
-                       fixed_text(c.ut, 5) + "," + fixed_text(c.star_altitude, 1) + "," + fixed_text(c.sun_altitude, 1));
+                       paths::fixed_text(e.star_mag, 1) + "," + paths::fixed_text(site_longitude, 4) + "," +
+                       paths::fixed_text(site_latitude, 4) + "," + (c.k < 0 ? "D" : "R") + "," + paths::ut_text(c.ut) + "," +
+                       paths::fixed_text(c.ut, 5) + "," + paths::fixed_text(c.star_altitude, 1) + "," + paths::fixed_text(c.sun_altitude, 1));
     }
     return rows;
 }
 
-void list_planet_contacts(platform::Platform& p, const review::EventView& event, review::ReviewValues& values,
+void list_planet_contacts(platform::Platform& p, const events::EventView& event, events::ReviewValues& values,
                           std::string_view /*key_text*/) {
     platform::Console& con = p.console;
     const float longitude = values.observer_longitude();
@@ -177,7 +177,7 @@ void list_planet_contacts(platform::Platform& p, const review::EventView& event,
     bool any = false;
     for (const Contact& c : contacts) {
         const ContactLineParts parts = contact_line_parts(event, c);
-        if (c.no_solution != NoSolution::none) {
+        if (c.no_solution != paths::NoSolution::none) {
             con.set_colour(12);
             con.print_line(parts.date + parts.planet + parts.star + std::string(no_solution_text(c.no_solution)));
             any = true;
@@ -185,7 +185,7 @@ void list_planet_contacts(platform::Platform& p, const review::EventView& event,
         }
         if (!c.listed()) continue;
         any = true;
-        print_coloured_line(con, {{11, parts.date}, {12, parts.planet}, {10, parts.star}, {15, parts.ut},
+        paths::print_coloured_line(con, {{11, parts.date}, {12, parts.planet}, {10, parts.star}, {15, parts.ut},
                                   {15, parts.letter}, {14, parts.altitudes}});
         if (values.auto_print) p.printer.print_line(parts.printer_line());
     }
@@ -193,17 +193,17 @@ void list_planet_contacts(platform::Platform& p, const review::EventView& event,
         // An event with no line is said, not left as a gap in the table: the planet passes by
         // the site, or it hides the star there while the star is down or the Sun up.
         const bool occulted = std::any_of(contacts.begin(), contacts.end(), [](const Contact& c) {
-            return !c.abandoned && c.no_solution == NoSolution::none && std::fabs(c.miss) < c.limb_radius;
+            return !c.abandoned && c.no_solution == paths::NoSolution::none && std::fabs(c.miss) < c.limb_radius;
         });
         const ContactLineParts parts = contact_line_parts(event, Contact{});
-        print_coloured_line(con, {{11, parts.date}, {12, parts.planet}, {10, parts.star},
+        paths::print_coloured_line(con, {{11, parts.date}, {12, parts.planet}, {10, parts.star},
                                   {7, occulted ? "star down or Sun up at this site" : "not occulted from this site"}});
         any = true;
     }
     const std::vector<std::string> rows = contact_csv_rows(event, contacts, longitude, latitude);
-    if (!rows.empty()) append_csv(p.files, path_file_name(event.object_text, ".csv"), kContactCsvHeader, rows);
+    if (!rows.empty()) paths::append_csv(p.files, paths::path_file_name(event.object_text, ".csv"), kContactCsvHeader, rows);
     if (any) con.print_line();
-    page_when_full(p);
+    paths::page_when_full(p);
 }
 
 }  // namespace zelmar::planets

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "planets/path_geometry.hpp"
+#include "paths/path_geometry.hpp"
 #include "platform/platform.hpp"
-#include "review/event_view.hpp"
-#include "review/review_values.hpp"
+#include "events/event_view.hpp"
+#include "events/review_values.hpp"
 
 namespace zelmar::planets {
 
@@ -42,27 +42,27 @@ struct Contact {
     float star_altitude = 0;  // degrees (set when listed)
     float sun_altitude = 0;
     bool abandoned = false;   // the clamp count ran out: no further contact of the event
-    NoSolution no_solution = NoSolution::none;
+    paths::NoSolution no_solution = paths::NoSolution::none;
     bool listed() const {
-        return !abandoned && no_solution == NoSolution::none && star_sine > 0 && sun_sine < 0 &&
+        return !abandoned && no_solution == paths::NoSolution::none && star_sine > 0 && sun_sine < 0 &&
                std::fabs(miss) < limb_radius;
     }
 };
 
 // The planet's geometry for the contacts.
 struct ContactGeometry {
-    PathElements elements;
+    paths::PathElements elements;
     PlanetOutline outline;
     float apparent_flattening = 0;  // f cos^2 B
     float pole_position_angle = 0;  // degrees
 };
-ContactGeometry contact_geometry(const review::EventView& event);
+ContactGeometry contact_geometry(const events::EventView& event);
 
 // The disappearance, then the reappearance (absent when the disappearance was abandoned) for
 // an observer at east longitude and geodetic latitude in degrees.
 std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_longitude, float observer_latitude);
 // The same for a place given by its terms (a site above sea level).
-std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_longitude, ObserverTerms terms);
+std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_longitude, paths::ObserverTerms terms);
 
 // The screen line's parts and the printer line of a listed contact.
 struct ContactLineParts {
@@ -75,16 +75,16 @@ struct ContactLineParts {
     std::string text() const { return date + planet + star + ut + letter + altitudes; }
     std::string printer_line() const { return "   " + ut + altitudes; }
 };
-ContactLineParts contact_line_parts(const review::EventView& event, const Contact& c);
+ContactLineParts contact_line_parts(const events::EventView& event, const Contact& c);
 
 // CSV of contacts: one row per listed contact at the site.
 extern const char* const kContactCsvHeader;
-std::vector<std::string> contact_csv_rows(const review::EventView& event, const std::vector<Contact>& contacts,
+std::vector<std::string> contact_csv_rows(const events::EventView& event, const std::vector<Contact>& contacts,
                                           float site_longitude, float site_latitude);
 
 // The listing of one event at the review menu's observer (the menu has drawn the header and set
 // the print window). key_text is the key of the menu's pass.
-void list_planet_contacts(platform::Platform& p, const review::EventView& event, review::ReviewValues& values,
+void list_planet_contacts(platform::Platform& p, const events::EventView& event, events::ReviewValues& values,
                           std::string_view key_text);
 
 }  // namespace zelmar::planets

@@ -9,7 +9,7 @@
 #include "ephemeris/planet_series.hpp"
 #include "planets/planet_place.hpp"
 #include "search/asteroid_search.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "search/search_stop.hpp"
 #include "search/shadow.hpp"
 #include "time/calendar.hpp"
@@ -240,7 +240,7 @@ void PlanetSearcher::write_event(const Candidate& star, double jd, int h3, float
     if (star_ra < 0) star_ra += kTwoPi;
     if (star_ra >= kTwoPi) star_ra -= kTwoPi;
 
-    search::EventRecord e;
+    events::EventRecord e;
     e.is_planet = true;
     e.date_text = time::calendar_date(ut.jd0).text;
     e.object_text = std::string(planet_data(planet_).name);
@@ -264,7 +264,7 @@ void PlanetSearcher::write_event(const Candidate& star, double jd, int h3, float
     e.dx_per_hour = b.track.u;
     e.dy_per_hour = b.track.v;
     e.planet_angles = {phys.sun_position_angle, phys.phase_angle, phys.earth_latitude_b, phys.pole_position_angle};
-    search::write_event(out_, e);
+    events::write_event(out_, e);
     ++events_;
 
     platform::Console& con = p_.console;
@@ -377,7 +377,7 @@ PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& s
     const platform::Files::TreeHold hold(p.files);
     PlanetSearcher searcher(p, search, zones, out);
     try {
-        search::open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.occelmnt_extension != "   ", out);
+        events::open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.occelmnt_extension != "   ", out);
         for (int planet : planets) {
             const long before = searcher.events();
             if (searcher.search_planet(planet)) {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue/finder_chart.hpp"
-#include "planets/path_exports.hpp"
+#include "paths/path_exports.hpp"
 #include "platform/cp437.hpp"
 #include "ui/formats.hpp"
 
@@ -14,7 +14,7 @@ namespace zelmar::report {
 
 namespace {
 
-using planets::xml_escaped;
+using paths::xml_escaped;
 
 // A text of the record (code page 437) as UTF-8 for a page, without its outer blanks.
 std::string record_text(const std::string& cp437) { return platform::cp437_to_utf8(ui::trimmed(cp437)); }
@@ -144,7 +144,7 @@ std::string table_row(const Column (&columns)[N], const local::LocalRow& row, co
 
 nlohmann::json station_json(const local::Site& site, const std::string& text) {
     nlohmann::json s = {{"name", local::site_label(site)},
-                        {"lon", std::round(planets::reduced_longitude(site.longitude) * 1e5) / 1e5},
+                        {"lon", std::round(paths::reduced_longitude(site.longitude) * 1e5) / 1e5},
                         {"lat", std::round(site.latitude * 1e5) / 1e5}};
     if (!text.empty()) s["text"] = text;
     return s;
@@ -178,8 +178,8 @@ std::vector<std::string> last_fields(std::string_view line, size_t count) {
 
 // The ground path as the path CSV gives it: U.T., the centre line and the two limits, the
 // altitudes.
-std::string ground_path_table(const review::EventView& e, const planets::EventPath& path) {
-    const std::vector<std::string> rows = planets::path_csv_rows(e, path);
+std::string ground_path_table(const events::EventView& e, const paths::EventPath& path) {
+    const std::vector<std::string> rows = paths::path_csv_rows(e, path);
     if (rows.empty()) return "<p class=\"muted\">No point of the path has the star up and the Sun down.</p>\n";
     std::string t = "<div class=\"table-wrap\"><table class=\"sortable\" id=\"path\"><thead><tr>";
     const char* const headings[] = {"U.T.", "Longitude", "Latitude", "North limit lon", "North limit lat",
@@ -242,19 +242,19 @@ std::string index_page(const Report& report) {
     // The map of every path, and the table of every row.
     h += "<h2>Paths</h2>\n<div id=\"map\" class=\"map\" role=\"img\" aria-label=\"World map with the centre lines of "
          "the events and the stations\"></div>\n";
-    std::map<const review::EventView*, const ReportEvent*> page_of_event;
+    std::map<const events::EventView*, const ReportEvent*> page_of_event;
     std::vector<const ReportEvent*> page_of_row(report.rows.size(), nullptr);
     nlohmann::json events = nlohmann::json::array();
     for (const ReportEvent& ev : report.events) {
         for (size_t r : ev.rows) page_of_row[r] = &ev;
         if (!ev.path) continue;
         nlohmann::json lines = nlohmann::json::array();
-        for (const planets::NamedLine& line : planets::named_lines(*ev.path)) {
+        for (const paths::NamedLine& line : paths::named_lines(*ev.path)) {
             if (line.style != "centre") continue;
             for (const auto& run : line.runs) {
                 nlohmann::json points = nlohmann::json::array();
-                for (const planets::PathPoint* p : run)
-                    points.push_back({std::round(planets::reduced_longitude(p->longitude) * 1000) / 1000,
+                for (const paths::PathPoint* p : run)
+                    points.push_back({std::round(paths::reduced_longitude(p->longitude) * 1000) / 1000,
                                       std::round(p->latitude * 1000.0) / 1000});
                 lines.push_back(std::move(points));
             }
@@ -286,7 +286,7 @@ std::string index_page(const Report& report) {
 }
 
 std::string event_page(const Report& report, const ReportEvent& ev, const std::string& paths_geojson) {
-    const review::EventView& e = *ev.event;
+    const events::EventView& e = *ev.event;
     const local::LocalRow& first = report.rows[ev.rows.front()];
     const std::string title = event_title(first);
     const std::string date = field_text(first, "date");

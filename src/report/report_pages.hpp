@@ -10,17 +10,17 @@
 
 #include "local/local_report.hpp"
 #include "local/site.hpp"
-#include "planets/path_geometry.hpp"
-#include "review/event_view.hpp"
+#include "paths/path_geometry.hpp"
+#include "events/event_view.hpp"
 
 namespace zelmar::report {
 
 // One event of the report, seen from one station or more.
 struct ReportEvent {
     std::string name;                      // the file name of its page and files, without extension
-    const review::EventView* event = nullptr;  // as loaded for the first of its stations
+    const events::EventView* event = nullptr;  // as loaded for the first of its stations
     std::vector<size_t> rows;              // its rows in Report::rows, one per station
-    std::optional<planets::EventPath> path;  // an asteroid's ground path
+    std::optional<paths::EventPath> path;  // an asteroid's ground path
     int finder_quadrant = -1;              // where the picture has its finder chart, -1 none
 };
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "local/local_calendar.hpp"
-#include "planets/path_exports.hpp"
+#include "paths/path_exports.hpp"
 #include "platform/whole_directory.hpp"
 #include "report/world_geojson.hpp"
 #include "review/event_display.hpp"
@@ -19,7 +19,7 @@ std::vector<ReportEvent> report_events(const std::vector<local::LocalRow>& rows)
     std::vector<ReportEvent> events;
     std::map<std::string, size_t> by_key;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const review::EventView& e = rows[i].event;
+        const events::EventView& e = rows[i].event;
         const std::string key = e.date_text + "|" + e.time_text + "|" + e.object_text + "|" + e.star_name;
         auto [at, fresh] = by_key.emplace(key, events.size());
         if (fresh) {
@@ -59,28 +59,28 @@ std::string write_report(const Report& report, const ReportFiles& files, const f
     put("index.html", index_page(report));
     put(kRowsCsv, local::local_csv(report.rows));
     put(kRowsCalendar, local::calendar_text(report.rows, files.made_unix));
-    std::vector<planets::PathExportItem> items;
+    std::vector<paths::PathExportItem> items;
     std::vector<std::string> path_rows;
     for (const ReportEvent& ev : report.events) {
         if (!ev.path) continue;
         items.push_back({ev.event, &*ev.path});
-        const std::vector<std::string> rows = planets::path_csv_rows(*ev.event, *ev.path);
+        const std::vector<std::string> rows = paths::path_csv_rows(*ev.event, *ev.path);
         path_rows.insert(path_rows.end(), rows.begin(), rows.end());
     }
-    put(kPathsKml, planets::kml_document(items));
-    put(kPathsGeoJson, planets::geojson_document(items));
-    put(kPathsCsv, planets::csv_document(planets::kPathCsvHeader, path_rows));
+    put(kPathsKml, paths::kml_document(items));
+    put(kPathsGeoJson, paths::geojson_document(items));
+    put(kPathsCsv, paths::csv_document(paths::kPathCsvHeader, path_rows));
 
     for (size_t i = 0; i < report.events.size() && fault.empty(); ++i) {
         const ReportEvent& ev = report.events[i];
         std::string geojson;
         if (ev.path) {
-            const planets::PathExportItem item{ev.event, &*ev.path};
-            geojson = planets::geojson_document({item});
-            put(event_file(ev, ".kml"), planets::kml_document({item}));
+            const paths::PathExportItem item{ev.event, &*ev.path};
+            geojson = paths::geojson_document({item});
+            put(event_file(ev, ".kml"), paths::kml_document({item}));
             put(event_file(ev, ".geojson"), geojson);
             put(event_file(ev, ".csv"),
-                planets::csv_document(planets::kPathCsvHeader, planets::path_csv_rows(*ev.event, *ev.path)));
+                paths::csv_document(paths::kPathCsvHeader, paths::path_csv_rows(*ev.event, *ev.path)));
         }
         put(event_file(ev, ".html"), event_page(report, ev, geojson));
         put(event_file(ev, ".png"), i < files.pictures.size() ? files.pictures[i] : std::string());

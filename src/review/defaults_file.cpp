@@ -18,8 +18,8 @@ std::optional<platform::TextInput> open_defaults(platform::Files& files) {
 }
 
 // The criteria of lines 15 to 19 as they stand in the file.
-ReviewCriteria criteria_as_written(platform::Files& files) {
-    ReviewCriteria c;
+events::ReviewCriteria criteria_as_written(platform::Files& files) {
+    events::ReviewCriteria c;
     if (std::optional<platform::TextInput> input = open_defaults(files)) {
         std::string line;
         bool more = true;
@@ -33,10 +33,10 @@ ReviewCriteria criteria_as_written(platform::Files& files) {
     return c;
 }
 
-std::string site_fault_of(const ReviewCriteria& c) {
+std::string site_fault_of(const events::ReviewCriteria& c) {
     std::string fault;
-    if (!longitude_allowed(c.longitude_text)) fault = "longitude " + ui::trimmed(c.longitude_text) + " (line 15)";
-    if (!latitude_allowed(c.latitude_text))
+    if (!events::longitude_allowed(c.longitude_text)) fault = "longitude " + ui::trimmed(c.longitude_text) + " (line 15)";
+    if (!events::latitude_allowed(c.latitude_text))
         fault += (fault.empty() ? "" : ", ") + ("latitude " + ui::trimmed(c.latitude_text) + " (line 16)");
     return fault;
 }
@@ -52,10 +52,10 @@ std::optional<std::string> read_defaults_line(platform::Files& files, int n) {
     return line;
 }
 
-ReviewCriteria starting_criteria(platform::Files& files) {
-    ReviewCriteria c = criteria_as_written(files);
+events::ReviewCriteria starting_criteria(platform::Files& files) {
+    events::ReviewCriteria c = criteria_as_written(files);
     if (!site_fault_of(c).empty()) {
-        const ReviewCriteria initial;
+        const events::ReviewCriteria initial;
         c.longitude_text = initial.longitude_text;
         c.latitude_text = initial.latitude_text;
         c.take_values();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/files.hpp"
-#include "review/review_values.hpp"
+#include "events/review_values.hpp"
 
 namespace zelmar::review {
 
@@ -22,7 +22,7 @@ std::optional<std::string> read_defaults_line(platform::Files& files, int n);
 // leaving its initial text, and the values of the texts taken. A missing file keeps every
 // initial text. A site of lines 15 and 16 that is no place on Earth (a longitude outside
 // -180 to 360, a latitude outside -90 to 90) is not taken: both keep their blank texts.
-ReviewCriteria starting_criteria(platform::Files& files);
+events::ReviewCriteria starting_criteria(platform::Files& files);
 
 // What is wrong with the site of lines 15 and 16 when it is no place on Earth, as
 // "longitude -9999 (line 15)", "latitude 95 (line 16)" or both joined by ", "; "" when it is

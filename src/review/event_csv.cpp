@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "ephemeris/moon.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 
 namespace zelmar::review {
 
@@ -45,8 +45,8 @@ std::string event_csv_header() {
            "star_altitude_deg,sun_altitude_deg,moon_distance_deg,moon_illuminated_percent";
 }
 
-std::string event_csv_row(const EventView& e) {
-    const search::EventDate date = search::parse_event_date(e.date_text);
+std::string event_csv_row(const events::EventView& e) {
+    const events::EventDate date = events::parse_event_date(e.date_text);
     char date_text[32];
     std::snprintf(date_text, sizeof date_text, "%04d-%02d-%02d", static_cast<int>(date.year), date.month,
                   static_cast<int>(date.day));
@@ -59,7 +59,7 @@ std::string event_csv_row(const EventView& e) {
     const std::string fields[] = {
         date_text,
         ut,
-        quoted(trimmed(search::event_object_shown(e.object_text))),
+        quoted(trimmed(events::event_object_shown(e.object_text))),
         quoted(trimmed(e.star_name)),
         fixed(e.star_mag, 1),
         fixed(e.object_mag, 1),

@@ -2,7 +2,7 @@
 // Selected events as CSV, one row per event, for spreadsheets and web pages.
 #include <string>
 
-#include "review/event_view.hpp"
+#include "events/event_view.hpp"
 
 namespace zelmar::review {
 
@@ -14,6 +14,6 @@ namespace zelmar::review {
 std::string event_csv_header();
 
 // The row of an event whose observer geometry has been worked out (RFC 4180 quoting).
-std::string event_csv_row(const EventView& event);
+std::string event_csv_row(const events::EventView& event);
 
 }  // namespace zelmar::review

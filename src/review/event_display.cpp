@@ -27,13 +27,13 @@ std::string trim_right(const std::string& s) {
     return at == std::string::npos ? std::string() : s.substr(0, at + 1);
 }
 
-std::string title_line(const EventView& e) {
+std::string title_line(const events::EventView& e) {
     return "Occultation of " + e.star_name + " by " + trim_left(e.object_text) + " on" + e.date_text + "at " +
            e.time_text;
 }
 
 // The captions both displays share: the title and the star.
-void star_captions(platform::Canvas& c, const EventView& e) {
+void star_captions(platform::Canvas& c, const events::EventView& e) {
     c.text(1, 1, title_line(e), 15);
     c.text(3, 1, "Star (2000):", 2);
     c.text(4, 1, ui::apply_template("Mag = ##.#", e.star_mag), 6);
@@ -47,7 +47,7 @@ void star_captions(platform::Canvas& c, const EventView& e) {
 }
 
 // The Sun's and the Moon's distances from the star and the Moon's phase, from row `row` on.
-void sun_and_moon_captions(platform::Canvas& c, const EventView& e, int row) {
+void sun_and_moon_captions(platform::Canvas& c, const events::EventView& e, int row) {
     const ephemeris::MoonSeparation moon = ephemeris::moon_separation_and_phase(e.event_jd, e.star_ra_rad, e.star_dec_rad);
     c.text(row, 25, ui::apply_template("Sun :   Dist = ###\xF8", e.sun_elongation), 2);
     c.text(row + 1, 25, ui::apply_template("Moon:   Dist = ###\xF8", moon.distance_deg), 2);
@@ -63,8 +63,8 @@ std::string number_shown(double value) {
 
 }  // namespace
 
-std::string plot_fault(const EventView& e) {
-    const search::EventRecord& r = e.record;
+std::string plot_fault(const events::EventView& e) {
+    const events::EventRecord& r = e.record;
     // The fields the displays draw from, as the record holds them and as the review takes them
     // (32 bits: 1e300 is a number of the file but none of the review).
     const struct { const char* name; int line; double held; float taken; } fields[] = {
@@ -108,7 +108,7 @@ std::string plot_fault(const EventView& e) {
     return {};
 }
 
-std::string event_named(const EventView& e) {
+std::string event_named(const events::EventView& e) {
     std::string date = trim_right(trim_left(e.date_text));
     return date + ", " + trim_right(trim_left(e.object_text)) + ", " + trim_right(e.star_name);
 }
@@ -194,8 +194,8 @@ void draw_planet_figure(platform::Canvas& c, const PlanetFigure& figure, const P
     }
 }
 
-void show_asteroid_event(platform::Platform& p, const EventView& e, const ReviewValues& values_in) {
-    ReviewValues values = values_in;
+void show_asteroid_event(platform::Platform& p, const events::EventView& e, const events::ReviewValues& values_in) {
+    events::ReviewValues values = values_in;
     values.quadrant = e.quadrant;
     plot_asteroid_path(p, values, e.star_ra_minus_gst - e.closest_approach_shift, e.star_dec_deg, e.x, e.y,
                        e.dx_per_hour, e.dy_per_hour, e.sun_ra_minus_gst - e.closest_approach_shift, e.sun_dec,
@@ -216,7 +216,7 @@ void show_asteroid_event(platform::Platform& p, const EventView& e, const Review
         draw_shift_uncertainty(p, values, values.path_shift_sigma_x, values.path_shift_sigma_y);
 }
 
-void show_planet_event(platform::Platform& p, const EventView& e, const ReviewValues& values) {
+void show_planet_event(platform::Platform& p, const events::EventView& e, const events::ReviewValues& values) {
     p.set_graphics_mode();
     platform::Canvas& c = p.canvas;
     const float magnification = values.plot_magnification;
@@ -282,7 +282,7 @@ std::optional<std::pair<int, int>> planet_time_label_cell(float x, float y, floa
     return std::pair<int, int>{static_cast<int>(row), static_cast<int>(col)};
 }
 
-std::string picture_name(const EventView& e, int magnification) {
+std::string picture_name(const events::EventView& e, int magnification) {
     std::string name;
     auto add_word = [&](const std::string& word) {
         std::string clean;
@@ -296,7 +296,7 @@ std::string picture_name(const EventView& e, int magnification) {
         if (!name.empty()) name += '-';
         name += clean;
     };
-    const search::EventDate date = search::parse_event_date(e.date_text);
+    const events::EventDate date = events::parse_event_date(e.date_text);
     // A T0 that is no hour of the day (a damaged record, which the pass does not draw) names
     // the picture 0000.
     const float t0 = e.t0_hours >= 0 && e.t0_hours <= 24 ? e.t0_hours : 0;

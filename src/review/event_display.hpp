@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/platform.hpp"
-#include "review/event_view.hpp"
-#include "review/review_values.hpp"
+#include "events/event_view.hpp"
+#include "events/review_values.hpp"
 
 namespace zelmar::review {
 
@@ -17,16 +17,16 @@ namespace zelmar::review {
 // no 32-bit number or an impossible value (a T0 outside the day, a declination beyond the
 // poles) makes the record damaged; an asteroid whose shadow does not move at least
 // kSlowestPlottedShadow an hour has no path to draw.
-std::string plot_fault(const EventView& event);
+std::string plot_fault(const events::EventView& event);
 
 // The event as messages name it: date, object and star ("2026 Jan 21, 177 Irma, PPM 170651").
-std::string event_named(const EventView& event);
+std::string event_named(const events::EventView& event);
 
 // Draws the asteroid display (the observer geometry of the event worked out). The graphics
 // mode stays on.
-void show_asteroid_event(platform::Platform& p, const EventView& event, const ReviewValues& values);
+void show_asteroid_event(platform::Platform& p, const events::EventView& event, const events::ReviewValues& values);
 // Draws the planet display at the plot magnification of values.
-void show_planet_event(platform::Platform& p, const EventView& event, const ReviewValues& values);
+void show_planet_event(platform::Platform& p, const events::EventView& event, const events::ReviewValues& values);
 
 // The drawing constants of a planet, chosen by its name.
 struct PlanetFigure {
@@ -63,6 +63,6 @@ std::optional<std::pair<int, int>> planet_time_label_cell(float x, float y, floa
 // The file name of an event's picture: date, time, object and star
 // ("2026-04-14-0230-4-vesta-ppm-788587"), and the magnification when it is not 1 ("-x4"), so
 // that the pictures of one event at two magnifications are two files.
-std::string picture_name(const EventView& event, int magnification = 1);
+std::string picture_name(const events::EventView& event, int magnification = 1);
 
 }  // namespace zelmar::review

@@ -8,7 +8,7 @@
 #include "ephemeris/moon.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "review/review_files.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "time/calendar.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
@@ -20,11 +20,11 @@ namespace {
 
 constexpr double kDegPerRad = 57.29577951308238;
 
-std::string_view chars(std::string_view text, size_t first, size_t last) { return line_columns(text, first, last); }
+std::string_view chars(std::string_view text, size_t first, size_t last) { return events::line_columns(text, first, last); }
 
 // The elements record the ephemeris starts from: the event's line 8 holds the record's bytes
 // from the equinox through the slope parameter, in the columns of the elements file.
-elements::AsteroidRecord event_elements(const EventView& e) {
+elements::AsteroidRecord event_elements(const events::EventView& e) {
     std::string bytes(20, ' ');
     bytes += elements::fit_field(e.lines[7], 104);
     bytes += "   \r";
@@ -35,7 +35,7 @@ elements::AsteroidRecord event_elements(const EventView& e) {
 
 std::string kxr_path(const std::string& extension) { return asteroid_file_path("kxrfile", extension); }
 
-std::array<std::string, 9> kxr_block(platform::Platform& p, const EventView& e) {
+std::array<std::string, 9> kxr_block(platform::Platform& p, const events::EventView& e) {
     std::array<std::string, 9> block;
     const std::string& line8 = e.lines[7];
     const double h = ui::read_number(chars(line8, 93, 96));
@@ -45,7 +45,7 @@ std::array<std::string, 9> kxr_block(platform::Platform& p, const EventView& e) 
     block[1] = e.star_name + std::string(5, ' ') + e.star_ra_text + " " + e.star_dec_text +
                ui::format_using(" ##.## 99.99 PPM  ", {e.star_mag});
 
-    const search::EventDate date = search::parse_event_date(e.date_text);
+    const events::EventDate date = events::parse_event_date(e.date_text);
     const float whole_hours = std::floor(e.t0_hours);
     const float minutes = (e.t0_hours - whole_hours) * 60;
     const float axis_distance = std::sqrt(e.x * e.x + e.y * e.y);
@@ -82,7 +82,7 @@ int open_kxr_file(platform::Files& files, const std::string& extension, platform
     return open_review_output(files, "kxrfile", extension, out, true);
 }
 
-int convert_event_to_kxr(platform::Platform& p, const EventView& e, platform::TextOutput& kxr_file) {
+int convert_event_to_kxr(platform::Platform& p, const events::EventView& e, platform::TextOutput& kxr_file) {
     // In the colour the screen has at that moment.
     p.console.locate(10, 10);
     p.console.print("Converting " + e.object_text + e.date_text + std::string(8, ' '));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/platform.hpp"
-#include "review/event_view.hpp"
+#include "events/event_view.hpp"
 
 namespace zelmar::review {
 
@@ -14,11 +14,11 @@ namespace zelmar::review {
 std::string kxr_path(const std::string& extension);
 
 // The nine lines of the KXR block of an asteroid event, each without its line end.
-std::array<std::string, 9> kxr_block(platform::Platform& p, const EventView& event);
+std::array<std::string, 9> kxr_block(platform::Platform& p, const events::EventView& event);
 
 // Shows which event is being converted and appends its block to the open KXR file. Returns 0
 // or the error code the trap skipped.
-int convert_event_to_kxr(platform::Platform& p, const EventView& event, platform::TextOutput& kxr_file);
+int convert_event_to_kxr(platform::Platform& p, const events::EventView& event, platform::TextOutput& kxr_file);
 
 // Why no KXR block can be worked out ("the file \zelmar\planets\earth.dat is damaged: it is
 // empty"), or empty: the ephemerides are computed from the Earth's series.

@@ -13,7 +13,7 @@
 #include "review/review_files.hpp"
 #include "review/selection.hpp"
 #include "review/summary.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -116,11 +116,11 @@ std::string first_chars(const std::string& text, size_t n) {
     return out;
 }
 
-void draw_review_values(Console& con, const ReviewValues& v) {
-    const ReviewCriteria& c = v.criteria;
-    print_at(con, 10, 30, is_blank_field(c.longitude_text, 4) ? "    " : ui::apply_template("+###", c.observer_longitude),
+void draw_review_values(Console& con, const events::ReviewValues& v) {
+    const events::ReviewCriteria& c = v.criteria;
+    print_at(con, 10, 30, events::is_blank_field(c.longitude_text, 4) ? "    " : ui::apply_template("+###", c.observer_longitude),
              14, 6);
-    print_at(con, 10, 41, is_blank_field(c.latitude_text, 3) ? "   " : ui::apply_template("+##", c.observer_latitude),
+    print_at(con, 10, 41, events::is_blank_field(c.latitude_text, 3) ? "   " : ui::apply_template("+##", c.observer_latitude),
              14, 6);
     print_at(con, 12, 48, c.duration_text, 14, 6);
     print_at(con, 14, 35, c.mag_drop_text, 14, 6);
@@ -170,7 +170,7 @@ void clear_site_rule(Console& con) { print_at(con, kSiteRuleRow, 2, std::string(
 // -180..360 or a latitude outside -90..90 was typed. A digit typed first replaces what the
 // field held. Leaving a refused field backwards keeps the place as it was (the values are drawn
 // again after the key).
-void edit_site(Platform& p, ReviewCriteria& c) {
+void edit_site(Platform& p, events::ReviewCriteria& c) {
     Console& con = p.console;
     bool decimals = false;
     ui::FieldOptions options;
@@ -193,7 +193,7 @@ void edit_site(Platform& p, ReviewCriteria& c) {
         }
     };
     std::string longitude = c.longitude_text, latitude = c.latitude_text;
-    const bool taken = take(30, 4, longitude_allowed, longitude) && take(41, 3, latitude_allowed, latitude);
+    const bool taken = take(30, 4, events::longitude_allowed, longitude) && take(41, 3, events::latitude_allowed, latitude);
     clear_site_rule(con);
     if (!taken) return;
     c.longitude_text = longitude;
@@ -215,7 +215,7 @@ bool escape_polled(Platform& p) { return p.poll_key() == kEscape; }
 
 // After an event was shown: with auto-print the screen goes to the printer, one second's pause
 // and a look at the keyboard; without, a wait for a key. True on Escape.
-bool after_shown_event(Platform& p, const ReviewValues& v) {
+bool after_shown_event(Platform& p, const events::ReviewValues& v) {
     if (v.auto_print) {
         p.print_screen();
         p.pause_seconds(1);
@@ -226,7 +226,7 @@ bool after_shown_event(Platform& p, const ReviewValues& v) {
 
 // F8 on an event that cannot be drawn: the text screen names it and why, until a key. True on
 // Escape.
-bool event_not_drawn(Platform& p, const EventView& e, const std::string& fault) {
+bool event_not_drawn(Platform& p, const events::EventView& e, const std::string& fault) {
     Console& con = p.console;
     if (p.graphics_mode()) p.set_screen_lines(kRows);
     con.reset_window();
@@ -303,7 +303,7 @@ void say_no_occelmnt(Platform& p, const std::string& extension, int code) {
     con.reset_window();
     con.set_colour(15, 0);
     con.clear();
-    const std::string path = shown_path(p.files, search::occelmnt_path(extension));
+    const std::string path = shown_path(p.files, events::occelmnt_path(extension));
     say_and_wait(p, code == platform::err::kFileNotFound
                         ? "There is no " + path + ": no search has written events with the extension \"" + extension +
                               "\" yet (\"f\" changes the extension)."
@@ -311,7 +311,7 @@ void say_no_occelmnt(Platform& p, const std::string& extension, int code) {
                               platform::error_meaning(code) + ").");
 }
 
-void event_pass(Platform& p, PassKind kind, ReviewValues& v, const std::string& extension,
+void event_pass(Platform& p, PassKind kind, events::ReviewValues& v, const std::string& extension,
                 const platform::ErrorTrap& trap, const ReviewActions& actions, std::string_view key_text) {
     Console& con = p.console;
     p.files.set_trap(trap);
@@ -360,7 +360,7 @@ void event_pass(Platform& p, PassKind kind, ReviewValues& v, const std::string& 
                 p.wait_key();
                 break;
             }
-            EventView& e = pass.view();
+            events::EventView& e = pass.view();
             v.quadrant = e.quadrant;
             bool escape = false;
             switch (pass.use()) {
@@ -422,11 +422,11 @@ void event_pass(Platform& p, PassKind kind, ReviewValues& v, const std::string& 
 
 void review_menu(Platform& p, std::string& extension, const platform::ErrorTrap& trap, const ReviewActions& actions) {
     Console& con = p.console;
-    ReviewValues v;
+    events::ReviewValues v;
     v.criteria = starting_criteria(p.files);
     p.set_screen_lines(kRows);
     con.clear();
-    ReviewCriteria& c = v.criteria;
+    events::ReviewCriteria& c = v.criteria;
     char last = 0;
     bool notice = false;
     const std::string site_fault = defaults_site_fault(p.files);

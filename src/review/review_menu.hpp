@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/platform.hpp"
-#include "review/event_view.hpp"
-#include "review/review_values.hpp"
+#include "events/event_view.hpp"
+#include "events/review_values.hpp"
 
 namespace zelmar::review {
 
@@ -28,13 +28,13 @@ struct PathCorrection {
 // whose output is not wired says so on the screen.
 struct ReviewActions {
     // F8: the event display of an asteroid event and of a planet event.
-    std::function<void(platform::Platform&, const EventView&, ReviewValues&)> show_asteroid_event;
-    std::function<void(platform::Platform&, const EventView&, ReviewValues&)> show_planet_event;
+    std::function<void(platform::Platform&, const events::EventView&, events::ReviewValues&)> show_asteroid_event;
+    std::function<void(platform::Platform&, const events::EventView&, events::ReviewValues&)> show_planet_event;
     // Key "n": the ground path of one asteroid event (X and Y carry the path shift).
-    std::function<void(platform::Platform&, const EventView&, ReviewValues&)> list_asteroid_path;
+    std::function<void(platform::Platform&, const events::EventView&, events::ReviewValues&)> list_asteroid_path;
     // Key "o": disappearance and reappearance of one planet event at the observer. key_text is
     // the key the menu runs on; the menu reads the keyboard itself afterwards.
-    std::function<void(platform::Platform&, const EventView&, ReviewValues&, std::string_view key_text)>
+    std::function<void(platform::Platform&, const events::EventView&, events::ReviewValues&, std::string_view key_text)>
         list_planet_contacts;
     // Key "a": the astrometry entry (its dates are checked against OCCELMNT of the extension).
     std::function<void(platform::Platform&, std::string_view occelmnt_extension)> enter_astrometry;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "review/review_files.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 
 namespace zelmar::review {
 
@@ -17,13 +17,13 @@ std::string lower(std::string text) {
     return text;
 }
 
-bool passes_name_and_date(const EventView& e, const ReviewCriteria& c) {
+bool passes_name_and_date(const events::EventView& e, const events::ReviewCriteria& c) {
     // A number is found as the file holds it ("d6199") and as it is shown ("136199").
     const bool name = passes_filter(e.object_text, c.name_filter) ||
-                      passes_filter(search::event_object_shown(e.object_text), c.name_filter);
+                      passes_filter(events::event_object_shown(e.object_text), c.name_filter);
     if (!name) return false;
     if (!c.date_day) return passes_filter(e.date_text, c.date_filter);
-    const search::EventDate date = search::parse_event_date(e.date_text);
+    const events::EventDate date = events::parse_event_date(e.date_text);
     return date.year == static_cast<double>(c.date_day->year) && date.month == c.date_day->month &&
            std::floor(date.day) == static_cast<double>(c.date_day->day);
 }
@@ -34,9 +34,9 @@ bool passes_filter(const std::string& text, const std::string& filter) {
     return filter.empty() || lower(text).find(filter) != std::string::npos;
 }
 
-EventUse select_event(PassKind kind, EventView& e, const ReviewValues& values, const std::string& previous_object,
+EventUse select_event(PassKind kind, events::EventView& e, const events::ReviewValues& values, const std::string& previous_object,
                       const std::string& previous_time) {
-    const ReviewCriteria& c = values.criteria;
+    const events::ReviewCriteria& c = values.criteria;
     if (kind == PassKind::kxr && !e.is_planet) return EventUse::convert_kxr;
     if ((kind == PassKind::plots || kind == PassKind::planet_contacts) && e.is_planet) {
         if (!(e.star_mag < e.star_mag_limit)) return EventUse::none;
@@ -52,9 +52,9 @@ EventUse select_event(PassKind kind, EventView& e, const ReviewValues& values, c
     if (!passes_name_and_date(e, c)) return EventUse::none;
 
     observer_geometry(e, c.observer_longitude, c.observer_latitude);
-    const bool place_blank = is_blank_field(c.longitude_text, 4) || is_blank_field(c.latitude_text, 3);
+    const bool place_blank = events::is_blank_field(c.longitude_text, 4) || events::is_blank_field(c.latitude_text, 3);
     const bool near_path = std::fabs(e.path_distance_er) < c.max_distance * e.distance_au / 8.794f;
-    if (!near_path && !e.planet_exempt && !place_blank && !is_blank_field(c.distance_text, 3))
+    if (!near_path && !e.planet_exempt && !place_blank && !events::is_blank_field(c.distance_text, 3))
         return EventUse::none;
     const bool dark_sky = e.observer_zeta > 0.08f && e.sun_zeta < -0.12f;
     const bool bright_star_up = e.star_mag < 4 && e.observer_zeta > 0;
@@ -65,11 +65,11 @@ EventUse select_event(PassKind kind, EventView& e, const ReviewValues& values, c
     return EventUse::none;
 }
 
-EventPass::EventPass(platform::TextInput input, PassKind kind, const ReviewValues& values)
+EventPass::EventPass(platform::TextInput input, PassKind kind, const events::ReviewValues& values)
     : reader_(platform::TextInput{}), kind_(kind), values_(values) {
     // A file shorter than 10 bytes holds no events.
     empty_ = input.contents().size() < 10;
-    reader_ = search::OccelmntReader(std::move(input));
+    reader_ = events::OccelmntReader(std::move(input));
 }
 
 EventPass::Step EventPass::next() {
@@ -78,11 +78,11 @@ EventPass::Step EventPass::next() {
         previous_object_ = view_.object_text;
         previous_time_ = view_.time_text;
     }
-    search::EventRecord record;
+    events::EventRecord record;
     switch (reader_.next(record)) {
-        case search::OccelmntReader::Result::end: return Step::end;
-        case search::OccelmntReader::Result::cut_short: return Step::cut_short;
-        case search::OccelmntReader::Result::event: break;
+        case events::OccelmntReader::Result::end: return Step::end;
+        case events::OccelmntReader::Result::cut_short: return Step::cut_short;
+        case events::OccelmntReader::Result::event: break;
     }
     first_ = false;
     view_ = load_event_view(reader_.lines(), record, values_);

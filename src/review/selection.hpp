@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/files.hpp"
-#include "review/event_view.hpp"
-#include "review/review_values.hpp"
-#include "search/occelmnt.hpp"
+#include "events/event_view.hpp"
+#include "events/review_values.hpp"
+#include "events/occelmnt.hpp"
 
 namespace zelmar::review {
 
@@ -38,7 +38,7 @@ bool passes_filter(const std::string& text, const std::string& filter);
 // The selection tests of one event, in order. previous_object and previous_time are the texts
 // of the event read just before (empty for the first). Sets the observer geometry of the event
 // when the tests reach it.
-EventUse select_event(PassKind kind, EventView& event, const ReviewValues& values,
+EventUse select_event(PassKind kind, events::EventView& event, const events::ReviewValues& values,
                       const std::string& previous_object, const std::string& previous_time);
 
 // OCCELMNT read for one pass: each call to next() loads the next record into view() and
@@ -47,18 +47,18 @@ class EventPass {
 public:
     enum class Step { event, end, cut_short };
 
-    EventPass(platform::TextInput input, PassKind kind, const ReviewValues& values);
+    EventPass(platform::TextInput input, PassKind kind, const events::ReviewValues& values);
     Step next();
-    EventView& view() { return view_; }
+    events::EventView& view() { return view_; }
     EventUse use() const { return use_; }
     // The line where the record that the file ends inside begins (after cut_short).
     long cut_short_line() const { return reader_.record_line(); }
 
 private:
-    search::OccelmntReader reader_;
+    events::OccelmntReader reader_;
     PassKind kind_;
-    ReviewValues values_;  // the criteria and the shift, as they stand when the pass starts
-    EventView view_;
+    events::ReviewValues values_;  // the criteria and the shift, as they stand when the pass starts
+    events::EventView view_;
     EventUse use_ = EventUse::none;
     std::string previous_object_, previous_time_;
     bool first_ = true;

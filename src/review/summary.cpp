@@ -7,7 +7,7 @@
 
 #include "platform/files.hpp"
 #include "review/review_files.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -17,7 +17,7 @@ namespace {
 
 // Characters first..last (1-based) of a text, shorter when the text is.
 std::string chars(std::string_view text, size_t first, size_t last) {
-    return std::string(line_columns(text, first, last));
+    return std::string(events::line_columns(text, first, last));
 }
 
 // The last n characters of a text (all of it when shorter).
@@ -63,7 +63,7 @@ std::string two_places(long value) {
 
 }  // namespace
 
-std::string summary_line(const EventView& e) {
+std::string summary_line(const events::EventView& e) {
     std::string line = fitted(e.date_text + "   ", 13);
     line += ' ';
     line += fitted(chars(e.time_text, 1, 2), 2);
@@ -80,23 +80,23 @@ std::string summary_line(const EventView& e) {
     line += fitted(chars(e.star_name, 4, 10), 7);
     line += fitted(chars(e.lines[4], 5, 11), 7);
     line += ' ';
-    line += search::event_object_shown(e.object_text);  // a packed number in full
+    line += events::event_object_shown(e.object_text);  // a packed number in full
     return line;
 }
 
-std::string summary_sort_key(const EventView& e) {
+std::string summary_sort_key(const events::EventView& e) {
     const double day = ui::read_number(chars(e.date_text, 11, 12));
     return chars(e.date_text, 2, 5) + two_places(month_number(e.date_text)) + two_places(static_cast<long>(day)) +
            e.time_text;
 }
 
-bool add_summary_line(SummaryStore& store, const EventView& event) {
+bool add_summary_line(SummaryStore& store, const events::EventView& event) {
     if (store.count() >= kSummaryCapacity) return false;
     store.lines.push_back(summary_line(event));
     store.keys.push_back(summary_sort_key(event));
     if (store.count() < kSummaryCapacity) return false;
     store.cut = true;
-    store.cut_off_number = static_cast<float>(search::event_asteroid_number(event.object_text));
+    store.cut_off_number = static_cast<float>(events::event_asteroid_number(event.object_text));
     return true;
 }
 
@@ -124,14 +124,14 @@ void sort_summary(SummaryStore& store) {
     }
 }
 
-std::string summary_criteria_line(const ReviewCriteria& c, bool for_printer) {
+std::string summary_criteria_line(const events::ReviewCriteria& c, bool for_printer) {
     const char* tmpl = for_printer ? "Events for long. +### Lat. +## : durn ># sec; dmag> #.#; dist <#.#"
                                    : "Events for long. +### Lat. +## : durn ># sec; dmag >#.#; dist <#.#";
     return ui::format_using(tmpl, {c.observer_longitude, c.observer_latitude, c.min_duration, c.min_mag_drop,
                                    c.max_distance});
 }
 
-std::vector<std::string> summary_header_lines(const SummaryStore& store, const ReviewCriteria& criteria,
+std::vector<std::string> summary_header_lines(const SummaryStore& store, const events::ReviewCriteria& criteria,
                                               bool for_printer) {
     std::vector<std::string> lines{summary_criteria_line(criteria, for_printer)};
     if (store.cut)
@@ -146,7 +146,7 @@ std::vector<std::string> summary_header_lines(const SummaryStore& store, const R
 std::string summary_path(const std::string& extension) { return asteroid_file_path("summary", extension); }
 
 int write_summary_file(platform::Files& files, const std::string& extension, const SummaryStore& store,
-                       const ReviewCriteria& criteria) {
+                       const events::ReviewCriteria& criteria) {
     std::string text;
     for (const std::string& line : summary_header_lines(store, criteria)) text += line + "\r\n";
     for (const std::string& line : store.lines) text += line + "\r\n";
@@ -162,7 +162,7 @@ void warn_summary_full(platform::Platform& p, const SummaryStore& store) {
     p.pause_seconds(2);
 }
 
-void show_summary(platform::Platform& p, SummaryStore& store, const ReviewValues& values,
+void show_summary(platform::Platform& p, SummaryStore& store, const events::ReviewValues& values,
                   const std::string& extension) {
     sort_summary(store);
     platform::Console& con = p.console;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "review/projection.hpp"
+#include "events/projection.hpp"
 #include "review/world_map_file.hpp"
 #include "ui/screen.hpp"
 
@@ -26,10 +26,10 @@ struct Globe {
     float star_lon, star_lat, scale, cx, cy;
 
     ScreenPoint at(float lon, float lat) const {
-        const ProjectedPoint q = project_point(lon, lat, star_lon, star_lat, scale);
+        const events::ProjectedPoint q = events::project_point(lon, lat, star_lon, star_lat, scale);
         return {cx + q.x, cy - q.y, q.z > 0};
     }
-    float z_of(float lon, float lat) const { return project_point(lon, lat, star_lon, star_lat, scale).z; }
+    float z_of(float lon, float lat) const { return events::project_point(lon, lat, star_lon, star_lat, scale).z; }
     // A segment between successive points is drawn only when both are visible.
     void join(const ScreenPoint& a, const ScreenPoint& b, int colour, std::uint16_t style = platform::Canvas::kSolid) const {
         if (a.visible && b.visible) canvas.line(double{a.x}, double{a.y}, double{b.x}, double{b.y}, colour, style);
@@ -219,7 +219,7 @@ std::optional<ObserverPoint> draw_world_map(platform::Platform& p, float star_lo
                                             float sun_longitude, float sun_latitude, float scale, float& centre_x,
                                             float& centre_y, float observer_longitude, float observer_latitude) {
     platform::Canvas& c = p.canvas;
-    const ProjectedPoint obs = project_point(observer_longitude, observer_latitude, star_longitude, star_latitude, scale);
+    const events::ProjectedPoint obs = events::project_point(observer_longitude, observer_latitude, star_longitude, star_latitude, scale);
     if (scale > 200) {
         centre_x -= obs.x;
         centre_y += obs.y;
@@ -243,7 +243,7 @@ std::optional<ObserverPoint> draw_world_map(platform::Platform& p, float star_lo
     return ObserverPoint{centre_x + obs.x, centre_y - obs.y};
 }
 
-void plot_asteroid_path(platform::Platform& p, const ReviewValues& values, float star_longitude, float star_latitude,
+void plot_asteroid_path(platform::Platform& p, const events::ReviewValues& values, float star_longitude, float star_latitude,
                         float x, float y, float dx_per_hour, float dy_per_hour, float sun_longitude,
                         float sun_latitude, float t0_hours, float distance_au, float diameter_km) {
     platform::Canvas& c = p.canvas;
@@ -295,7 +295,7 @@ void plot_asteroid_path(platform::Platform& p, const ReviewValues& values, float
     c.box(0, 64, 639, 479, 2);
 }
 
-void draw_shift_uncertainty(platform::Platform& p, const ReviewValues& values, float sigma_x, float sigma_y) {
+void draw_shift_uncertainty(platform::Platform& p, const events::ReviewValues& values, float sigma_x, float sigma_y) {
     platform::Canvas& c = p.canvas;
     float x0 = 635, w = -500 * sigma_x;
     if (values.quadrant > 1) x0 = 4, w = 500 * sigma_x;

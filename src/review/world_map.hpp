@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "review/review_values.hpp"
+#include "events/review_values.hpp"
 
 namespace zelmar::review {
 
@@ -36,13 +36,13 @@ inline constexpr int kObserverColour = 14;
 // Sets the graphics mode and draws the globe at the magnification of `values`, with the path
 // of one asteroid event: X, Y and their hourly rates in Earth radii, t0 in hours U.T., the
 // asteroid's distance in AU and diameter in km. Leaves the top 8 text rows clear.
-void plot_asteroid_path(platform::Platform& p, const ReviewValues& values, float star_longitude, float star_latitude,
+void plot_asteroid_path(platform::Platform& p, const events::ReviewValues& values, float star_longitude, float star_latitude,
                         float x, float y, float dx_per_hour, float dy_per_hour, float sun_longitude,
                         float sun_latitude, float t0_hours, float distance_au, float diameter_km);
 
 // The box of the path shift's uncertainties (Earth radii, 500 pixels each) in the corner
 // that the quadrant leaves free.
-void draw_shift_uncertainty(platform::Platform& p, const ReviewValues& values, float sigma_x, float sigma_y);
+void draw_shift_uncertainty(platform::Platform& p, const events::ReviewValues& values, float sigma_x, float sigma_y);
 
 // A whole minute of the shadow's centre on the path plot: minute k of the hour of the
 // elements (below 0 or above 59 in the hours either side), its screen point, and the text

@@ -468,7 +468,7 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
     const time::UniversalTime ut = time::universal_time(jd_i, fh.t_hours, search_.delta_t_hours);
     const double g = time::greenwich_sidereal_degrees(ut.jd0, ut.t0);
 
-    EventRecord e;
+    events::EventRecord e;
     e.date_text = time::calendar_date(ut.jd0).text;
     e.object_text = trimmed(base.number) + " " + trimmed(base.name);
     e.hour = std::floor(ut.t0);
@@ -499,7 +499,7 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
     e.elements_text = elements::encode_record(base).substr(20, 104);
     e.rates = rates;
     if (records_) *records_ += event_text(e);
-    else search::write_event(out_, e);
+    else events::write_event(out_, e);
     ++events_;
     if (!drawn_) return;
 
@@ -533,7 +533,7 @@ SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const Ast
     SearchResult result;
     AsteroidSearcher searcher(p, zones, search, positions, out, earth_places, batch ? batch->records : nullptr);
     try {
-        if (!batch) open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.append_events, out);
+        if (!batch) events::open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.append_events, out);
         if (count >= 3) {
             Sample s0 = read_sample(positions, 1);
             Sample s1 = read_sample(positions, 2);
@@ -636,7 +636,7 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
     }
     if (fresh && total.events == 0 && !stopped) {
         platform::TextOutput out;
-        open_occelmnt_for_writing(p.files, run.occelmnt_extension, false, out);
+        events::open_occelmnt_for_writing(p.files, run.occelmnt_extension, false, out);
         out.create_pending();
     }
     return total;

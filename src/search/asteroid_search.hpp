@@ -14,7 +14,7 @@
 #include "ephemeris/asteroid_position_file.hpp"
 #include "platform/platform.hpp"
 #include "search/earth_place_memo.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "search/search_setup.hpp"
 #include "search/shadow.hpp"
 

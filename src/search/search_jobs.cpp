@@ -42,7 +42,7 @@ public:
         // open these files, they are the job's own and never the tree's.
         platform_->files.redirect(ephemeris::kAsteroidScratchFile, dir / "asteroid.tmp");
         platform_->files.redirect(ephemeris::kAsteroidPositionFile, dir / "asteroid.pos");
-        platform_->files.redirect(occelmnt_path(extension), dir / "occelmnt");
+        platform_->files.redirect(events::occelmnt_path(extension), dir / "occelmnt");
     }
 
     AsteroidOutcome run(const SearchRun& run, long index, const std::string& ident);
@@ -224,7 +224,7 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
 
     // F2 creates the file afresh when the first asteroid it searches is the range's first.
     const bool append = !(run.occelmnt_extension == "   " && records.front() == run.first_index);
-    if (!shard) open_occelmnt_for_writing(files, run.occelmnt_extension, append, out);
+    if (!shard) events::open_occelmnt_for_writing(files, run.occelmnt_extension, append, out);
 
     const platform::ScratchDirectory scratch(scratch_parent, kScratchPrefix);
     // The run owns the tree while it lasts: the zones are read once for all jobs.

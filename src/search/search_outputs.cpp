@@ -5,7 +5,7 @@
 
 #include "ephemeris/asteroid_position_file.hpp"
 #include "platform/write_access.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "ui/lock_wait.hpp"
 #include "ui/number_text.hpp"
 
@@ -17,7 +17,7 @@ std::string unwritable_search_output(const platform::Files& files, std::string_v
         outputs.emplace_back(ephemeris::kAsteroidScratchFile);
         outputs.emplace_back(ephemeris::kAsteroidPositionFile);
     }
-    outputs.push_back(occelmnt_path(extension));
+    outputs.push_back(events::occelmnt_path(extension));
     for (const std::string& dos : outputs) {
         const int code = platform::write_access(files, dos);
         if (code != platform::err::kPermissionDenied) continue;
@@ -73,7 +73,7 @@ platform::LockResult try_lock_occelmnt(const platform::Files& files, std::string
 }
 
 bool lock_occelmnt(platform::Platform& p, std::string_view extension, platform::DirectoryLock& lock) {
-    const std::string occelmnt = occelmnt_path(extension);
+    const std::string occelmnt = events::occelmnt_path(extension);
     const ui::LockWords words{occelmnt, kWriting, kWriting, "It may be written once that search has ended."};
     return ui::wait_for_lock(p, occelmnt_lock_file(p.files, occelmnt), platform::LockMode::exclusive, lock, words);
 }

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "elements/asteroid_record.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
 
@@ -42,7 +42,7 @@ std::optional<SearchShard> parse_shard(std::string_view text) {
 }
 
 std::string occelmnt_part_path(std::string_view extension, const SearchShard& shard) {
-    return occelmnt_path(extension) + "-part" + std::to_string(shard.part) + "of" + std::to_string(shard.parts);
+    return events::occelmnt_path(extension) + "-part" + std::to_string(shard.part) + "of" + std::to_string(shard.parts);
 }
 
 std::optional<SearchShard> part_of_file_name(std::string_view name) {
@@ -168,12 +168,12 @@ std::vector<std::string> run_fields(const std::string& run) {
 // The number of records of a text of whole records; none when it ends inside one.
 std::optional<long> whole_records(const std::string& text) {
     if (!text.empty() && (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)) return std::nullopt;
-    OccelmntReader reader{platform::TextInput(text)};
-    EventRecord event;
+    events::OccelmntReader reader{platform::TextInput(text)};
+    events::EventRecord event;
     long events = 0;
-    OccelmntReader::Result r;
-    while ((r = reader.next(event)) == OccelmntReader::Result::event) ++events;
-    if (r == OccelmntReader::Result::cut_short) return std::nullopt;
+    events::OccelmntReader::Result r;
+    while ((r = reader.next(event)) == events::OccelmntReader::Result::event) ++events;
+    if (r == events::OccelmntReader::Result::cut_short) return std::nullopt;
     return events;
 }
 
@@ -277,7 +277,7 @@ MergedParts merge_occelmnt_parts(platform::Files& files, std::string_view extens
     for (const auto& [k, text] : by_part) joined += text;
     // Joined beside the file and put in its place: a kill part way leaves it as it was.
     const bool fresh = wanted_extension.empty();
-    const std::string target = occelmnt_path(extension);
+    const std::string target = events::occelmnt_path(extension);
     if (const int code = fresh ? files.write_file_safely(target, joined) : files.append_file_safely(target, joined)) {
         merged.error = "write " + target + ": error " + std::to_string(code) + " (" + platform::error_meaning(code) + ")";
         return merged;

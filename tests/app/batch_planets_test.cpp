@@ -14,7 +14,7 @@
 #include "catalogue/one_off_star.hpp"
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/ephemeris_files.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/occelmnt_events.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/batch_args.hpp"

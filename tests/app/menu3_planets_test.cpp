@@ -12,7 +12,7 @@
 #include "data/ppm_record.hpp"
 #include "ephemeris/ephemeris_files.hpp"
 #include "planets/planet_place.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/occelmnt_events.hpp"
 #include "test_support/real_tree.hpp"
 
@@ -179,13 +179,13 @@ TEST(Menu3PlanetsRealTree, EscapeKeepsTheEventsOfTheDaysSearched) {
     ASSERT_LT(kept_events.size(), all_events.size());
     bool regulus = false;
     for (const auto& e : kept_events) {
-        const search::EventDate d = search::parse_event_date(e.date_text);
+        const events::EventDate d = events::parse_event_date(e.date_text);
         EXPECT_TRUE(d.month == 6 || (d.month == 7 && d.day <= 15)) << e.date_text;
         regulus = regulus || (d.month == 7 && d.day == 7 && e.star_mag < 1.5);
     }
     EXPECT_TRUE(regulus) << "Venus and Regulus on 1959 Jul 7";
     for (size_t i = kept_events.size(); i < all_events.size(); ++i) {
-        const search::EventDate d = search::parse_event_date(all_events[i].date_text);
+        const events::EventDate d = events::parse_event_date(all_events[i].date_text);
         EXPECT_TRUE(d.month == 7 && d.day >= 15) << all_events[i].date_text;
     }
 }

@@ -4,7 +4,7 @@
 
 #include "../ephemeris/ephemeris_files.hpp"
 #include "menu_fixture.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/as_other_user.hpp"
 #include "time/calendar.hpp"
 
@@ -72,10 +72,10 @@ TEST_F(Menu3ReadOnlyTest, ASearchThatWouldWriteSaysSoBeforeItStarts) {
 TEST_F(Menu3ReadOnlyTest, TheReviewsOutputsSayTheyMayNotBeWrittenAndGoBackToTheirMenu) {
     // Before, each met the trap's "Error Number 70", which came back after every key.
     std::string record;
-    search::EventRecord event;
+    events::EventRecord event;
     event.date_text = "2000 Feb 10";
     event.object_text = "    1 Rock1";
-    for (const std::string& line : search::event_lines(event)) record += line + "\r\n";
+    for (const std::string& line : events::event_lines(event)) record += line + "\r\n";
     std::ofstream(root.path() / "asteroid" / "occelmnt", std::ios::binary) << record;
     const struct { std::string key, refused; } cases[] = {
         {"7", "\\zelmar\\asteroid\\summary may not be written (error 70, permission denied)"},

@@ -7,7 +7,7 @@
 
 #include "app/menu3.hpp"
 #include "elements/asteroid_record.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/scripted_platform.hpp"
@@ -62,13 +62,13 @@ TEST(PackedNumbersRealTree, ErisIsSearchedByTheBatchForm) {
     EXPECT_NE(run.output.find("[1/1] 136199 Eris"), std::string::npos) << run.output;
     std::ifstream in(view.root() / "asteroid" / "occelmnt.eri", std::ios::binary);
     platform::TextInput input(std::string(std::istreambuf_iterator<char>(in), {}));
-    search::OccelmntReader reader(std::move(input));
-    search::EventRecord e;
+    events::OccelmntReader reader(std::move(input));
+    events::EventRecord e;
     long events = 0;
-    while (reader.next(e) == search::OccelmntReader::Result::event) {
+    while (reader.next(e) == events::OccelmntReader::Result::event) {
         ++events;
         EXPECT_EQ(e.object_text, "D6199 Eris");
-        EXPECT_EQ(search::event_asteroid_number(e.object_text), 136199);
+        EXPECT_EQ(events::event_asteroid_number(e.object_text), 136199);
         // Eris stands 95-96 AU from the Earth in 2027 and moves about 1.3" an hour.
         EXPECT_NEAR(e.distance_au, 95.5, 1.5) << e.date_text;
         std::cout << "[ measured ] Eris " << e.date_text << " " << e.star_name << " V " << e.star_mag << "\n";

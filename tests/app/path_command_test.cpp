@@ -9,8 +9,8 @@
 #include <tuple>
 
 #include "app/menu3.hpp"
-#include "planets/asteroid_path.hpp"
-#include "planets/path_exports.hpp"
+#include "paths/asteroid_path.hpp"
+#include "paths/path_exports.hpp"
 #include "planets/planet_contacts.hpp"
 #include "review/review_fixture.hpp"
 #include "test_support/file_size_limit.hpp"
@@ -171,12 +171,12 @@ TEST_F(PathCommandTest, ShiftMovesThePathAndItsSigmaAddsTheOneSigmaLines) {
     // The listing of the event as the menu loads it with that shift.
     auto aegina = review::test::asteroid_event();
     aegina.object_mag = 8.0;
-    review::ReviewValues shifted;
+    events::ReviewValues shifted;
     shifted.path_shift_x = 0.02f;
     shifted.path_shift_y = -0.1f;
-    const review::EventView view = review::test::view_of(aegina, shifted);
-    const planets::EventPath path = planets::event_path(planets::path_elements(view), view.object_diameter_km, 0, 0.03f);
-    const planets::PathListing listing = planets::path_listing(view, path);
+    const events::EventView view = review::test::view_of(aegina, shifted);
+    const paths::EventPath path = paths::event_path(paths::path_elements(view), view.object_diameter_km, 0, 0.03f);
+    const paths::PathListing listing = paths::path_listing(view, path);
     ASSERT_FALSE(listing.lines.empty());
     EXPECT_NE(run.output.find(listing.lines[0] + "\n" + listing.lines[1] + "\n"), std::string::npos) << run.output;
     const std::string text = file(kml);
@@ -193,7 +193,7 @@ TEST_F(PathCommandTest, ExportsWrittenAsTheEventsComeAreTheDocumentsOfTheEventsA
     miss.y0 = 3;  // the shadow passes 3 Earth radii from the centre
     auto thalia = review::test::asteroid_event("23 Thalia", 55.1);
     thalia.dy_per_hour = 0.4f;
-    const std::vector<search::EventRecord> events = {review::test::asteroid_event(), iris, miss, thalia};
+    const std::vector<events::EventRecord> events = {review::test::asteroid_event(), iris, miss, thalia};
     std::ofstream(root_.path() / "asteroid" / "occelmnt.str", std::ios::binary) << review::test::occelmnt_text(events);
     const fs::path kml = root_.path() / "e.kml", geojson = root_.path() / "e.geojson", csv = root_.path() / "e.csv";
     const auto run = test_support::run_binary(
@@ -202,32 +202,32 @@ TEST_F(PathCommandTest, ExportsWrittenAsTheEventsComeAreTheDocumentsOfTheEventsA
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("4 asteroid events in " + kml.string()), std::string::npos) << run.output;
 
-    std::string kml_expected, geojson_expected, csv_expected = std::string(planets::kPathCsvHeader) + "\r\n";
+    std::string kml_expected, geojson_expected, csv_expected = std::string(paths::kPathCsvHeader) + "\r\n";
     size_t without_features = 0;
-    for (const search::EventRecord& record : events) {
-        const review::EventView view = review::test::view_of(record);
-        const planets::EventPath path = planets::event_path(planets::path_elements(view), view.object_diameter_km, 0, 0);
-        kml_expected = planets::kml_with_folder(kml_expected, planets::kml_folder(view, path));
-        const std::string features = planets::geojson_features(view, path);
+    for (const events::EventRecord& record : events) {
+        const events::EventView view = review::test::view_of(record);
+        const paths::EventPath path = paths::event_path(paths::path_elements(view), view.object_diameter_km, 0, 0);
+        kml_expected = paths::kml_with_folder(kml_expected, paths::kml_folder(view, path));
+        const std::string features = paths::geojson_features(view, path);
         without_features += features.empty();
-        geojson_expected = planets::geojson_with_features(geojson_expected, features);
-        for (const std::string& row : planets::path_csv_rows(view, path)) csv_expected += row + "\r\n";
+        geojson_expected = paths::geojson_with_features(geojson_expected, features);
+        for (const std::string& row : paths::path_csv_rows(view, path)) csv_expected += row + "\r\n";
     }
     ASSERT_EQ(without_features, 1u);  // the joiner rule is met
     EXPECT_EQ(file(kml), kml_expected);
     EXPECT_EQ(file(geojson), geojson_expected);
     EXPECT_EQ(file(csv), csv_expected);
     // The in-memory document of the same events is the same text.
-    std::vector<review::EventView> views;
-    std::vector<planets::EventPath> paths;
-    for (const search::EventRecord& record : events) {
+    std::vector<events::EventView> views;
+    std::vector<paths::EventPath> paths;
+    for (const events::EventRecord& record : events) {
         views.push_back(review::test::view_of(record));
-        paths.push_back(planets::event_path(planets::path_elements(views.back()), views.back().object_diameter_km, 0, 0));
+        paths.push_back(paths::event_path(paths::path_elements(views.back()), views.back().object_diameter_km, 0, 0));
     }
-    std::vector<planets::PathExportItem> items;
+    std::vector<paths::PathExportItem> items;
     for (size_t i = 0; i < views.size(); ++i) items.push_back({&views[i], &paths[i]});
-    EXPECT_EQ(planets::geojson_document(items), geojson_expected);
-    EXPECT_EQ(planets::kml_document(items), kml_expected);
+    EXPECT_EQ(paths::geojson_document(items), geojson_expected);
+    EXPECT_EQ(paths::kml_document(items), kml_expected);
 }
 
 // The exports are written as the events come, into a scratch file beside each that takes its

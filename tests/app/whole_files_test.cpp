@@ -58,7 +58,7 @@ void fill_up(const fs::path& dir) {
 
 // Sixty events seen from longitude 0, latitude 0 (their summary lines are more than a block).
 std::string sixty_events() {
-    std::vector<search::EventRecord> events;
+    std::vector<events::EventRecord> events;
     for (int k = 0; k < 60; ++k) events.push_back(review::test::asteroid_event("91 Aegina", 0.5 * k));
     return review::test::occelmnt_text(events);
 }

@@ -170,9 +170,9 @@ TEST_F(AstrometryEntry, TheDateGoesPartByPartAndARefusedPartSaysWhy) {
 }
 
 TEST_F(AstrometryEntry, ADateWithNoEventOfTheAsteroidIsSaid) {
-    search::EventRecord vesta = review::test::asteroid_event("4 Vesta");
+    events::EventRecord vesta = review::test::asteroid_event("4 Vesta");
     vesta.date_text = " 2023 Mar 8 ";
-    const auto occelmnt = [&](const std::vector<search::EventRecord>& events) {
+    const auto occelmnt = [&](const std::vector<events::EventRecord>& events) {
         write_file(asteroid_dir() / "occelmnt.tst", review::test::occelmnt_text(events));
     };
     const std::string keys = "2023 3 7 ";  // the keys end in the source file field

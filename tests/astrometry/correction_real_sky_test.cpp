@@ -15,13 +15,13 @@
 
 #include "astrometry/mpc_lines.hpp"
 #include "astrometry/path_correction.hpp"
-#include "planets/asteroid_path.hpp"
-#include "planets/path_exports.hpp"
-#include "planets/path_geometry.hpp"
-#include "review/applied_shift.hpp"
-#include "review/event_view.hpp"
-#include "review/review_values.hpp"
-#include "search/occelmnt.hpp"
+#include "paths/asteroid_path.hpp"
+#include "paths/path_exports.hpp"
+#include "paths/path_geometry.hpp"
+#include "events/applied_shift.hpp"
+#include "events/event_view.hpp"
+#include "events/review_values.hpp"
+#include "events/occelmnt.hpp"
 #include "search/shadow.hpp"
 #include "test_support/batch_run.hpp"
 #include "test_support/real_tree.hpp"
@@ -87,11 +87,11 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
 
     // The first event of each asteroid.
     platform::TextInput input;
-    ASSERT_EQ(files.open_input(search::occelmnt_path("ref"), input), 0);
-    search::OccelmntReader reader(std::move(input));
-    search::EventRecord e;
-    std::map<int, search::EventRecord> firsts;
-    while (reader.next(e) == search::OccelmntReader::Result::event) firsts.emplace(std::stoi(e.object_text), e);
+    ASSERT_EQ(files.open_input(events::occelmnt_path("ref"), input), 0);
+    events::OccelmntReader reader(std::move(input));
+    events::EventRecord e;
+    std::map<int, events::EventRecord> firsts;
+    while (reader.next(e) == events::OccelmntReader::Result::event) firsts.emplace(std::stoi(e.object_text), e);
     ASSERT_GE(firsts.size(), 2u);
 
     const char kBody[] = {'F', 'G', 'H', 'I'};  // swetest's Ceres, Pallas, Juno, Vesta
@@ -99,7 +99,7 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
     double worst = 0;
     for (const auto& [number, event] : firsts) {
         const CorrectionEvent ce = correction_event(files, event);
-        const search::EventDate date = search::parse_event_date(event.date_text);
+        const events::EventDate date = events::parse_event_date(event.date_text);
         const double event_jd = time::julian_day(static_cast<float>(date.year), static_cast<float>(date.month),
                                                  static_cast<float>(date.day)) + event.t0_hours / 24;
         // Five observations 8 to 2 hours before the event, on whole five-decimal days.
@@ -174,46 +174,46 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find(file.string() + ":1: not an observation in the 80-column layout"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Observations: 5 read, 5 used"), std::string::npos) << r.output;
-    const auto kept = review::read_applied_shift(files, "ref");
+    const auto kept = events::read_applied_shift(files, "ref");
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->asteroid_number, number);
-    EXPECT_TRUE(review::shift_applies_to(*kept, event.date_text, event.object_text));
-    EXPECT_FALSE(review::shift_applies_to(*kept, " 2023 Dec 31 ", event.object_text));
+    EXPECT_TRUE(events::shift_applies_to(*kept, event.date_text, event.object_text));
+    EXPECT_FALSE(events::shift_applies_to(*kept, " 2023 Dec 31 ", event.object_text));
     EXPECT_GT(std::abs(kept->shift_x), 0.05);
 
     // The ground path of the event with the kept shift: each point of its centre line stands off
     // the predicted axis by the shift's part across the track, and the KML follows the points.
     {
         platform::TextInput again;
-        ASSERT_EQ(files.open_input(search::occelmnt_path("ref"), again), 0);
-        search::OccelmntReader lines_reader(std::move(again));
-        search::EventRecord rec;
-        while (lines_reader.next(rec) == search::OccelmntReader::Result::event &&
+        ASSERT_EQ(files.open_input(events::occelmnt_path("ref"), again), 0);
+        events::OccelmntReader lines_reader(std::move(again));
+        events::EventRecord rec;
+        while (lines_reader.next(rec) == events::OccelmntReader::Result::event &&
                !(rec.date_text == event.date_text && rec.object_text == event.object_text)) {
         }
-        review::ReviewValues values;
-        const review::EventView plain_view = review::load_event_view(lines_reader.lines(), rec, values);
+        events::ReviewValues values;
+        const events::EventView plain_view = events::load_event_view(lines_reader.lines(), rec, values);
         values.applied_shift = kept;
-        const review::EventView shifted_view = review::load_event_view(lines_reader.lines(), rec, values);
-        const planets::PathElements plain = planets::path_elements(plain_view);
-        const planets::PathElements shifted = planets::path_elements(shifted_view);
+        const events::EventView shifted_view = events::load_event_view(lines_reader.lines(), rec, values);
+        const paths::PathElements plain = paths::path_elements(plain_view);
+        const paths::PathElements shifted = paths::path_elements(shifted_view);
         // The shift is made in the catalogue's frame and carried with the elements into the frame
         // of the date: as long, turned by the precession's small angle.
         EXPECT_NEAR(std::hypot(shifted.x0 - plain.x0, shifted.y0 - plain.y0), std::hypot(kept->shift_x, kept->shift_y), 1e-5);
         EXPECT_NEAR(std::atan2(shifted.y0 - plain.y0, shifted.x0 - plain.x0), std::atan2(kept->shift_y, kept->shift_x),
                     0.5 / 57.3);
-        const review::ReviewValues event_values = review::values_for_event(values, rec.date_text, rec.object_text);
+        const events::ReviewValues event_values = events::values_for_event(values, rec.date_text, rec.object_text);
         EXPECT_EQ(event_values.path_shift_sigma_x, kept->sigma_x);
-        const planets::EventPath path = planets::event_path(shifted, shifted_view.object_diameter_km,
+        const paths::EventPath path = paths::event_path(shifted, shifted_view.object_diameter_km,
                                                             event_values.path_shift_sigma_x, event_values.path_shift_sigma_y);
         const double speed = std::hypot(plain.dx_per_hour, plain.dy_per_hour);
         const double across = (kept->shift_x * plain.dy_per_hour - kept->shift_y * plain.dx_per_hour) / speed;
         int points = 0;
         double worst_point = 0;
-        for (const planets::PathPoint& pt : path.centre.points) {
+        for (const paths::PathPoint& pt : path.centre.points) {
             if (!pt.converged) continue;
-            const planets::AxisOffset o = planets::axis_offset(plain, static_cast<float>(pt.longitude / kDeg),
-                                                               planets::observer_terms(pt.latitude), pt.t);
+            const paths::AxisOffset o = paths::axis_offset(plain, static_cast<float>(pt.longitude / kDeg),
+                                                               paths::observer_terms(pt.latitude), pt.t);
             const double off = (o.a * plain.dy_per_hour - o.b * plain.dx_per_hour) / speed;
             // The axis minus the place: the predicted axis is the shifted one less the shift.
             worst_point = std::max(worst_point, std::abs(off + across));
@@ -231,27 +231,27 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
                              "--date", trimmed_date(rec.date_text), "--mag-drop", "0", "--duration", "0", "--distance", "",
                              "--kml", kml.string()});
         EXPECT_EQ(listed.status, 0) << listed.output;
-        const planets::PathListing listing = planets::path_listing(shifted_view, path);
+        const paths::PathListing listing = paths::path_listing(shifted_view, path);
         ASSERT_FALSE(listing.lines.empty());
         for (const std::string& line : listing.lines) EXPECT_NE(listed.output.find(line), std::string::npos) << line;
         std::ifstream kml_in(kml);
         std::stringstream kml_text;
         kml_text << kml_in.rdbuf();
-        const std::string kml_shifted = planets::kml_folder(shifted_view, path);
-        for (const planets::PathPoint& pt : path.centre.points)
+        const std::string kml_shifted = paths::kml_folder(shifted_view, path);
+        for (const paths::PathPoint& pt : path.centre.points)
             if (pt.listed()) {
-                EXPECT_NE(kml_text.str().find(planets::fixed_text(planets::reduced_longitude(pt.longitude), 6) + "," +
-                                              planets::fixed_text(pt.latitude, 6)),
+                EXPECT_NE(kml_text.str().find(paths::fixed_text(paths::reduced_longitude(pt.longitude), 6) + "," +
+                                              paths::fixed_text(pt.latitude, 6)),
                           std::string::npos);
                 break;
             }
         const std::string kml_plain =
-            planets::kml_folder(plain_view, planets::event_path(plain, plain_view.object_diameter_km, 0, 0));
+            paths::kml_folder(plain_view, paths::event_path(plain, plain_view.object_diameter_km, 0, 0));
         EXPECT_NE(kml_shifted, kml_plain);
-        for (const planets::PathPoint& pt : path.centre.points)
+        for (const paths::PathPoint& pt : path.centre.points)
             if (pt.listed()) {
-                EXPECT_NE(kml_shifted.find(planets::fixed_text(planets::reduced_longitude(pt.longitude), 6) + "," +
-                                           planets::fixed_text(pt.latitude, 6)),
+                EXPECT_NE(kml_shifted.find(paths::fixed_text(paths::reduced_longitude(pt.longitude), 6) + "," +
+                                           paths::fixed_text(pt.latitude, 6)),
                           std::string::npos);
                 break;
             }

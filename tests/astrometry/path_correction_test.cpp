@@ -16,7 +16,7 @@
 #include "astrometry/path_correction.hpp"
 #include "catalogue/asteroid_ephemeris.hpp"
 #include "elements/asteroid_record.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "time/calendar.hpp"
@@ -83,11 +83,11 @@ protected:
     catalogue::ApparentPlace place_at(platform::Platform& p, double hours) {
         return catalogue::asteroid_ephemeris(p, vesta_, {}, jd_ut(hours) + delta_t_s_ / 86400, 500, 0);
     }
-    void write_occelmnt(const std::vector<search::EventRecord>& events) {
+    void write_occelmnt(const std::vector<events::EventRecord>& events) {
         platform::Files files(view_->root());
         platform::TextOutput out;
-        ASSERT_EQ(search::open_occelmnt_for_writing(files, "tst", false, out), 0);
-        for (const auto& e : events) ASSERT_EQ(search::write_event(out, e), 0);
+        ASSERT_EQ(events::open_occelmnt_for_writing(files, "tst", false, out), 0);
+        for (const auto& e : events) ASSERT_EQ(events::write_event(out, e), 0);
     }
     // A record at the hour whose place is off the computed one by east_arcsec (on the sky) and
     // north_arcsec.
@@ -136,7 +136,7 @@ protected:
 
     std::unique_ptr<test_support::RealTreeView> view_;
     elements::AsteroidRecord vesta_;
-    search::EventRecord event_;
+    events::EventRecord event_;
     float delta_t_s_ = 0;
 };
 
@@ -205,7 +205,7 @@ TEST_F(PathCorrection, ABlunderKeepsWhatTheRecordHeld) {
 
 TEST_F(PathCorrection, TheOneOffStarMatchesOnTheAsteroidAlone) {
     event_.star_name = "Regulus   ";
-    search::EventRecord other = event_;
+    events::EventRecord other = event_;
     other.object_text = "5 Astraea";
     write_occelmnt({other, event_});
     auto p = platform_with(std::string(kDate) + "x");
@@ -216,12 +216,12 @@ TEST_F(PathCorrection, TheOneOffStarMatchesOnTheAsteroidAlone) {
 
 TEST_F(PathCorrection, AnEventNotInOccelmntLeavesTheShiftUnassigned) {
     event_.object_text = "5 Astraea";
-    search::EventRecord cut = event_;
+    events::EventRecord cut = event_;
     write_occelmnt({event_});
     {  // and a record cut short at the end of the file: the lookup stops there
         platform::Files files(view_->root());
         platform::TextOutput out;
-        ASSERT_EQ(search::open_occelmnt_for_writing(files, "tst", true, out), 0);
+        ASSERT_EQ(events::open_occelmnt_for_writing(files, "tst", true, out), 0);
         out.print_line(" 2023 Mar 8 ");
         out.print_line("4 Vesta");
     }

@@ -19,7 +19,7 @@
 #include "local/companions.hpp"
 #include "local/geodesy.hpp"
 #include "review/review_fixture.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/topocentric_reference.hpp"
@@ -187,18 +187,18 @@ TEST_F(LocalRealSkyTest, TheSitesTimeAndDistanceForTheFirstFourAgainstDE431) {
     std::ifstream in(view_->root() / "asteroid" / "occelmnt.f26", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    search::OccelmntReader reader{platform::TextInput(text.str())};
-    search::EventRecord record;
+    events::OccelmntReader reader{platform::TextInput(text.str())};
+    events::EventRecord record;
     const char kBody[] = {'F', 'G', 'H', 'I'};
     int checked = 0;
     double worst_time_s = 0, worst_km = 0;
-    while (reader.next(record) == search::OccelmntReader::Result::event) {
+    while (reader.next(record) == events::OccelmntReader::Result::event) {
         const int number = std::atoi(record.object_text.c_str());
         ASSERT_GE(number, 1);
         ASSERT_LE(number, 4);
         test_support::FoundEvent ev;
-        ev.view = review::load_event_view(reader.lines(), record, review::ReviewValues{});
-        const search::EventDate d = search::parse_event_date(record.date_text);
+        ev.view = events::load_event_view(reader.lines(), record, events::ReviewValues{});
+        const events::EventDate d = events::parse_event_date(record.date_text);
         ev.date_jd = time::julian_day(static_cast<float>(d.year), static_cast<float>(d.month), static_cast<float>(d.day));
         {
             std::ofstream out(view_->root() / "asteroid" / "occelmnt.r26", std::ios::binary);
@@ -282,7 +282,7 @@ TEST_F(LocalRealSkyTest, CompanionsOfAStarAreFoundInTheCatalogue) {
     r.star_ra_hours = stars[a].ra_rad * test_support::kDeg / 15;
     r.star_dec_degrees = stars[a].dec_rad * test_support::kDeg;
     r.star_mag = stars[a].magnitude;
-    const review::EventView e = review::test::view_of(r);
+    const events::EventView e = review::test::view_of(r);
     const Companions found = find_companions(files, e);
     std::printf("[ measured ] PPM %ld and PPM %ld: %.2f\" apart; found %s\n", stars[a].number, stars[b].number, best,
                 companions_text(found).c_str());

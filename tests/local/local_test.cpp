@@ -153,7 +153,7 @@ TEST(Companions, MergedLightLeavesASmallerDrop) {
 
 // The fixture's event: the star on the equator overhead at (0, 0) at T0, the shadow moving east
 // at 1 Earth radius an hour along the line y = y0.
-review::EventView event_with(double y0, double x0 = 0) {
+events::EventView event_with(double y0, double x0 = 0) {
     auto r = review::test::at_j2000(review::test::asteroid_event());
     r.star_dec_degrees = 0;
     r.y0 = y0;
@@ -165,7 +165,7 @@ TEST(LocalCircumstances, ASiteBesideAnEastWardTrack) {
     // The site at (0, 0) turns east at 0.2625 Earth radii an hour under a shadow moving east at
     // 1: the shadow passes it at 0.7375 an hour, 0.1 Earth radius to the north; the centre line
     // lies where the axis pierces the ground, q(phi) = 0.1, along the meridian.
-    const review::EventView e = event_with(0.1);
+    const events::EventView e = event_with(0.1);
     const LocalCircumstances c = local_circumstances(e, Site{"", 0, 0, 0}, 0, 0);
     EXPECT_TRUE(c.settled);
     EXPECT_NEAR(c.site_hours, e.t0_hours, 1e-6);
@@ -211,7 +211,7 @@ TEST(LocalCircumstances, APlanetsDisappearanceAndReappearanceAtTheSite) {
     // back after it, the chord's two ends nearly symmetric about it (the site turns meanwhile).
     auto r = review::test::at_j2000(review::test::planet_event());
     r.star_dec_degrees = 0;
-    const review::EventView e = review::test::view_of(r);
+    const events::EventView e = review::test::view_of(r);
     const LocalCircumstances c = local_circumstances(e, Site{"", 0, 0, 0}, 0, 0);
     ASSERT_TRUE(c.inside);
     ASSERT_TRUE(c.disappearance_hours);

@@ -6,22 +6,22 @@
 #include <cmath>
 #include <fstream>
 
-#include "planets/path_exports.hpp"
+#include "paths/path_exports.hpp"
 #include "planets/planet_contacts.hpp"
-#include "planets/path_test_support.hpp"
+#include "paths/path_test_support.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace zelmar::planets {
 namespace {
 
-using test::kDeg;
+using paths::test::kDeg;
 
 // An observer at the north pole under a star at the celestial pole does not move on the
 // fundamental plane: the contacts are those of a straight chord, t = -/+ rho / n.
-review::EventView pole_event(const char* planet, float earth_latitude_b, float pole_angle, float x0,
+events::EventView pole_event(const char* planet, float earth_latitude_b, float pole_angle, float x0,
                              float dx, float dy) {
-    PathElements e;
+    paths::PathElements e;
     e.t0_hours = 10;
     e.x0 = x0;
     e.y0 = 0;
@@ -31,7 +31,7 @@ review::EventView pole_event(const char* planet, float earth_latitude_b, float p
     e.star_ra_minus_gst = 40;
     e.sun_ra_minus_gst = 0;
     e.sun_dec = -60;
-    review::EventView v = test::event_with(e, planet);
+    events::EventView v = paths::test::event_with(e, planet);
     v.is_planet = true;
     v.record.planet_angles.earth_latitude_b = earth_latitude_b;
     v.record.planet_angles.pole_position_angle = pole_angle;
@@ -39,7 +39,7 @@ review::EventView pole_event(const char* planet, float earth_latitude_b, float p
 }
 
 TEST(PlanetContacts, ObserverOnTheCentralLineSeesContactsSymmetricAboutClosestApproach) {
-    const review::EventView v = pole_event("Mars", 0, 0, 0, 0.6f, 0.8f);  // n = 1 Earth radius an hour
+    const events::EventView v = pole_event("Mars", 0, 0, 0, 0.6f, 0.8f);  // n = 1 Earth radius an hour
     const std::vector<Contact> c = planet_contacts(contact_geometry(v), 0, 90);
     ASSERT_EQ(c.size(), 2u);
     ASSERT_TRUE(c[0].listed());
@@ -49,15 +49,15 @@ TEST(PlanetContacts, ObserverOnTheCentralLineSeesContactsSymmetricAboutClosestAp
     EXPECT_NEAR(c[0].ut, 10 - 0.5326, 1e-4);
 
     // An ordinary place under the axis at T0: the Earth's turning bends the chord a little.
-    PathElements e = test::equator_elements();
+    paths::PathElements e = paths::test::equator_elements();
     e.dx_per_hour = 5;
-    const ObserverTerms o = observer_terms(35);
-    const AxisOffset here = axis_offset(PathElements{e.t0_hours, 0, 0, e.dx_per_hour, e.dy_per_hour, e.star_dec_rad,
+    const paths::ObserverTerms o = paths::observer_terms(35);
+    const paths::AxisOffset here = axis_offset(paths::PathElements{e.t0_hours, 0, 0, e.dx_per_hour, e.dy_per_hour, e.star_dec_rad,
                                                      e.star_ra_minus_gst, e.sun_ra_minus_gst, e.sun_dec},
                                         static_cast<float>(20 / kDeg), o, 0);
     e.x0 = -here.a;
     e.y0 = -here.b;
-    review::EventView w = test::event_with(e, "Venus");
+    events::EventView w = paths::test::event_with(e, "Venus");
     const std::vector<Contact> d = planet_contacts(contact_geometry(w), 20, 35);
     ASSERT_EQ(d.size(), 2u);
     ASSERT_TRUE(d[0].listed() && d[1].listed());
@@ -80,7 +80,7 @@ TEST(PlanetContacts, LimbFollowsThePlanetsOutline) {
         {"Mercury", 0, 0.3824},
     };
     for (const auto& c : cases) {
-        const review::EventView v = pole_event(c.planet, c.b, 0, 0, 0.0001f, 2);
+        const events::EventView v = pole_event(c.planet, c.b, 0, 0, 0.0001f, 2);
         const std::vector<Contact> k = planet_contacts(contact_geometry(v), 0, 90);
         ASSERT_EQ(k.size(), 2u) << c.planet;
         EXPECT_NEAR(k[0].t, -c.radius / 2, 1e-3) << c.planet << " " << c.b;
@@ -103,7 +103,7 @@ TEST(PlanetContacts, ObserverOutsideThePathListsNothingAndIsGivenUpWhereTheSteps
     // A place 84 degrees north turns on a circle of 0.1 Earth radius, 0.4 from a standing
     // axis (standing still: nothing brings it nearer), outside Mercury's 0.38: the clamped steps overshoot and circle, and after the 16th
     // clamp the event is given up without looking for the reappearance.
-    const float latitude = static_cast<float>(test::latitude_from_p(0.1));
+    const float latitude = static_cast<float>(paths::test::latitude_from_p(0.1));
     const std::vector<Contact> c =
         planet_contacts(contact_geometry(pole_event("Mercury", 0, 0, 0.5f, 0, 0)), 0, latitude);
     ASSERT_EQ(c.size(), 1u);
@@ -123,14 +123,14 @@ struct ListingAtThePole {
     }
     test_support::TempDir root;
     std::unique_ptr<platform::Platform> p = test_support::scripted_platform(root.path(), "");
-    review::ReviewValues values;
+    events::ReviewValues values;
 };
 
 TEST(PlanetContacts, ListingShowsListedContactsAndAddsThemToTheCsv) {
     ListingAtThePole listing;
     auto& [root, p, values] = listing;
     values.auto_print = true;
-    const review::EventView v = pole_event("Jupiter", 10, 0, 0, 0.6f, 0.8f);
+    const events::EventView v = pole_event("Jupiter", 10, 0, 0, 0.6f, 0.8f);
     list_planet_contacts(*p, v, values, "o");
     const std::vector<Contact> c = planet_contacts(contact_geometry(v), 0, 90);
     const std::string d = p->console.row_text(3);
@@ -151,7 +151,7 @@ TEST(PlanetContacts, ListingShowsListedContactsAndAddsThemToTheCsv) {
     std::getline(csv, header);
     std::getline(csv, row);
     EXPECT_EQ(header, std::string(kContactCsvHeader) + "\r");
-    EXPECT_EQ(row.rfind("2023 Mar  5,Jupiter,PPM 123456,9.5,0.0000,90.0000,D," + ut_text(c[0].ut) + ",", 0), 0u) << row;
+    EXPECT_EQ(row.rfind("2023 Mar  5,Jupiter,PPM 123456,9.5,0.0000,90.0000,D," + paths::ut_text(c[0].ut) + ",", 0), 0u) << row;
 }
 
 // An event that gives no contact line says why in its place, and the empty line follows as
@@ -164,7 +164,7 @@ TEST(PlanetContacts, ListingSaysWhenTheSiteSeesNoContact) {
     for (const auto& c : cases) {
         ListingAtThePole listing;
         auto& [root, p, values] = listing;
-        review::EventView v = pole_event("Mars", 0, 0, c.x0, 0.0001f, 1);
+        events::EventView v = pole_event("Mars", 0, 0, c.x0, 0.0001f, 1);
         v.sun_dec = c.sun_dec;
         list_planet_contacts(*p, v, values, "o");
         const std::string row = p->console.row_text(3);

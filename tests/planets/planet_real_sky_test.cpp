@@ -12,7 +12,7 @@
 #include "data/ppm_record.hpp"
 #include "planets/planet_place.hpp"
 #include "planets/planet_search.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "search/shadow.hpp"
 #include "test_support/occelmnt_events.hpp"
 #include "test_support/real_tree.hpp"
@@ -84,7 +84,7 @@ protected:
         return time::lookup_delta_t(text, static_cast<float>(std::floor(year))).delta_t_s / 3600.0f;
     }
 
-    std::vector<search::EventRecord> events() { return test_support::events_in(p_->files, "\\zelmar\\asteroid\\occelmnt"); }
+    std::vector<events::EventRecord> events() { return test_support::events_in(p_->files, "\\zelmar\\asteroid\\occelmnt"); }
 
     fs::path real_;
     test_support::TempDir root_;
@@ -164,7 +164,7 @@ TEST_F(RealSkyTest, ObservedOccultationsArePredictedForTheirDayAndHour) {
         PlanetSearch s;
         s.first_planet = s.last_planet = o.planet;
         s.use_one_off_catalogue = true;
-        const search::EventRecord* found = nullptr;
+        const events::EventRecord* found = nullptr;
         // Find the date's Julian day by stepping the year's days.
         double event_day = 0;
         for (double jd = day; jd < day + 366; jd += 1)

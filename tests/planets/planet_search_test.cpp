@@ -11,7 +11,7 @@
 #include "planets/planet_place.hpp"
 #include "planets/planet_search.hpp"
 #include "search/asteroid_search.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/occelmnt_events.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
@@ -116,7 +116,7 @@ protected:
         return s;
     }
 
-    std::vector<search::EventRecord> events(const std::string& name = "occelmnt") {
+    std::vector<events::EventRecord> events(const std::string& name = "occelmnt") {
         return test_support::events_in(p_->files, "\\zelmar\\asteroid\\" + name);
     }
 
@@ -139,7 +139,7 @@ TEST_F(PlanetSearchTest, TheOneOffStarOnJupitersTrackIsOneEventInThePlanetForm) 
     ASSERT_EQ(result.events, 1);
     const auto found = events();
     ASSERT_EQ(found.size(), 1u);
-    const search::EventRecord& e = found[0];
+    const events::EventRecord& e = found[0];
     EXPECT_TRUE(e.is_planet);
     EXPECT_EQ(e.object_text, "Jupiter");
     EXPECT_EQ(e.star_name, "Test star ");

@@ -85,8 +85,8 @@ TEST(PlanetFigure, VenusAtPhaseAngle90HasAStraightTerminatorThroughTheCentre) {
     EXPECT_EQ(c.point(320, static_cast<int>(std::lrint(240 + r))), 6);
 }
 
-EventView planet_event(const std::string& name, float x0, float y0) {
-    EventView e;
+events::EventView planet_event(const std::string& name, float x0, float y0) {
+    events::EventView e;
     e.date_text = " 2021 Jun 28 ";
     e.object_text = name;
     e.time_text = " 1h 21.8m UT";
@@ -121,9 +121,9 @@ TEST(ShowPlanetEvent, JupiterMagnifiedFourTimesIsHalvedInScaleAndOffset) {
     for (const auto& c : cases) {
         test_support::TempDir dir;
         auto p = test_support::scripted_platform(dir.path(), "");
-        ReviewValues values;
+        events::ReviewValues values;
         values.plot_magnification = c.magnification;
-        EventView e = planet_event("Jupiter", 4, -1);
+        events::EventView e = planet_event("Jupiter", 4, -1);
         e.lines[7] = "PL   74.7    3.4    0.0   90.0";  // the pole to the east: the rings stand upright
         show_planet_event(*p, e, values);
         EXPECT_TRUE(p->graphics_mode());
@@ -143,9 +143,9 @@ TEST(ShowPlanetEvent, JupiterMagnifiedFourTimesIsHalvedInScaleAndOffset) {
 TEST(ShowPlanetEvent, AnObjectWithoutAFigureIsAPlainDisc) {
     test_support::TempDir dir;
     auto p = test_support::scripted_platform(dir.path(), "");
-    EventView e = planet_event("Pluto", 0, 0);
+    events::EventView e = planet_event("Pluto", 0, 0);
     e.object_diameter_km = 2376;
-    show_planet_event(*p, e, ReviewValues{});
+    show_planet_event(*p, e, events::ReviewValues{});
     const float r = 2376.0f / 2 / 6378 * 50;
     EXPECT_EQ(p->canvas.point(static_cast<int>(std::lrint(320 + r)), 264), 15);
 }
@@ -155,7 +155,7 @@ TEST(ShowPlanetEvent, AnObjectWithoutAFigureIsAPlainDisc) {
 TEST(ShowPlanetEvent, TheObserverIsCrossedOnBothGlobesOverEverythingElse) {
     test_support::TempDir dir;
     auto p = test_support::scripted_platform(dir.path(), "");
-    ReviewValues values;
+    events::ReviewValues values;
     values.criteria.longitude_text = "18";  // below the star at T0
     values.criteria.latitude_text = "-18";
     values.criteria.take_values();
@@ -169,7 +169,7 @@ TEST(ShowPlanetEvent, TheObserverIsCrossedOnBothGlobesOverEverythingElse) {
 TEST(ShowAsteroidEvent, DrawsTheUncertaintyBoxOnlyWhenThereIsOne) {
     test_support::TempDir dir;
     auto p = test_support::scripted_platform(dir.path(), "");
-    EventView e = planet_event("433 Eros", 0.3f, 0.2f);
+    events::EventView e = planet_event("433 Eros", 0.3f, 0.2f);
     e.lines[7] = "2000 ...";
     e.x = 0.3f;
     e.y = 0.2f;
@@ -177,7 +177,7 @@ TEST(ShowAsteroidEvent, DrawsTheUncertaintyBoxOnlyWhenThereIsOne) {
     e.dy_per_hour = 1;
     e.object_diameter_km = 20;
     e.quadrant = 2;  // path on the right: box at the upper left
-    ReviewValues values;
+    events::ReviewValues values;
     show_asteroid_event(*p, e, values);
     const platform::Canvas without = p->canvas;
     EXPECT_NE(without.point(4, 70), 2);
@@ -215,26 +215,26 @@ TEST(PlanetTimeLabel, GoesBelowTheEarthUnlessThatFallsBelowRow400) {
 // A field that holds no 32-bit number, or one no search writes, makes the record damaged; a
 // shadow that hardly moves makes no path. Either is named, and the event is not drawn.
 TEST(PlotFault, NamesDamagedRecordsAndMotionsThatMakeNoPath) {
-    using Change = void (*)(search::EventRecord&);
+    using Change = void (*)(events::EventRecord&);
     const struct { Change change; bool planet; const char* says; } cases[] = {
-        {[](search::EventRecord&) {}, false, ""},
-        {[](search::EventRecord&) {}, true, ""},
-        {[](search::EventRecord& r) { r.t0_hours = 1e300; }, false, "T0 on line 7 reads 1e+300: the record is damaged"},
-        {[](search::EventRecord& r) { r.t0_hours = -1e308; }, true, "T0 on line 7 reads -1e+308: the record is damaged"},
-        {[](search::EventRecord& r) { r.t0_hours = 31; }, false, "T0 on line 7 reads 31, which is no hour of the day"},
-        {[](search::EventRecord& r) { r.x0 = 1e308; }, false, "X0 on line 7 reads 1e+308: the record is damaged"},
-        {[](search::EventRecord& r) { r.distance_au = 1e300; }, true, "the distance on line 5 reads 1e+300"},
-        {[](search::EventRecord& r) { r.sun_ra_minus_gst = 1e300; }, false, "the Sun's RA - GST on line 6 reads 1e+300"},
-        {[](search::EventRecord& r) { r.sun_dec = 95; }, false, "the Sun's declination on line 6 reads 95, beyond the poles"},
-        {[](search::EventRecord& r) { r.dx_per_hour = r.dy_per_hour = 1e-9; }, false,
+        {[](events::EventRecord&) {}, false, ""},
+        {[](events::EventRecord&) {}, true, ""},
+        {[](events::EventRecord& r) { r.t0_hours = 1e300; }, false, "T0 on line 7 reads 1e+300: the record is damaged"},
+        {[](events::EventRecord& r) { r.t0_hours = -1e308; }, true, "T0 on line 7 reads -1e+308: the record is damaged"},
+        {[](events::EventRecord& r) { r.t0_hours = 31; }, false, "T0 on line 7 reads 31, which is no hour of the day"},
+        {[](events::EventRecord& r) { r.x0 = 1e308; }, false, "X0 on line 7 reads 1e+308: the record is damaged"},
+        {[](events::EventRecord& r) { r.distance_au = 1e300; }, true, "the distance on line 5 reads 1e+300"},
+        {[](events::EventRecord& r) { r.sun_ra_minus_gst = 1e300; }, false, "the Sun's RA - GST on line 6 reads 1e+300"},
+        {[](events::EventRecord& r) { r.sun_dec = 95; }, false, "the Sun's declination on line 6 reads 95, beyond the poles"},
+        {[](events::EventRecord& r) { r.dx_per_hour = r.dy_per_hour = 1e-9; }, false,
          "its shadow moves 0.0001 Earth radii an hour (dX and dY on line 7 read 0 and 0): a motion that makes no path"},
-        {[](search::EventRecord& r) { r.dx_per_hour = r.dy_per_hour = 0; }, false, "a motion that makes no path"},
+        {[](events::EventRecord& r) { r.dx_per_hour = r.dy_per_hour = 0; }, false, "a motion that makes no path"},
         // A planet's disc is drawn whatever its motion.
-        {[](search::EventRecord& r) { r.dx_per_hour = r.dy_per_hour = 0; }, true, ""},
-        {[](search::EventRecord& r) { r.dx_per_hour = 0.001; r.dy_per_hour = 0; }, false, ""},
+        {[](events::EventRecord& r) { r.dx_per_hour = r.dy_per_hour = 0; }, true, ""},
+        {[](events::EventRecord& r) { r.dx_per_hour = 0.001; r.dy_per_hour = 0; }, false, ""},
     };
     for (const auto& c : cases) {
-        search::EventRecord record = c.planet ? test::planet_event() : test::asteroid_event();
+        events::EventRecord record = c.planet ? test::planet_event() : test::asteroid_event();
         c.change(record);
         // Through the file's lines, as the pass reads them.
         const std::string fault = plot_fault(test::view_of(record));
@@ -245,7 +245,7 @@ TEST(PlotFault, NamesDamagedRecordsAndMotionsThatMakeNoPath) {
 }
 
 TEST(PictureName, NamesDateTimeObjectAndStar) {
-    EventView e = planet_event("433 Eros", 0, 0);
+    events::EventView e = planet_event("433 Eros", 0, 0);
     e.t0_hours = 2.5029f;
     e.date_text = " 2026 Apr 14 ";
     EXPECT_EQ(picture_name(e), "2026-04-14-0230-433-eros-ppm-788587");

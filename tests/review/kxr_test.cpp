@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(KxrBlock, HeaderLinesOfAHandMadeEvent) {
-    EventView e = test::view_of(test::asteroid_event());
+    events::EventView e = test::view_of(test::asteroid_event());
     const auto block = kxr_block(*p, e);
     // Name cut to 21; H 8.84, G 0.15, 103 km.
     EXPECT_EQ(block[0], "91 Aegina              8.84 0.15 103           ");
@@ -43,7 +43,7 @@ TEST_F(KxrBlock, HeaderLinesOfAHandMadeEvent) {
 }
 
 TEST_F(KxrBlock, EphemerisLinesForTheSixDaysAroundTheDate) {
-    search::EventRecord r = test::asteroid_event();
+    events::EventRecord r = test::asteroid_event();
     r.date_text = " 1997 Aug 7 ";
     const auto block = kxr_block(*p, test::view_of(r));
     for (int d = -2; d <= 3; ++d)
@@ -53,7 +53,7 @@ TEST_F(KxrBlock, EphemerisLinesForTheSixDaysAroundTheDate) {
 
 TEST_F(KxrBlock, MoonAgainstAnIndependentEphemeris) {
     if (const std::string why = test_support::SwissReference::missing(); !why.empty()) GTEST_SKIP() << why;
-    const EventView e = test::view_of(test::asteroid_event());
+    const events::EventView e = test::view_of(test::asteroid_event());
     const auto block = kxr_block(*p, e);
     const double moon_distance = ui::read_number(block[2].substr(40, 4));
     const double lit = ui::read_number(block[2].substr(44, 4));
@@ -79,7 +79,7 @@ TEST_F(KxrBlock, MoonAgainstAnIndependentEphemeris) {
 TEST_F(KxrBlock, ConvertingAppendsTheNineLines) {
     platform::TextOutput out;
     ASSERT_EQ(open_kxr_file(p->files, "x  ", out), 0);
-    const EventView e = test::view_of(test::asteroid_event());
+    const events::EventView e = test::view_of(test::asteroid_event());
     ASSERT_EQ(convert_event_to_kxr(*p, e, out), 0);
     ASSERT_EQ(convert_event_to_kxr(*p, e, out), 0);
     out.close();

@@ -55,7 +55,7 @@ TEST(ReviewCommandArguments, ValuesStartFromTheDefaultsFileAsTheMenuDoes) {
     CriteriaOptions o;
     o.duration = "3";
     o.name = " EROS ";
-    const review::ReviewValues v = review_values_for(files, o);
+    const events::ReviewValues v = review_values_for(files, o);
     EXPECT_FLOAT_EQ(v.criteria.observer_longitude, 10);
     EXPECT_FLOAT_EQ(v.criteria.observer_latitude, 20);
     EXPECT_FLOAT_EQ(v.criteria.min_duration, 3);
@@ -161,7 +161,7 @@ TEST_F(ReviewCommand, DateTakesAnIsoDayAndTheMenusText) {
     CriteriaOptions o;
     o.date = "2026-03-02";
     platform::Files files(root.path());
-    const review::ReviewValues v = review_values_for(files, o);
+    const events::ReviewValues v = review_values_for(files, o);
     ASSERT_TRUE(v.criteria.date_day.has_value());
     EXPECT_EQ(v.criteria.date_day->day, 2);
     EXPECT_EQ(v.criteria.date_filter, "");

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "elements/asteroid_record.hpp"
-#include "review/event_view.hpp"
-#include "search/occelmnt.hpp"
+#include "events/event_view.hpp"
+#include "events/occelmnt.hpp"
 
 namespace zelmar::review::test {
 
-inline search::EventRecord asteroid_event(const std::string& object = "91 Aegina", double minutes = 23.3) {
-    search::EventRecord e;
+inline events::EventRecord asteroid_event(const std::string& object = "91 Aegina", double minutes = 23.3) {
+    events::EventRecord e;
     e.date_text = " 2026 Mar 29 ";
     e.object_text = object;
     e.hour = 22;
@@ -49,8 +49,8 @@ inline search::EventRecord asteroid_event(const std::string& object = "91 Aegina
     return e;
 }
 
-inline search::EventRecord planet_event(const std::string& planet = "Venus  ") {
-    search::EventRecord e = asteroid_event(planet);
+inline events::EventRecord planet_event(const std::string& planet = "Venus  ") {
+    events::EventRecord e = asteroid_event(planet);
     e.is_planet = true;
     e.minutes = 23.3;
     e.object_mag = -3.9;
@@ -64,7 +64,7 @@ inline search::EventRecord planet_event(const std::string& planet = "Venus  ") {
 // The event moved to 2000 Jan 1 at 12 h, the epoch of the catalogue's frame: the review carries
 // its ground geometry into the frame of the date without turning it, so a test of the geometry
 // sees the elements as they are written.
-inline search::EventRecord at_j2000(search::EventRecord e) {
+inline events::EventRecord at_j2000(events::EventRecord e) {
     e.date_text = " 2000 Jan 1 ";
     e.hour = 12;
     e.minutes = 0;
@@ -73,22 +73,22 @@ inline search::EventRecord at_j2000(search::EventRecord e) {
 }
 
 // The text of an OCCELMNT file holding the events, lines ended by CR LF.
-inline std::string occelmnt_text(const std::vector<search::EventRecord>& events) {
+inline std::string occelmnt_text(const std::vector<events::EventRecord>& events) {
     std::string text;
     for (const auto& e : events)
-        for (const auto& line : search::event_lines(e)) text += line + "\r\n";
+        for (const auto& line : events::event_lines(e)) text += line + "\r\n";
     return text;
 }
 
 // The view the review menu loads of an event, with the values' path shift.
-inline EventView view_of(const search::EventRecord& record, const ReviewValues& values = {}) {
-    const std::array<std::string, 9> lines = search::event_lines(record);
-    return load_event_view(lines, search::parse_event(lines), values);
+inline events::EventView view_of(const events::EventRecord& record, const events::ReviewValues& values = {}) {
+    const std::array<std::string, 9> lines = events::event_lines(record);
+    return load_event_view(lines, events::parse_event(lines), values);
 }
 
 // Review values for an observer at the given place (texts as typed in the menu's fields).
-inline ReviewValues values_at(const std::string& longitude_text, const std::string& latitude_text) {
-    ReviewValues v;
+inline events::ReviewValues values_at(const std::string& longitude_text, const std::string& latitude_text) {
+    events::ReviewValues v;
     v.criteria.longitude_text = longitude_text;
     v.criteria.latitude_text = latitude_text;
     v.criteria.take_values();

@@ -259,7 +259,7 @@ TEST_F(ReviewMenu, SummaryPassSendsEventsDownEveryBranch) {
     planet_short.duration_s = 3;
     auto later = asteroid_event("3 Juno", 20);
     later.date_text = " 2026 Mar 30 ";
-    const std::vector<search::EventRecord> events = {
+    const std::vector<events::EventRecord> events = {
         later, asteroid_event(), asteroid_event(), far, small_drop, short_one, faint, unseen, planet_far, planet_short};
     with_occelmnt(test::occelmnt_text(events));
     // One poll per event: a script gives each a {WAIT}.
@@ -285,7 +285,7 @@ TEST_F(ReviewMenu, NameAndDateFiltersAndEscapeInThePass) {
 }
 
 TEST_F(ReviewMenu, SummaryScreenPagesAndSaysNoEvents) {
-    std::vector<search::EventRecord> events;
+    std::vector<events::EventRecord> events;
     for (int i = 0; i < 40; ++i) events.push_back(test::asteroid_event("91 Aegina", 10 + i));
     with_occelmnt(test::occelmnt_text(events));
     run("{F1}0{ENTER}0{ENTER}{F7}" + waits(40) + "x");
@@ -354,9 +354,9 @@ TEST_F(ReviewMenu, ARecordCutShortEndsThePassAfterTheWholeOnes) {
 // menu, writing nothing.
 TEST_F(ReviewMenu, AMissingFileIsSaidAndThePassEnds) {
     ReviewActions outputs;  // every pass has its output
-    outputs.show_asteroid_event = outputs.show_planet_event = [](platform::Platform&, const EventView&, ReviewValues&) {};
-    outputs.list_asteroid_path = [](platform::Platform&, const EventView&, ReviewValues&) {};
-    outputs.list_planet_contacts = [](platform::Platform&, const EventView&, ReviewValues&, std::string_view) {};
+    outputs.show_asteroid_event = outputs.show_planet_event = [](platform::Platform&, const events::EventView&, events::ReviewValues&) {};
+    outputs.list_asteroid_path = [](platform::Platform&, const events::EventView&, events::ReviewValues&) {};
+    outputs.list_planet_contacts = [](platform::Platform&, const events::EventView&, events::ReviewValues&, std::string_view) {};
     for (const char* key : {"{F7}", "{F8}", "g", "n", "o"}) {
         run(std::string(key) + "x", outputs);
         ASSERT_GE(screens.size(), 2u) << key;
@@ -393,9 +393,9 @@ TEST_F(ReviewMenu, WiredOutputsGetTheirEventsAndThePathCorrectionItsNumber) {
     with_occelmnt(test::occelmnt_text({test::at_j2000(test::asteroid_event()), planet}));
     std::vector<std::string> shown, listed;
     ReviewActions a;
-    a.show_asteroid_event = [&](platform::Platform&, const EventView& e, ReviewValues&) { shown.push_back(e.object_text); };
-    a.show_planet_event = [&](platform::Platform&, const EventView& e, ReviewValues&) { shown.push_back(e.object_text); };
-    a.list_asteroid_path = [&](platform::Platform&, const EventView& e, ReviewValues& v) {
+    a.show_asteroid_event = [&](platform::Platform&, const events::EventView& e, events::ReviewValues&) { shown.push_back(e.object_text); };
+    a.show_planet_event = [&](platform::Platform&, const events::EventView& e, events::ReviewValues&) { shown.push_back(e.object_text); };
+    a.list_asteroid_path = [&](platform::Platform&, const events::EventView& e, events::ReviewValues& v) {
         listed.push_back(e.object_text + " " + std::to_string(e.x - static_cast<float>(e.record.x0) == v.path_shift_x));
     };
     long asked = -1;

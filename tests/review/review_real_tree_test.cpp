@@ -16,7 +16,7 @@
 #include "app/batch_search.hpp"
 #include "app/review_command.hpp"
 #include "planets/planet_search.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "search/search_jobs.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
@@ -44,7 +44,7 @@ std::vector<std::string> split(const std::string& line) {
 
 // The observer's least distance from the shadow axis, arc seconds, from the event's elements:
 // the axis moves as X0 + X' t, Y0 + Y' t while the observer turns with the Earth.
-double fundamental_plane_distance(const search::EventRecord& e) {
+double fundamental_plane_distance(const events::EventRecord& e) {
     const double lat = kSiteLatitude / kDeg;
     const double u = std::atan(0.99664719 * std::tan(lat));
     const double rho_sin = 0.99664719 * std::sin(u), rho_cos = std::cos(u);
@@ -61,7 +61,7 @@ double fundamental_plane_distance(const search::EventRecord& e) {
 
 // The least topocentric separation of the asteroid (swetest's body letter) from the star, arc
 // seconds, over 20 minutes about T0 (dynamical time).
-double topocentric_distance(char body, const search::EventRecord& e, double jd_tt) {
+double topocentric_distance(char body, const events::EventRecord& e, double jd_tt) {
     std::ostringstream options;
     options << std::fixed << std::setprecision(6) << "-p" << body << " -j2000 -noaberr -nodefl -fJad -topo"
             << kSiteLongitude << "," << kSiteLatitude << ",650 -bj" << jd_tt - 10.0 / 1440 << " -s" << 1.0 / 86400
@@ -113,13 +113,13 @@ TEST(ReviewOnTheRealSky, SummaryForMadridAgainstIndependentDistances) {
     std::cout << "[ measured ] " << out.str();
 
     // The events of the file, by object and date text.
-    std::map<std::string, search::EventRecord> records;
+    std::map<std::string, events::EventRecord> records;
     {
         platform::TextInput input;
-        ASSERT_EQ(files.open_input(search::occelmnt_path("rev"), input), 0);
-        search::OccelmntReader reader(std::move(input));
-        search::EventRecord e;
-        while (reader.next(e) == search::OccelmntReader::Result::event) records[e.object_text + "|" + e.date_text] = e;
+        ASSERT_EQ(files.open_input(events::occelmnt_path("rev"), input), 0);
+        events::OccelmntReader reader(std::move(input));
+        events::EventRecord e;
+        while (reader.next(e) == events::OccelmntReader::Result::event) records[e.object_text + "|" + e.date_text] = e;
     }
     std::vector<CsvEvent> listed;
     std::ifstream in(csv);
@@ -151,7 +151,7 @@ TEST(ReviewOnTheRealSky, SummaryForMadridAgainstIndependentDistances) {
                                       std::to_string(std::stoi(day)) + " ";
         const auto it = records.find(c.object + "|" + date_text);
         ASSERT_NE(it, records.end()) << c.object << date_text;
-        const search::EventRecord& e = it->second;
+        const events::EventRecord& e = it->second;
         const double jd_tt = time::julian_day(std::stof(year), std::stof(month), std::stof(day)) +
                              (e.t0_hours + plan.run.delta_t_hours) / 24;
         const char kBody[] = {'F', 'G', 'H', 'I'};
@@ -166,7 +166,7 @@ TEST(ReviewOnTheRealSky, SummaryForMadridAgainstIndependentDistances) {
         const CsvEvent& c = *others[i].second;
         for (const auto& [key, e] : records) {
             if (key.rfind(c.object + "|", 0) != 0) continue;
-            const search::EventDate d = search::parse_event_date(e.date_text);
+            const events::EventDate d = events::parse_event_date(e.date_text);
             char iso[16];
             std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", static_cast<int>(d.year), d.month, static_cast<int>(d.day));
             if (c.date != iso) continue;

@@ -12,13 +12,13 @@ using test::asteroid_event;
 using test::planet_event;
 
 // One event through the tests of one pass, for an observer at (0, 0) with the default criteria.
-EventUse route(PassKind kind, const search::EventRecord& r, ReviewValues v = test::values_at("0   ", "0  "),
+EventUse route(PassKind kind, const events::EventRecord& r, events::ReviewValues v = test::values_at("0   ", "0  "),
                const std::string& previous_object = "", const std::string& previous_time = "") {
-    EventView e = test::view_of(r, v);
+    events::EventView e = test::view_of(r, v);
     return select_event(kind, e, v, previous_object, previous_time);
 }
 
-search::EventRecord with(search::EventRecord r, const std::function<void(search::EventRecord&)>& change) {
+events::EventRecord with(events::EventRecord r, const std::function<void(events::EventRecord&)>& change) {
     change(r);
     return r;
 }
@@ -32,7 +32,7 @@ TEST(Selection, SummaryTakesAnEventOnlyWhenEveryTestPasses) {
     const auto twilight = [](auto& r) { r.sun_ra_minus_gst = 90 + 6; };  // Sun 6 degrees down: too bright
     const auto bright_star_in_daylight = [](auto& r) { r.sun_ra_minus_gst = 30; r.star_mag = 3.5; };
     const auto faint_near_sun = [](auto& r) { r.star_mag = 8.5; r.sun_ra_minus_gst = 13; };
-    const struct { const char* name; search::EventRecord record; EventUse use; } cases[] = {
+    const struct { const char* name; events::EventRecord record; EventUse use; } cases[] = {
         {"near the path, star up, dark", asteroid_event(), EventUse::add_summary},
         {"too far from the path", with(asteroid_event(), far), EventUse::none},
         {"drop too small", with(asteroid_event(), small_drop), EventUse::none},
@@ -58,21 +58,21 @@ TEST(Selection, BlankFieldsSwitchTheirTestsOff) {
         r.star_ra_minus_gst = 180;
         r.sun_ra_minus_gst = 0;
     };
-    const search::EventRecord r = with(asteroid_event(), far_and_below);
+    const events::EventRecord r = with(asteroid_event(), far_and_below);
     EXPECT_EQ(route(PassKind::summary, r), EventUse::none);
     EXPECT_EQ(route(PassKind::summary, r, test::values_at("    ", "0  ")), EventUse::add_summary);
     EXPECT_EQ(route(PassKind::summary, r, test::values_at("0   ", "   ")), EventUse::add_summary);
     // A latitude of four blanks is no blank field of width 3: it reads as latitude 0.
     EXPECT_EQ(route(PassKind::summary, r, test::values_at("0   ", "    ")), EventUse::none);
     // A blank distance lets a far event through, the visibility test still holds.
-    ReviewValues v = test::values_at("0   ", "0  ");
+    events::ReviewValues v = test::values_at("0   ", "0  ");
     v.criteria.distance_text = "   ";
     EXPECT_EQ(route(PassKind::summary, with(asteroid_event(), [](auto& e) { e.y0 = 0.9; }), v), EventUse::add_summary);
     EXPECT_EQ(route(PassKind::summary, r, v), EventUse::none);
 }
 
 TEST(Selection, NameAndDateFilters) {
-    ReviewValues v = test::values_at("0   ", "0  ");
+    events::ReviewValues v = test::values_at("0   ", "0  ");
     const struct { const char* name; const char* date; EventUse asteroid; EventUse planet; } cases[] = {
         {"aegina", "", EventUse::add_summary, EventUse::none},
         {"91", "2026 mar 29", EventUse::add_summary, EventUse::none},
@@ -89,8 +89,8 @@ TEST(Selection, NameAndDateFilters) {
 }
 
 TEST(Selection, APackedNumberIsFoundAsStoredAndAsShown) {
-    ReviewValues v = test::values_at("0   ", "0  ");
-    const search::EventRecord eris = with(asteroid_event(), [](auto& r) { r.object_text = "D6199 Eris"; });
+    events::ReviewValues v = test::values_at("0   ", "0  ");
+    const events::EventRecord eris = with(asteroid_event(), [](auto& r) { r.object_text = "D6199 Eris"; });
     const struct { const char* name; EventUse use; } cases[] = {
         {"136199", EventUse::add_summary}, {"d6199", EventUse::add_summary}, {"eris", EventUse::add_summary},
         {"136198", EventUse::none},
@@ -102,9 +102,9 @@ TEST(Selection, APackedNumberIsFoundAsStoredAndAsShown) {
 }
 
 TEST(Selection, DuplicatesAreSkippedExceptByTheKxrThePlanetPlotsAndThePlanetListing) {
-    const search::EventRecord a = asteroid_event(), p = planet_event();
-    const auto twice = [](PassKind kind, const search::EventRecord& r) {
-        const EventView first = test::view_of(r);
+    const events::EventRecord a = asteroid_event(), p = planet_event();
+    const auto twice = [](PassKind kind, const events::EventRecord& r) {
+        const events::EventView first = test::view_of(r);
         return route(kind, r, test::values_at("0   ", "0  "), first.object_text, first.time_text);
     };
     EXPECT_EQ(twice(PassKind::summary, a), EventUse::none);
@@ -114,7 +114,7 @@ TEST(Selection, DuplicatesAreSkippedExceptByTheKxrThePlanetPlotsAndThePlanetList
     EXPECT_EQ(twice(PassKind::plots, p), EventUse::show_planet);
     EXPECT_EQ(twice(PassKind::planet_contacts, p), EventUse::planet_contacts);
     // The same object at another time is no duplicate.
-    const EventView first = test::view_of(a);
+    const events::EventView first = test::view_of(a);
     EXPECT_EQ(route(PassKind::summary, asteroid_event("91 Aegina", 24.0), test::values_at("0   ", "0  "),
                     first.object_text, first.time_text),
               EventUse::add_summary);
@@ -123,8 +123,8 @@ TEST(Selection, DuplicatesAreSkippedExceptByTheKxrThePlanetPlotsAndThePlanetList
 TEST(Selection, EachPassRoutesItsOwnKindOfEvent) {
     const auto far = with(asteroid_event(), [](auto& r) { r.y0 = 0.9; });
     const auto faint_planet = with(planet_event(), [](auto& r) { r.star_mag = 16.5; });
-    ReviewValues v = test::values_at("0   ", "0  ");
-    const struct { PassKind kind; search::EventRecord record; EventUse use; } cases[] = {
+    events::ReviewValues v = test::values_at("0   ", "0  ");
+    const struct { PassKind kind; events::EventRecord record; EventUse use; } cases[] = {
         {PassKind::kxr, far, EventUse::convert_kxr},  // no criterion at all
         {PassKind::kxr, planet_event(), EventUse::none},
         {PassKind::plots, asteroid_event(), EventUse::show_asteroid},

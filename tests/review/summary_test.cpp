@@ -12,8 +12,8 @@ namespace zelmar::review {
 namespace {
 
 // A selected event: its observer geometry worked out for (0, 0).
-EventView selected(const search::EventRecord& r) {
-    EventView e = test::view_of(r);
+events::EventView selected(const events::EventRecord& r) {
+    events::EventView e = test::view_of(r);
     observer_geometry(e, 0, 0);
     return e;
 }
@@ -29,7 +29,7 @@ TEST(SummaryLine, ColumnsOfAnAsteroidAndAPlanetEvent) {
 }
 
 TEST(SummaryLine, APackedNumberIsShownInFull) {
-    search::EventRecord eris = test::asteroid_event();
+    events::EventRecord eris = test::asteroid_event();
     eris.object_text = "D6199 Eris";
     const std::string line = summary_line(selected(eris));
     EXPECT_EQ(line.substr(line.size() - 12), " 136199 Eris");
@@ -43,14 +43,14 @@ TEST(SummaryLine, MagnitudeDropIsCutToOneDecimal) {
         {123456.78f, "16.7"}, {1e30f, "10.0"}, {std::numeric_limits<float>::infinity(), " inf"}, {std::nanf(""), " nan"},
     };
     for (const auto& c : cases) {
-        EventView e = selected(test::asteroid_event());
+        events::EventView e = selected(test::asteroid_event());
         e.mag_drop = c.drop;
         EXPECT_EQ(summary_line(e).substr(36, 4), c.text) << c.drop;
     }
 }
 
 TEST(SummaryLine, AltitudeAndDurationColumns) {
-    EventView e = selected(test::asteroid_event());
+    events::EventView e = selected(test::asteroid_event());
     e.observer_zeta = -0.5f;  // floor(57 x -0.5236) = -30
     e.duration_s = 123.45f;
     const std::string line = summary_line(e);
@@ -62,7 +62,7 @@ TEST(SummaryLine, AltitudeAndDurationColumns) {
 
 TEST(SummarySort, KeysOrderTheDaysOfAMonthAndTheMonthsOfAYear) {
     auto on = [](const char* date, const char* time_text) {
-        EventView e = selected(test::asteroid_event());
+        events::EventView e = selected(test::asteroid_event());
         e.date_text = date;
         e.time_text = time_text;
         return e;
@@ -107,7 +107,7 @@ TEST(SummaryStore, HoldsThreeHundredEventsAndNamesTheLastAsteroidTaken) {
     EXPECT_EQ(store.count(), 300);
     EXPECT_TRUE(store.cut);
     EXPECT_EQ(store.cut_off_number, 433);
-    ReviewCriteria c;
+    events::ReviewCriteria c;
     c.take_values();
     EXPECT_EQ(summary_header_lines(store, c)[1], "Output does not include asteroids numbered higher than  433 ");
 }
@@ -116,7 +116,7 @@ TEST(SummaryFile, HeaderCriteriaAndLinesEndedByCrLf) {
     test_support::TempDir root;
     std::filesystem::create_directories(root.path() / "asteroid");
     platform::Files files(root.path());
-    ReviewCriteria c;
+    events::ReviewCriteria c;
     c.longitude_text = "-75 ";
     c.latitude_text = "45 ";
     c.take_values();

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "review/projection.hpp"
+#include "events/projection.hpp"
 #include "review/world_map.hpp"
 #include "review/world_map_file.hpp"
 #include "test_support/real_tree.hpp"
@@ -31,13 +31,13 @@ TEST(ProjectPoint, MatchesTheOrthographicProjectionOfTheGeocentricPlace) {
     for (const auto& c : cases) {
         const double phi = (c.lat - 0.1924278 * std::sin(2 * c.lat / kDeg)) / kDeg;  // geocentric
         const double dl = (c.lon - c.clon) / kDeg, phi0 = c.clat / kDeg;
-        const ProjectedPoint p = project_point(c.lon, c.lat, c.clon, c.clat, c.scale);
+        const events::ProjectedPoint p = events::project_point(c.lon, c.lat, c.clon, c.clat, c.scale);
         EXPECT_NEAR(p.x, c.scale * std::sin(dl) * std::cos(phi), 2e-6 * c.scale);
         EXPECT_NEAR(p.y, c.scale * (std::sin(phi) * std::cos(phi0) - std::cos(phi) * std::sin(phi0) * std::cos(dl)), 2e-6 * c.scale);
         EXPECT_NEAR(p.z, c.scale * (std::sin(phi) * std::sin(phi0) + std::cos(phi) * std::cos(phi0) * std::cos(dl)), 2e-6 * c.scale);
         EXPECT_NEAR(p.x * p.x + p.y * p.y + p.z * p.z, c.scale * c.scale, 1e-5 * c.scale * c.scale);
     }
-    const ProjectedPoint east = project_point(90, 0, 0, 0, 1);  // a quarter turn east: on the limb
+    const events::ProjectedPoint east = events::project_point(90, 0, 0, 0, 1);  // a quarter turn east: on the limb
     EXPECT_NEAR(east.x, 1, 1e-6);
     EXPECT_NEAR(east.z, 0, 1e-6);
 }
@@ -168,7 +168,7 @@ TEST(PlotAsteroidPath, SmallAsteroidsGetACentreLineUnlessMagnified) {
     for (const auto& c : cases) {
         test_support::TempDir dir;  // no map files: a bare globe
         auto p = test_support::scripted_platform(dir.path(), "");
-        ReviewValues values;
+        events::ReviewValues values;
         values.plot_magnification = c.magnification;
         values.quadrant = 0;
         // A path running due east, 0.5 Earth radii south of the centre; observer at 0, 0.
@@ -176,7 +176,7 @@ TEST(PlotAsteroidPath, SmallAsteroidsGetACentreLineUnlessMagnified) {
         const float s = 140.0f * c.magnification;
         float cx = 320 + 60.0f * (c.magnification > 1 ? 2 : 1), cy = 280;
         if (s > 200) {  // recentred on the observer, who stands at the sub-star point here
-            const ProjectedPoint o = project_point(0, 0, 0, 0, s);
+            const events::ProjectedPoint o = events::project_point(0, 0, 0, 0, s);
             cx -= o.x;
             cy += o.y;
         }
@@ -210,7 +210,7 @@ TEST(DrawWorldMap, TheObserverIsHandedBackOnlyOnTheVisibleSide) {
         auto p = test_support::scripted_platform(dir.path(), "");
         float cx = 320, cy = 240;
         const std::optional<ObserverPoint> at = draw_world_map(*p, 0, 0, 90, 0, 140, cx, cy, lon, 30);
-        const ProjectedPoint o = project_point(lon, 30, 0, 0, 140);
+        const events::ProjectedPoint o = events::project_point(lon, 30, 0, 0, 140);
         ASSERT_EQ(at.has_value(), o.z > 0) << lon;
         if (at) {
             EXPECT_FLOAT_EQ(at->x, cx + o.x);
@@ -230,7 +230,7 @@ TEST(DrawWorldMap, AMagnifiedGlobeMovesToPutTheObserverAtTheCentreGiven) {
     auto p = test_support::scripted_platform(dir.path(), "");
     float cx = 200, cy = 280;
     const std::optional<ObserverPoint> at = draw_world_map(*p, 10, -5, 90, 0, 280, cx, cy, 33, 17);  // off the graticule
-    const ProjectedPoint o = project_point(33, 17, 10, -5, 280);
+    const events::ProjectedPoint o = events::project_point(33, 17, 10, -5, 280);
     EXPECT_FLOAT_EQ(cx, 200 - o.x);
     EXPECT_FLOAT_EQ(cy, 280 + o.y);
     ASSERT_TRUE(at.has_value());
@@ -246,7 +246,7 @@ TEST(PlotAsteroidPath, TheObserversCrossIsDrawnLastLargeAndInAColourOfItsOwn) {
     std::ofstream(dir.path() / "qorvin" / "cities.big", std::ios::binary) << "0 0 Here\r\n0.1 0 Near\r\n";
     for (const short magnification : {1, 2, 8, 16}) {
         auto p = test_support::scripted_platform(dir.path(), "");
-        ReviewValues values;
+        events::ReviewValues values;
         values.plot_magnification = magnification;
         values.quadrant = 0;
         values.criteria.longitude_text = "0";
@@ -291,7 +291,7 @@ TEST(DrawShiftUncertainty, SitsInTheCornerTheQuadrantLeavesFree) {
     for (const auto& c : cases) {
         test_support::TempDir dir;
         auto p = test_support::scripted_platform(dir.path(), "");
-        ReviewValues values;
+        events::ReviewValues values;
         values.quadrant = c.quadrant;
         draw_shift_uncertainty(*p, values, 0.02f, 0.01f);
         EXPECT_EQ(p->canvas.point(c.x0, c.y0), 2) << c.quadrant;

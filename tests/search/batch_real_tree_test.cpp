@@ -7,7 +7,7 @@
 #include <iostream>
 #include <map>
 
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/run_binary.hpp"
 
@@ -46,16 +46,16 @@ TEST(BatchSearchRealTree, AYearOfTheFirstFourAsteroidsFindsEventsThatReadBackThe
     // Every record reads back whole, for one of the four, inside the period, and passes within
     // 1.3 Earth radii of the centre.
     platform::TextInput input(one_job);
-    OccelmntReader reader(std::move(input));
-    EventRecord e;
+    events::OccelmntReader reader(std::move(input));
+    events::EventRecord e;
     std::map<std::string, int> per_asteroid;
-    OccelmntReader::Result r;
-    while ((r = reader.next(e)) == OccelmntReader::Result::event) {
+    events::OccelmntReader::Result r;
+    while ((r = reader.next(e)) == events::OccelmntReader::Result::event) {
         ++per_asteroid[e.object_text];
         EXPECT_FALSE(e.is_planet);
         EXPECT_GE(e.t0_hours, 0);
         EXPECT_LT(e.t0_hours, 24);
-        const EventDate date = parse_event_date(e.date_text);
+        const events::EventDate date = events::parse_event_date(e.date_text);
         EXPECT_TRUE(date.year == 2023 || (date.year == 2022 && date.month == 12) || (date.year == 2024 && date.month == 1))
             << e.date_text;
         const double miss = std::fabs(e.x0 * e.dy_per_hour - e.y0 * e.dx_per_hour) /
@@ -63,7 +63,7 @@ TEST(BatchSearchRealTree, AYearOfTheFirstFourAsteroidsFindsEventsThatReadBackThe
         EXPECT_LT(miss, 1.3 + 0.005) << e.object_text << " " << e.date_text << " " << e.star_name;
         EXPECT_EQ(e.elements_text.size(), 104u);
     }
-    EXPECT_EQ(r, OccelmntReader::Result::end);
+    EXPECT_EQ(r, events::OccelmntReader::Result::end);
     long events = 0;
     for (const auto& [object, n] : per_asteroid) {
         EXPECT_TRUE(object == "1 Ceres" || object == "2 Pallas" || object == "3 Juno" || object == "4 Vesta") << object;

@@ -14,7 +14,7 @@
 #include "ephemeris/asteroid_position_file.hpp"
 #include "ephemeris/integration_driver.hpp"
 #include "search/asteroid_search.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/test_catalogue.hpp"
 #include "test_support/temp_dir.hpp"
@@ -102,14 +102,14 @@ protected:
                                 static_cast<float>(ui::read_number(r.elements.epoch_day)));
     }
 
-    std::vector<EventRecord> events(const std::string& name) {
+    std::vector<events::EventRecord> events(const std::string& name) {
         platform::TextInput in;
         p_->files.open_input("\\zelmar\\asteroid\\" + name, in);
-        OccelmntReader reader(in);
-        std::vector<EventRecord> out;
-        EventRecord e;
-        for (OccelmntReader::Result r; (r = reader.next(e)) != OccelmntReader::Result::end;) {
-            EXPECT_EQ(r, OccelmntReader::Result::event);
+        events::OccelmntReader reader(in);
+        std::vector<events::EventRecord> out;
+        events::EventRecord e;
+        for (events::OccelmntReader::Result r; (r = reader.next(e)) != events::OccelmntReader::Result::end;) {
+            EXPECT_EQ(r, events::OccelmntReader::Result::event);
             out.push_back(e);
         }
         return out;

@@ -11,7 +11,7 @@
 #include <functional>
 #include <numeric>
 
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace zelmar::search {
@@ -88,7 +88,7 @@ TEST(SearchShard, WorkGrowsWithTheIntegrationFromTheEpoch) {
 std::string records_text(const std::string& tag, int events) {
     std::string text;
     for (int i = 0; i < events; ++i) {
-        EventRecord e;
+        events::EventRecord e;
         e.date_text = " 2027 Jan " + std::to_string(i + 1) + " " + tag;
         e.object_text = "D6199 Eris";
         e.star_name = "PPM 123456";

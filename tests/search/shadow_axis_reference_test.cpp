@@ -9,7 +9,7 @@
 #include <iostream>
 
 #include "app/batch_search.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "search/search_jobs.hpp"
 #include "search/shadow.hpp"
 #include "test_support/real_tree.hpp"
@@ -39,18 +39,18 @@ TEST(ShadowAxisAgainstDE431, FirstFourAsteroidsOverAYear) {
     run_search_jobs(files, plan.run, 4, scratch.path());
 
     platform::TextInput input;
-    ASSERT_EQ(files.open_input(occelmnt_path("ref"), input), 0);
-    OccelmntReader reader(std::move(input));
-    EventRecord e;
+    ASSERT_EQ(files.open_input(events::occelmnt_path("ref"), input), 0);
+    events::OccelmntReader reader(std::move(input));
+    events::EventRecord e;
     const char kBody[] = {'F', 'G', 'H', 'I'};  // swetest's Ceres, Pallas, Juno, Vesta
     double worst = 0;
     std::string worst_event;
     int events = 0;
-    while (reader.next(e) == OccelmntReader::Result::event) {
+    while (reader.next(e) == events::OccelmntReader::Result::event) {
         const int number = std::stoi(e.object_text);
         ASSERT_GE(number, 1);
         ASSERT_LE(number, 4);
-        const EventDate date = parse_event_date(e.date_text);
+        const events::EventDate date = events::parse_event_date(e.date_text);
         const double jd_tt = time::julian_day(static_cast<float>(date.year), static_cast<float>(date.month),
                                               static_cast<float>(date.day)) +
                              (e.t0_hours + plan.run.delta_t_hours) / 24;

@@ -7,24 +7,24 @@
 #include <vector>
 
 #include "platform/files.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 
 namespace zelmar::test_support {
 
-inline std::vector<search::EventRecord> events_of(platform::TextInput input) {
-    search::OccelmntReader reader(std::move(input));
-    std::vector<search::EventRecord> events;
-    search::EventRecord e;
-    search::OccelmntReader::Result r;
-    while ((r = reader.next(e)) == search::OccelmntReader::Result::event) events.push_back(e);
-    EXPECT_EQ(r, search::OccelmntReader::Result::end) << "a record cut short";
+inline std::vector<events::EventRecord> events_of(platform::TextInput input) {
+    events::OccelmntReader reader(std::move(input));
+    std::vector<events::EventRecord> events;
+    events::EventRecord e;
+    events::OccelmntReader::Result r;
+    while ((r = reader.next(e)) == events::OccelmntReader::Result::event) events.push_back(e);
+    EXPECT_EQ(r, events::OccelmntReader::Result::end) << "a record cut short";
     return events;
 }
 
-inline std::vector<search::EventRecord> events_of(const std::string& text) { return events_of(platform::TextInput(text)); }
+inline std::vector<events::EventRecord> events_of(const std::string& text) { return events_of(platform::TextInput(text)); }
 
 // The events of a file of the tree; none when it is not there.
-inline std::vector<search::EventRecord> events_in(platform::Files& files, std::string_view dos_path) {
+inline std::vector<events::EventRecord> events_in(platform::Files& files, std::string_view dos_path) {
     platform::TextInput in;
     if (files.open_input(dos_path, in) != 0) return {};
     return events_of(std::move(in));

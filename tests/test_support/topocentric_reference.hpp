@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "review/event_view.hpp"
+#include "events/event_view.hpp"
 #include "test_support/real_tree.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/swiss_reference.hpp"
 
 namespace zelmar::test_support {
@@ -22,7 +22,7 @@ constexpr double kAuKm = 149597870.7;
 
 // One event of a search on a view of the real tree, with the lines it was read from.
 struct FoundEvent {
-    review::EventView view;
+    events::EventView view;
     double date_jd = 0;  // 0 h U.T. of the event's date
 };
 
@@ -86,7 +86,7 @@ inline Closest closest_approach_from(char body, const FoundEvent& ev, double ut_
 // program's: the body's geocentric offset from the star (arc seconds east and north, J2000, as
 // the search writes it) times its distance over 8.794", with its hourly rates; loaded as the
 // review loads an event.
-inline review::EventView on_reference_axis(char body, const FoundEvent& ev) {
+inline events::EventView on_reference_axis(char body, const FoundEvent& ev) {
     char options[256];
     const double step_s = 60;
     std::snprintf(options, sizeof options, "-p%c -j2000 -noaberr -nodefl -fJadR -bj%.8f -ut -s%.10f -n3", body,
@@ -100,13 +100,13 @@ inline review::EventView on_reference_axis(char body, const FoundEvent& ev) {
         return Offset{o.xi * r[3] / 8.794, o.eta * r[3] / 8.794};
     };
     const Offset before = axis(rows[0]), at = axis(rows[1]), after = axis(rows[2]);
-    search::EventRecord record = ev.view.record;
+    events::EventRecord record = ev.view.record;
     record.x0 = at.xi;
     record.y0 = at.eta;
     record.dx_per_hour = (after.xi - before.xi) / (2 * step_s / 3600);
     record.dy_per_hour = (after.eta - before.eta) / (2 * step_s / 3600);
-    const std::array<std::string, 9> lines = search::event_lines(record);
-    return review::load_event_view(lines, search::parse_event(lines), review::ReviewValues{});
+    const std::array<std::string, 9> lines = events::event_lines(record);
+    return events::load_event_view(lines, events::parse_event(lines), events::ReviewValues{});
 }
 
 // A test on a view of the real tree against the reference: skipped when either is missing.

@@ -9,7 +9,7 @@
 #include "catalogue/apparent_place.hpp"
 #include "platform/files.hpp"
 
-namespace zelmar::search {
+namespace zelmar::events {
 
 // The sun's and the pole's angles of a planet event, degrees (its line 8).
 struct PlanetAngles {
@@ -113,4 +113,4 @@ double event_asteroid_number(std::string_view object_text);
 // other text as it stands.
 std::string event_object_shown(std::string_view object_text);
 
-}  // namespace zelmar::search
+}  // namespace zelmar::events

@@ -8,14 +8,14 @@
 #include <map>
 #include <sstream>
 
-#include "planets/asteroid_path.hpp"
-#include "planets/path_exports.hpp"
-#include "planets/path_test_support.hpp"
+#include "paths/asteroid_path.hpp"
+#include "paths/path_exports.hpp"
+#include "paths/path_test_support.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui/number_text.hpp"
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,7 +118,7 @@ protected:
 
     test_support::TempDir dir_;
     PathElements e_;
-    review::EventView event_;
+    events::EventView event_;
 };
 
 TEST_F(PathExportsTest, KmlAndGeoJsonHoldTheListingsCoordinates) {
@@ -213,4 +213,4 @@ TEST(PathExportTexts, EscapeWhatTheirFormatsReserve) {
 }
 
 }  // namespace
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "review/applied_shift.hpp"
+#include "events/applied_shift.hpp"
 #include "time/calendar.hpp"
 
-namespace zelmar::review {
+namespace zelmar::events {
 
 struct ReviewCriteria {
     std::string longitude_text = std::string(4, ' ');  // observer's east longitude, degrees
@@ -70,4 +70,4 @@ struct ReviewValues {
 // event (its date text and object text), else the values as they are.
 ReviewValues values_for_event(const ReviewValues& values, std::string_view date_text, std::string_view object_text);
 
-}  // namespace zelmar::review
+}  // namespace zelmar::events

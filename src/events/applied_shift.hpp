@@ -18,7 +18,7 @@
 
 #include "platform/files.hpp"
 
-namespace zelmar::review {
+namespace zelmar::events {
 
 struct AppliedShift {
     long asteroid_number = 0;
@@ -42,4 +42,4 @@ int remove_applied_shift(platform::Files& files, std::string_view extension);
 // on its date (the date texts equal, leading and trailing blanks aside).
 bool shift_applies_to(const AppliedShift& shift, std::string_view date_text, std::string_view object_text);
 
-}  // namespace zelmar::review
+}  // namespace zelmar::events

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "planets/path_files.hpp"
-#include "planets/path_geometry.hpp"
+#include "paths/path_files.hpp"
+#include "paths/path_geometry.hpp"
 #include "platform/platform.hpp"
-#include "review/event_view.hpp"
-#include "review/review_values.hpp"
+#include "events/event_view.hpp"
+#include "events/review_values.hpp"
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 
 constexpr std::string_view kPathHeader = "  E. Longitude    Latitude     U.T.    star  sun";
 
@@ -37,10 +37,10 @@ struct PathListing {
     std::string title;
     std::vector<std::string> lines;  // header and title excluded
 };
-PathListing path_listing(const review::EventView& event, const EventPath& path);
+PathListing path_listing(const events::EventView& event, const EventPath& path);
 
 // The whole listing of one event: screen, printer and path file, then the exports beside the
 // path file. Pages on the screen with "Press any key to continue".
-void list_asteroid_path(platform::Platform& p, const review::EventView& event, review::ReviewValues& values);
+void list_asteroid_path(platform::Platform& p, const events::EventView& event, events::ReviewValues& values);
 
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths

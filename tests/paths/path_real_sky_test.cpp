@@ -13,16 +13,16 @@
 #include <optional>
 #include <sstream>
 
-#include "planets/asteroid_path.hpp"
+#include "paths/asteroid_path.hpp"
 #include "planets/planet_contacts.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/swiss_reference.hpp"
 #include "test_support/topocentric_reference.hpp"
 #include "time/calendar.hpp"
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,15 +46,15 @@ std::optional<FoundEvent> search_and_find(const fs::path& root, const std::vecto
     std::ifstream in(root / "asteroid" / ("occelmnt." + ext), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    search::OccelmntReader reader{platform::TextInput(text.str())};
-    search::EventRecord record;
-    while (reader.next(record) == search::OccelmntReader::Result::event) {
-        const search::EventDate d = search::parse_event_date(record.date_text);
+    events::OccelmntReader reader{platform::TextInput(text.str())};
+    events::EventRecord record;
+    while (reader.next(record) == events::OccelmntReader::Result::event) {
+        const events::EventDate d = events::parse_event_date(record.date_text);
         if (record.object_text.rfind(object, 0) != 0 || d.year != 2023 || d.month != month || d.day != day ||
             record.star_name != star)
             continue;
         FoundEvent found;
-        found.view = review::load_event_view(reader.lines(), record, review::ReviewValues{});
+        found.view = events::load_event_view(reader.lines(), record, events::ReviewValues{});
         found.date_jd = time::julian_day(static_cast<float>(d.year), static_cast<float>(d.month), static_cast<float>(d.day));
         return found;
     }
@@ -124,11 +124,11 @@ TEST_F(PathRealSkyTest, MarsContactsOf2023May2AtTwoSites) {
     const auto found = search_and_find(view_->root(), {"--from", "2023-04-25", "--to", "2023-05-05", "--planets", "4-4"},
                                        "p23", "Mars", 5, 2, "PPM 170836");
     ASSERT_TRUE(found) << "the search no longer finds the event";
-    const ContactGeometry g = contact_geometry(found->view);
+    const planets::ContactGeometry g = planets::contact_geometry(found->view);
     ASSERT_EQ(g.outline.flattening, 0);  // a round limb: the reference needs only its radius
     const double radius_km = g.outline.radius * 6378.0;
     for (const auto& site : {std::pair{-20.0f, 20.0f}, std::pair{-30.0f, 30.0f}}) {
-        const std::vector<Contact> c = planet_contacts(g, site.first, site.second);
+        const std::vector<planets::Contact> c = planets::planet_contacts(g, site.first, site.second);
         ASSERT_EQ(c.size(), 2u);
         ASSERT_TRUE(c[0].listed() && c[1].listed()) << site.first << "," << site.second;
         // The reference: the instants, a second apart, where the star's distance from the
@@ -156,4 +156,4 @@ TEST_F(PathRealSkyTest, MarsContactsOf2023May2AtTwoSites) {
 }
 
 }  // namespace
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths

@@ -1,6 +1,6 @@
-#include "planets/listing_screen.hpp"
+#include "paths/listing_screen.hpp"
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 
 namespace {
 // The listings page when the cursor has gone past this row.
@@ -28,4 +28,4 @@ void page_when_full(platform::Platform& p) {
     p.console.clear_window();
 }
 
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths

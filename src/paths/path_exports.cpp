@@ -1,14 +1,14 @@
-#include "planets/path_exports.hpp"
+#include "paths/path_exports.hpp"
 
 #include <cmath>
 
-#include "planets/path_files.hpp"
+#include "paths/path_files.hpp"
 #include "platform/cp437.hpp"
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 
 namespace {
 
@@ -64,14 +64,14 @@ void write_whole(platform::Files& files, const std::string& dos_path, const std:
     files.write_file_safely(dos_path, text);
 }
 
-std::string event_description_html(const review::EventView& e, const PathPoint* ca) {
+std::string event_description_html(const events::EventView& e, const PathPoint* ca) {
     std::string d;
     const auto row = [&d](std::string_view label, const std::string& value) {
         d += "<b>" + std::string(label) + "</b> " + xml_escaped(value) + "<br/>\n";
     };
     row("Date", text_of(e.date_text));
     row("Closest approach", ut_text(e.t0_hours) + " U.T.");
-    row("Object", text_of(search::event_object_shown(e.object_text)) + ", diameter " + fixed_text(e.object_diameter_km, 1) + " km, mag " +
+    row("Object", text_of(events::event_object_shown(e.object_text)) + ", diameter " + fixed_text(e.object_diameter_km, 1) + " km, mag " +
                       fixed_text(e.object_mag, 1) + ", " + fixed_text(e.distance_au, 4) + " AU");
     row("Star", text_of(e.star_name) + ", mag " + fixed_text(e.star_mag, 1) + ", RA " + text_of(e.star_ra_text) +
                     ", Dec " + text_of(e.star_dec_text));
@@ -90,8 +90,8 @@ std::string json_array(const std::vector<const PathPoint*>& run, const auto& val
     return out + "]";
 }
 
-std::string event_json_properties(const review::EventView& e) {
-    return "\"event\": " + json_string(text_of(e.date_text)) + ", \"object\": " + json_string(text_of(search::event_object_shown(e.object_text))) +
+std::string event_json_properties(const events::EventView& e) {
+    return "\"event\": " + json_string(text_of(e.date_text)) + ", \"object\": " + json_string(text_of(events::event_object_shown(e.object_text))) +
            ", \"star\": " + json_string(text_of(e.star_name));
 }
 
@@ -214,12 +214,12 @@ const PathPoint* closest_approach_point(const EventPath& path) {
     return best;
 }
 
-std::string kml_folder(const review::EventView& e, const EventPath& path) {
+std::string kml_folder(const events::EventView& e, const EventPath& path) {
     const PathPoint* ca = closest_approach_point(path);
     std::string k = "<Folder>\n<name>" + xml_escaped(text_of(path_title(e))) + "</name>\n";
     k += "<description><![CDATA[" + event_description_html(e, ca) + "]]></description>\n";
     if (ca) {
-        k += "<Placemark>\n<name>" + xml_escaped(text_of(search::event_object_shown(e.object_text))) + " " + ut_text(ca->ut) + " U.T.</name>\n";
+        k += "<Placemark>\n<name>" + xml_escaped(text_of(events::event_object_shown(e.object_text))) + " " + ut_text(ca->ut) + " U.T.</name>\n";
         k += "<description><![CDATA[" + event_description_html(e, ca) + "]]></description>\n";
         k += "<Point><coordinates>" + coordinate_pair(*ca, ",") + ",0</coordinates></Point>\n</Placemark>\n";
     }
@@ -246,7 +246,7 @@ std::string kml_document(const std::vector<PathExportItem>& items) {
     return std::string(kKmlHead) + folders + std::string(kKmlTail);
 }
 
-std::string geojson_features(const review::EventView& e, const EventPath& path) {
+std::string geojson_features(const events::EventView& e, const EventPath& path) {
     std::vector<std::string> features;
     if (const PathPoint* ca = closest_approach_point(path)) {
         features.push_back(
@@ -308,14 +308,14 @@ const char* const kPathCsvHeader =
     "date,object,star,ut,ut_hours,longitude,latitude,north_limit_longitude,north_limit_latitude,"
     "south_limit_longitude,south_limit_latitude,star_altitude,star_azimuth,sun_altitude";
 
-std::vector<std::string> path_csv_rows(const review::EventView& e, const EventPath& path) {
+std::vector<std::string> path_csv_rows(const events::EventView& e, const EventPath& path) {
     const bool north_left = left_is_north(path);
     const PathLine& north = north_left ? path.left_edge : path.right_edge;
     const PathLine& south = north_left ? path.right_edge : path.left_edge;
     const auto place = [](const PathPoint& pt) {
         return pt.listed() ? coordinate_pair(pt, ",") : std::string(",");
     };
-    const std::string event = csv_field(text_of(e.date_text)) + "," + csv_field(text_of(search::event_object_shown(e.object_text))) + "," +
+    const std::string event = csv_field(text_of(e.date_text)) + "," + csv_field(text_of(events::event_object_shown(e.object_text))) + "," +
                               csv_field(text_of(e.star_name));
     std::vector<std::string> rows;
     for (size_t i = 0; i < path.centre.points.size(); ++i) {
@@ -344,7 +344,7 @@ void append_csv(platform::Files& files, const std::string& dos_path, std::string
     files.append_file_safely(dos_path, text);
 }
 
-void write_path_exports_beside(platform::Files& files, const review::EventView& event, const EventPath& path) {
+void write_path_exports_beside(platform::Files& files, const events::EventView& event, const EventPath& path) {
     const std::string kml = path_file_name(event.object_text, ".kml");
     write_whole(files, kml, kml_with_folder(read_if_there(files, kml), kml_folder(event, path)));
     const std::string geojson = path_file_name(event.object_text, ".geojson");
@@ -352,4 +352,4 @@ void write_path_exports_beside(platform::Files& files, const review::EventView& 
     append_csv(files, path_file_name(event.object_text, ".csv"), kPathCsvHeader, path_csv_rows(event, path));
 }
 
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths

@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "review/review_values.hpp"
-#include "search/occelmnt.hpp"
+#include "events/review_values.hpp"
+#include "events/occelmnt.hpp"
 
-namespace zelmar::review {
+namespace zelmar::events {
 
 struct EventView {
     std::array<std::string, 9> lines;  // the record's lines without their line ends
-    search::EventRecord record;        // as parsed from the lines (X0, Y0 as written)
+    events::EventRecord record;        // as parsed from the lines (X0, Y0 as written)
 
     // Texts of the record.
     std::string date_text;      // line 1
@@ -71,7 +71,7 @@ std::string_view line_columns(std::string_view text, size_t first, size_t last);
 // works out the values derived without the observer. The fundamental-plane elements and the
 // places of the star and the Sun against the sidereal time are carried into the frame of the
 // date (see carry_to_frame_of_date).
-EventView load_event_view(const std::array<std::string, 9>& lines, const search::EventRecord& record,
+EventView load_event_view(const std::array<std::string, 9>& lines, const events::EventRecord& record,
                           const ReviewValues& values);
 
 // The Earth's sidereal rotation, degrees an hour of U.T.
@@ -108,4 +108,4 @@ float mag_drop(float star_mag, float object_mag);
 // 0-3, from the shifted X, Y and the rates.
 int path_quadrant(float x, float y, float dx_per_hour, float dy_per_hour);
 
-}  // namespace zelmar::review
+}  // namespace zelmar::events

@@ -1,10 +1,10 @@
-#include "planets/path_files.hpp"
+#include "paths/path_files.hpp"
 
 #include <algorithm>
 
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 
 namespace {
 
@@ -32,8 +32,8 @@ std::string path_file_name(std::string_view object_text, std::string_view extens
     return "\\zelmar\\asteroid\\" + path_file_base(object_text) + std::string(extension);
 }
 
-std::string path_title(const review::EventView& e) {
-    return "Occultation of " + trimmed_right(e.star_name) + " by " + trimmed_right(search::event_object_shown(e.object_text)) + " on" + e.date_text;
+std::string path_title(const events::EventView& e) {
+    return "Occultation of " + trimmed_right(e.star_name) + " by " + trimmed_right(events::event_object_shown(e.object_text)) + " on" + e.date_text;
 }
 
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths

@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "test_support/temp_dir.hpp"
 
-namespace zelmar::search {
+namespace zelmar::events {
 namespace {
 
 EventRecord asteroid_event() {
@@ -208,4 +208,4 @@ TEST(Occelmnt, BlankExtensionCreatesAfreshAndOthersAppend) {
 }
 
 }  // namespace
-}  // namespace zelmar::search
+}  // namespace zelmar::events

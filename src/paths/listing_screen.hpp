@@ -7,7 +7,7 @@
 
 #include "platform/platform.hpp"
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 
 // Prints the parts of one line, each in its colour (foreground), and ends the line.
 void print_coloured_line(platform::Console& con, std::initializer_list<std::pair<int, std::string_view>> parts);
@@ -20,4 +20,4 @@ void prompt_and_wait(platform::Platform& p);
 // print window is cleared for the next page.
 void page_when_full(platform::Platform& p);
 
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths

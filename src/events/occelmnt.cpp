@@ -1,4 +1,4 @@
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 
 #include <cctype>
 
@@ -11,7 +11,7 @@
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
-namespace zelmar::search {
+namespace zelmar::events {
 
 namespace {
 
@@ -248,4 +248,4 @@ std::string event_object_shown(std::string_view object_text) {
     return std::to_string(*number) + std::string(object_text.substr(5));
 }
 
-}  // namespace zelmar::search
+}  // namespace zelmar::events

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "review/event_view.hpp"
+#include "events/event_view.hpp"
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 
 // "path" and the first five characters of the object text with their outer blanks removed, cut
 // to 8 characters ("path433 " for 433 Eros, "path1234" for 12345 ...). Blanks cannot stand in
@@ -18,6 +18,6 @@ std::string path_file_name(std::string_view object_text, std::string_view extens
 
 // "Occultation of PPM 123456 by 433 Eros on 1997 Aug  7" (the texts' trailing blanks removed;
 // the date text brings its own leading blank).
-std::string path_title(const review::EventView& event);
+std::string path_title(const events::EventView& event);
 
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "planets/asteroid_path.hpp"
-#include "planets/path_test_support.hpp"
+#include "paths/asteroid_path.hpp"
+#include "paths/path_test_support.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 namespace {
 
 using test::kDeg;
@@ -127,7 +127,7 @@ protected:
     void SetUp() override { fs::create_directories(root_.path() / "asteroid"); }
 
     // Lists the event; enough keys for every page.
-    platform::Platform& list(const review::EventView& event, bool auto_print = false) {
+    platform::Platform& list(const events::EventView& event, bool auto_print = false) {
         p_ = test_support::scripted_platform(root_.path(), std::string(20, 'x'));
         p_->console.set_mode(43);
         values_.auto_print = auto_print;
@@ -160,7 +160,7 @@ protected:
 
     test_support::TempDir root_;
     std::unique_ptr<platform::Platform> p_;
-    review::ReviewValues values_;
+    events::ReviewValues values_;
 };
 
 TEST_F(PathListingTest, PathInDaylightListsTitleAndHeaderAlone) {
@@ -179,7 +179,7 @@ TEST_F(PathListingTest, PathInDaylightListsTitleAndHeaderAlone) {
 
 TEST_F(PathListingTest, ListedPointsGoToScreenFileAndPrinterAndASecondRunAppends) {
     const PathElements e = test::equator_elements();
-    const review::EventView event = test::event_with(e);
+    const events::EventView event = test::event_with(e);
     const PathListing listing = path_listing(event, event_path(e, 16.8f, 0, 0));
     ASSERT_GT(listing.lines.size(), 40u);  // more than one page
     list(event, true);
@@ -203,7 +203,7 @@ TEST_F(PathListingTest, ListedPointsGoToScreenFileAndPrinterAndASecondRunAppends
 
 TEST_F(PathListingTest, ScreenPagesPastRow35AndKeepsTitleAndHeader) {
     const PathElements e = test::equator_elements();
-    const review::EventView event = test::event_with(e);
+    const events::EventView event = test::event_with(e);
     p_ = test_support::scripted_platform(root_.path(), "x");  // one key: for the first page
     p_->console.set_mode(43);
     EXPECT_THROW(list_asteroid_path(*p_, event, values_), platform::ScriptEnded);
@@ -224,4 +224,4 @@ TEST_F(PathListingTest, ScreenPagesPastRow35AndKeepsTitleAndHeader) {
 }
 
 }  // namespace
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths

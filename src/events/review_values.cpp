@@ -1,8 +1,8 @@
-#include "review/review_values.hpp"
+#include "events/review_values.hpp"
 
 #include "ui/number_text.hpp"
 
-namespace zelmar::review {
+namespace zelmar::events {
 
 void ReviewCriteria::take_values() {
     const auto value = [](const std::string& text) { return static_cast<float>(ui::read_number(text)); };
@@ -40,4 +40,4 @@ ReviewValues values_for_event(const ReviewValues& values, std::string_view date_
     return v;
 }
 
-}  // namespace zelmar::review
+}  // namespace zelmar::events

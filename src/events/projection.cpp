@@ -1,8 +1,8 @@
-#include "review/projection.hpp"
+#include "events/projection.hpp"
 
 #include <cmath>
 
-namespace zelmar::review {
+namespace zelmar::events {
 
 ProjectedPoint project_point(float longitude, float latitude, float centre_longitude, float centre_latitude,
                              float scale) {
@@ -21,4 +21,4 @@ ProjectedPoint project_point(float longitude, float latitude, float centre_longi
     return p;
 }
 
-}  // namespace zelmar::review
+}  // namespace zelmar::events

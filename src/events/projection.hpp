@@ -2,7 +2,7 @@
 // The observer's place seen along a direction in the sky: the orthographic projection of a
 // point of the Earth onto the plane perpendicular to the star (or the Sun) through the Earth's
 // centre. The selection of events and the globes of the plots share it.
-namespace zelmar::review {
+namespace zelmar::events {
 
 // x towards the east of the plane, y towards its north, z towards the direction projected
 // along, all in the unit of `scale` (Earth radii with scale 1, pixels on a globe). z > 0: the
@@ -19,4 +19,4 @@ struct ProjectedPoint {
 ProjectedPoint project_point(float longitude, float latitude, float centre_longitude, float centre_latitude,
                              float scale);
 
-}  // namespace zelmar::review
+}  // namespace zelmar::events

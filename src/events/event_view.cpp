@@ -1,14 +1,14 @@
-#include "review/event_view.hpp"
+#include "events/event_view.hpp"
 
 #include <cmath>
 #include <string_view>
 
 #include "ephemeris/precession.hpp"
-#include "review/projection.hpp"
+#include "events/projection.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
 
-namespace zelmar::review {
+namespace zelmar::events {
 
 namespace {
 
@@ -59,7 +59,7 @@ int path_quadrant(float x, float y, float dx_per_hour, float dy_per_hour) {
     return q > 0 ? 0 : 3;
 }
 
-EventView load_event_view(const std::array<std::string, 9>& lines, const search::EventRecord& record,
+EventView load_event_view(const std::array<std::string, 9>& lines, const events::EventRecord& record,
                           const ReviewValues& values) {
     EventView e;
     e.lines = lines;
@@ -109,7 +109,7 @@ EventView load_event_view(const std::array<std::string, 9>& lines, const search:
     e.star_dec_rad = static_cast<float>(dec_deg / kDegPerRad);
     if (!dec.empty() && dec.front() == '-') e.star_dec_rad = -e.star_dec_rad;
 
-    const search::EventDate date = search::parse_event_date(e.date_text);
+    const events::EventDate date = events::parse_event_date(e.date_text);
     const double whole_hours = ui::read_number(chars(e.time_text, 1, 2));
     e.event_jd = time::julian_day(static_cast<float>(date.year), static_cast<float>(date.month),
                                   static_cast<float>(date.day)) +
@@ -215,4 +215,4 @@ void observer_geometry(EventView& e, float observer_longitude, float observer_la
         project_point(observer_longitude, observer_latitude, e.sun_ra_minus_gst - earth_turn_deg(turn), e.sun_dec, 1).z;
 }
 
-}  // namespace zelmar::review
+}  // namespace zelmar::events

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "review/event_view.hpp"
-#include "review/projection.hpp"
+#include "events/event_view.hpp"
+#include "events/projection.hpp"
 #include "review/review_fixture.hpp"
 
-namespace zelmar::review {
+namespace zelmar::events {
 namespace {
 
 TEST(ProjectPoint, AgreesWithTheSphereInClosedForm) {
@@ -77,9 +77,9 @@ TEST(EventView, LoadsTheRecordWithTheStarsPlaceAndThePathShift) {
     v.path_shift_x = 0.25f;
     v.path_shift_y = -0.5f;
     // At the catalogue's epoch, where the ground geometry is carried into the date's frame as it is.
-    search::EventRecord r = test::at_j2000(test::asteroid_event());
+    events::EventRecord r = review::test::at_j2000(review::test::asteroid_event());
     r.dx_per_hour = 0;
-    const EventView e = test::view_of(r, v);
+    const EventView e = review::test::view_of(r, v);
     EXPECT_EQ(e.star_ra_text, " 5 12 03.456");
     EXPECT_EQ(e.star_dec_text, "-12 34 56.78");
     EXPECT_NEAR(e.star_ra_rad, (5 + 12 / 60.0 + 3.4 / 3600) * 15 / 57.29577951308238, 1e-6);
@@ -90,7 +90,7 @@ TEST(EventView, LoadsTheRecordWithTheStarsPlaceAndThePathShift) {
     // 2000 Jan 1 at 0 h is JD 2451544.5, and the time text's whole hours are 12.
     EXPECT_DOUBLE_EQ(e.event_jd, 2451544.5 + 12.0 / 24);
     EXPECT_FALSE(e.is_planet);
-    EXPECT_TRUE(test::view_of(test::planet_event()).is_planet);
+    EXPECT_TRUE(review::test::view_of(review::test::planet_event()).is_planet);
 }
 
 TEST(EventView, ObserverDistanceFromTheCentreLine) {
@@ -99,8 +99,8 @@ TEST(EventView, ObserverDistanceFromTheCentreLine) {
     // abeam the observer's place of T0 0.3 h before T0; but the observer turns east with the
     // Earth, so the shadow is abeam it when 0.3 + t = sin(0.2625161 t) (t in hours, the star on
     // the equator): later than -0.3 h, the Earth having carried the observer towards it.
-    EventView e = test::view_of([] {
-        auto r = test::at_j2000(test::asteroid_event());
+    EventView e = review::test::view_of([] {
+        auto r = review::test::at_j2000(review::test::asteroid_event());
         r.x0 = 0.3;
         return r;
     }());
@@ -120,8 +120,8 @@ TEST(EventView, ObserverDistanceFromTheCentreLine) {
     EXPECT_EQ(e.path_distance_text, "  0.9 ");
     // 30 degrees west along the equator, with the shadow abeam at T0, the star stands 60 degrees
     // high and the observer's time is T0 itself.
-    e = test::view_of([] {
-        auto r = test::at_j2000(test::asteroid_event());
+    e = review::test::view_of([] {
+        auto r = review::test::at_j2000(review::test::asteroid_event());
         r.x0 = -0.5;
         return r;
     }());
@@ -139,8 +139,8 @@ TEST(EventView, ObserverDistanceWithTheEarthTurningUnderASlantedPath) {
         float longitude, latitude, star_dec;
     } cases[] = {{0, 0, 0}, {40, 30, 20}, {-60, -35, -25}, {75, 10, 5}};
     for (const auto& c : cases) {
-        EventView e = test::view_of([&] {
-            auto r = test::at_j2000(test::asteroid_event());
+        EventView e = review::test::view_of([&] {
+            auto r = review::test::at_j2000(review::test::asteroid_event());
             r.x0 = 0.2;
             r.y0 = -0.3;
             r.dx_per_hour = 0.6;
@@ -168,4 +168,4 @@ TEST(EventView, ObserverDistanceWithTheEarthTurningUnderASlantedPath) {
 }
 
 }  // namespace
-}  // namespace zelmar::review
+}  // namespace zelmar::events

@@ -1,12 +1,12 @@
-#include "planets/asteroid_path.hpp"
+#include "paths/asteroid_path.hpp"
 
-#include "planets/listing_screen.hpp"
-#include "planets/path_exports.hpp"
+#include "paths/listing_screen.hpp"
+#include "paths/path_exports.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 
 PathLineParts path_line_parts(const PathPoint& pt) {
     PathLineParts parts;
@@ -21,7 +21,7 @@ std::string no_solution_line(const PathPoint& pt) {
     return "   " + ui::format_sexagesimal(pt.longitude, 2) + "   " + std::string(no_solution_text(pt.no_solution));
 }
 
-PathListing path_listing(const review::EventView& event, const EventPath& path) {
+PathListing path_listing(const events::EventView& event, const EventPath& path) {
     PathListing listing;
     listing.title = path_title(event);
     for (const PathPoint& pt : path.centre.points) {
@@ -31,7 +31,7 @@ PathListing path_listing(const review::EventView& event, const EventPath& path) 
     return listing;
 }
 
-void list_asteroid_path(platform::Platform& p, const review::EventView& event, review::ReviewValues& values) {
+void list_asteroid_path(platform::Platform& p, const events::EventView& event, events::ReviewValues& values) {
     platform::Console& con = p.console;
     const PathElements elements = path_elements(event);
     const EventPath path = event_path(elements, event.object_diameter_km, values.path_shift_sigma_x,
@@ -90,4 +90,4 @@ void list_asteroid_path(platform::Platform& p, const review::EventView& event, r
     con.reset_window();
 }
 
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths

@@ -1,9 +1,9 @@
-#include "review/applied_shift.hpp"
+#include "events/applied_shift.hpp"
 
-#include "search/occelmnt.hpp"
+#include "events/occelmnt.hpp"
 #include "ui/number_text.hpp"
 
-namespace zelmar::review {
+namespace zelmar::events {
 
 namespace {
 
@@ -80,7 +80,7 @@ int remove_applied_shift(platform::Files& files, std::string_view extension) {
 
 bool shift_applies_to(const AppliedShift& shift, std::string_view date_text, std::string_view object_text) {
     return trimmed(date_text) == trimmed(shift.date_text) &&
-           search::event_asteroid_number(object_text) == static_cast<double>(shift.asteroid_number);
+           events::event_asteroid_number(object_text) == static_cast<double>(shift.asteroid_number);
 }
 
-}  // namespace zelmar::review
+}  // namespace zelmar::events

@@ -1,10 +1,10 @@
-#include "planets/path_geometry.hpp"
+#include "paths/path_geometry.hpp"
 
 #include <cmath>
 
-#include "review/event_view.hpp"
+#include "events/event_view.hpp"
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 
 namespace {
 
@@ -40,7 +40,7 @@ bool normalise_latitude(float& phi) {
 
 }  // namespace
 
-PathElements path_elements(const review::EventView& v) {
+PathElements path_elements(const events::EventView& v) {
     PathElements e;
     e.t0_hours = v.t0_hours;
     e.x0 = v.x;
@@ -276,4 +276,4 @@ EventPath event_path(const PathElements& e, float diameter_km, float sigma_x, fl
     return path;
 }
 
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths

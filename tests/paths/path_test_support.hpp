@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "planets/path_geometry.hpp"
-#include "review/event_view.hpp"
+#include "paths/path_geometry.hpp"
+#include "events/event_view.hpp"
 
-namespace zelmar::planets::test {
+namespace zelmar::paths::test {
 
 constexpr double kDeg = 57.29577951308238;
 
@@ -23,9 +23,9 @@ inline double latitude_from_p(double p) {
 }
 
 // An asteroid event with the given elements; the Sun stands opposite the star unless moved.
-inline review::EventView event_with(const PathElements& e, const std::string& object = "433 Eros",
+inline events::EventView event_with(const PathElements& e, const std::string& object = "433 Eros",
                                     float diameter_km = 16.8f) {
-    review::EventView v;
+    events::EventView v;
     v.date_text = " 2023 Mar  5";
     v.object_text = object;
     v.star_name = "PPM 123456";
@@ -67,4 +67,4 @@ inline PathElements equator_elements() {
     return e;
 }
 
-}  // namespace zelmar::planets::test
+}  // namespace zelmar::paths::test

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "planets/path_geometry.hpp"
+#include "paths/path_geometry.hpp"
 #include "platform/files.hpp"
-#include "review/event_view.hpp"
+#include "events/event_view.hpp"
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 
 // One event with its lines.
 struct PathExportItem {
-    const review::EventView* event = nullptr;
+    const events::EventView* event = nullptr;
     const EventPath* path = nullptr;
 };
 
@@ -44,7 +44,7 @@ std::string ut_text(float ut_hours);
 
 // KML: one folder per event; a document whole, or one folder.
 std::string kml_document(const std::vector<PathExportItem>& items);
-std::string kml_folder(const review::EventView& event, const EventPath& path);
+std::string kml_folder(const events::EventView& event, const EventPath& path);
 // `existing` (a document this program wrote) with the folder added at its end; a new document
 // when `existing` is empty or not one of ours.
 std::string kml_with_folder(std::string_view existing, std::string_view folder);
@@ -56,7 +56,7 @@ std::string_view kml_tail();
 // GeoJSON: a FeatureCollection of LineString features (one per run of each line) and a Point
 // feature at the closest approach, per event.
 std::string geojson_document(const std::vector<PathExportItem>& items);
-std::string geojson_features(const review::EventView& event, const EventPath& path);  // comma-separated
+std::string geojson_features(const events::EventView& event, const EventPath& path);  // comma-separated
 std::string geojson_with_features(std::string_view existing, std::string_view features);
 // Its head and tail, and what goes between the features of two events (an event without a
 // feature adds nothing, not even that).
@@ -66,12 +66,12 @@ std::string_view geojson_joiner();
 
 // CSV: one row per listed point of the centre line.
 extern const char* const kPathCsvHeader;
-std::vector<std::string> path_csv_rows(const review::EventView& event, const EventPath& path);
+std::vector<std::string> path_csv_rows(const events::EventView& event, const EventPath& path);
 
 // Writes the three exports of one event beside its path file (\zelmar\asteroid\path... with
 // the extensions .kml, .geojson and .csv): the event is added to what is there, as the path
 // file grows by one block per listing.
-void write_path_exports_beside(platform::Files& files, const review::EventView& event, const EventPath& path);
+void write_path_exports_beside(platform::Files& files, const events::EventView& event, const EventPath& path);
 
 // Text helpers of the exports.
 std::string xml_escaped(std::string_view utf8);
@@ -85,4 +85,4 @@ std::string csv_document(std::string_view header, const std::vector<std::string>
 void append_csv(platform::Files& files, const std::string& dos_path, std::string_view header,
                 const std::vector<std::string>& rows);
 
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "review/applied_shift.hpp"
+#include "events/applied_shift.hpp"
 #include "test_support/temp_dir.hpp"
 
-namespace zelmar::review {
+namespace zelmar::events {
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,4 +62,4 @@ TEST(AppliedShift, FilesOfEarlierVersionsAreRead) {
 }
 
 }  // namespace
-}  // namespace zelmar::review
+}  // namespace zelmar::events

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-namespace zelmar::review {
+namespace zelmar::events {
 struct EventView;
 }
 
-namespace zelmar::planets {
+namespace zelmar::paths {
 
 // Degrees per radian of the observer, longitude and star terms.
 constexpr double kPathDegPerRad = 57.29577951308238;
@@ -32,7 +32,7 @@ struct PathElements {
     float sun_ra_minus_gst = 0;   // degrees
     float sun_dec = 0;            // degrees
 };
-PathElements path_elements(const review::EventView& event);
+PathElements path_elements(const events::EventView& event);
 
 // arcsine in degrees, as atan(x / sqrt(1 - x^2)) x 57.2958 in single precision; |x| < 1.
 float asin_degrees(float x);
@@ -135,4 +135,4 @@ EventPath event_path(const PathElements& e, float diameter_km, float sigma_x, fl
 // and Y, taken as independent: the part of it along the normal of the rates.
 float cross_track_sigma(const PathElements& e, float sigma_x, float sigma_y);
 
-}  // namespace zelmar::planets
+}  // namespace zelmar::paths
