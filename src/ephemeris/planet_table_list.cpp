@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
+#include "platform/time_zone.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
 
@@ -48,15 +47,11 @@ std::string with_thousands(std::uintmax_t n) {
 }
 
 std::string dos_date_time(std::filesystem::file_time_type modified) {
-    const auto system = std::chrono::file_clock::to_sys(modified);
-    const std::time_t t = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    const int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
+    const platform::ZoneTime tm = platform::machine_local_time(platform::unix_seconds(modified));
+    const int hour12 = tm.hour % 12 == 0 ? 12 : tm.hour % 12;
     char text[32];
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d  %2d:%02d%c", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100, hour12,
-                  tm.tm_min, tm.tm_hour < 12 ? 'a' : 'p');
+    std::snprintf(text, sizeof text, "%02d-%02d-%02d  %2d:%02d%c", tm.month, tm.day, tm.year % 100, hour12, tm.minute,
+                  tm.hour < 12 ? 'a' : 'p');
     return text;
 }
 

@@ -14,6 +14,17 @@
 
 namespace zelmar::platform {
 
+bool locks_as_directory(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+std::filesystem::path real_directory(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(dir, ec);
+    return ec ? std::filesystem::path() : real;
+}
+
 DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
     if (this != &other) {
         release();

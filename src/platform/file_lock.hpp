@@ -54,6 +54,13 @@ LockResult lock_directory(const std::filesystem::path& dir, LockMode mode, int w
 LockResult lock_file(const std::filesystem::path& path, LockMode mode, int wait_ms, DirectoryLock& lock,
                      Clock& clock = machine_clock());
 
+// Whether path is a directory (locked as it is) rather than a lock file.
+bool locks_as_directory(const std::filesystem::path& path);
+
+// The directory itself, through links (two trees that share a directory share its locks);
+// empty when it cannot be resolved.
+std::filesystem::path real_directory(const std::filesystem::path& dir);
+
 // A process that holds a lock on a directory, as the kernel lists it (/proc/locks).
 struct LockHolder {
     long pid = 0;

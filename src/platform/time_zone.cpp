@@ -1,5 +1,6 @@
 #include "platform/time_zone.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -76,5 +77,25 @@ ZoneTime zone_time(std::string_view zone, long long unix_seconds) {
 }
 
 long long unix_time_now() { return static_cast<long long>(std::time(nullptr)); }
+
+ZoneTime machine_local_time(long long unix_seconds) {
+    const std::time_t t = static_cast<std::time_t>(unix_seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    ZoneTime out;
+    out.year = tm.tm_year + 1900;
+    out.month = tm.tm_mon + 1;
+    out.day = tm.tm_mday;
+    out.hour = tm.tm_hour;
+    out.minute = tm.tm_min;
+    out.second = tm.tm_sec;
+    return out;
+}
+
+long long unix_seconds(std::filesystem::file_time_type stamp) {
+    const auto system = std::chrono::file_clock::to_sys(stamp);
+    return static_cast<long long>(std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(system)));
+}
 
 }  // namespace zelmar::platform

@@ -1,6 +1,7 @@
 #pragma once
 // Civil time in a named zone of the machine's zone database (Debian's tzdata, the IANA names
 // such as Europe/Madrid), through the C library's zone functions; and the time now.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,12 @@ ZoneTime zone_time(std::string_view zone, long long unix_seconds);
 
 // Whole seconds since 1970 UTC, now.
 long long unix_time_now();
+
+// The civil time of the machine's own zone ($TZ, else the system's) at whole seconds since 1970
+// UTC (utc_offset_s and abbreviation are left as they are: no caller shows them).
+ZoneTime machine_local_time(long long unix_seconds);
+
+// A file's time stamp as whole seconds since 1970 UTC (rounded down).
+long long unix_seconds(std::filesystem::file_time_type stamp);
 
 }  // namespace zelmar::platform

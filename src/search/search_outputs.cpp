@@ -30,10 +30,9 @@ std::string unwritable_search_output(const platform::Files& files, std::string_v
 
 bool lock_integration_files(platform::Platform& p, platform::DirectoryLock& lock) {
     const auto positions = p.files.native(ephemeris::kAsteroidPositionFile);
-    std::error_code ec;
     // Through links: two trees that share one asteroid directory share its files.
-    std::filesystem::path dir = positions ? std::filesystem::canonical(positions->parent_path(), ec) : std::filesystem::path();
-    dir = ec || dir.empty() ? p.files.root() : dir.parent_path();
+    std::filesystem::path dir = positions ? platform::real_directory(positions->parent_path()) : std::filesystem::path();
+    dir = dir.empty() ? p.files.root() : dir.parent_path();
     const ui::LockWords words{ephemeris::kAsteroidPositionFile, "which is integrating an asteroid for its search",
                               "which is integrating an asteroid for its search",
                               "It may be used once that search has ended."};

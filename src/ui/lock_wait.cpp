@@ -15,8 +15,7 @@ constexpr int kPollMs = 200;  // how long each try waits before the keys are rea
 bool wait_for_lock(platform::Platform& p, const std::filesystem::path& dir, platform::LockMode mode,
                    platform::DirectoryLock& lock, const LockWords& words) {
     // A directory is locked as it is; any other path is a lock file, made when it is missing.
-    std::error_code ec;
-    const bool directory = std::filesystem::is_directory(dir, ec);
+    const bool directory = platform::locks_as_directory(dir);
     auto take = [&](int wait_ms) {
         return (directory ? platform::lock_directory(dir, mode, wait_ms, lock, p.clock())
                           : platform::lock_file(dir, mode, wait_ms, lock, p.clock())) == platform::LockResult::taken;

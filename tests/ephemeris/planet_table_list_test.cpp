@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 #include "ephemeris/planet_table.hpp"
@@ -90,6 +93,37 @@ TEST_F(PlanetTableListTest, ListingShowsNamesAsTheDirCommandDoes) {
     EXPECT_NE(text.find("\r\n2450000  XYZ           120 "), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nLONGER~1 XYZ"), std::string::npos) << text;
     EXPECT_NE(text.find("2 file(s)"), std::string::npos) << text;
+}
+
+// The time column is the file's stamp in the machine's zone, on the 12-hour clock of the DOS
+// listing (midnight and noon are 12).
+TEST_F(PlanetTableListTest, ListingShowsEachStampInTheMachinesZoneOnATwelveHourClock) {
+    struct Case {
+        const char* zone;
+        long long unix_seconds;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"UTC", 1798722300, "12-31-26   1:05p"},          // 2026-12-31 13:05 UTC
+        {"UTC", 1798675200, "12-31-26  12:00a"},          // midnight
+        {"UTC", 1798718400, "12-31-26  12:00p"},          // noon
+        {"Asia/Tokyo", 1798749000, "01-01-27   5:30a"},   // 20:30 UTC; UTC+9 carries it into 2027
+        {"America/New_York", 1798675200, "12-30-26   7:00p"},
+    };
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    for (const Case& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        table("2450000.xyz");
+        const auto stamp = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(c.unix_seconds)));
+        std::filesystem::last_write_time(root.path() / "planets" / "2450000.xyz", stamp);
+        const std::string text = directory_listing(files, "\\zelmar\\planets", "*.xyz");
+        EXPECT_NE(text.find(std::string("120 ") + c.shown + "\r\n"), std::string::npos) << c.zone << "\n" << text;
+    }
+    if (saved) setenv("TZ", before.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace
