@@ -24,6 +24,19 @@ fs::path zone_directory() {
 
 bool is_utc(std::string_view zone) { return zone == "UTC" || zone == "Etc/UTC"; }
 
+ZoneTime zone_time_of(const std::tm& tm) {
+    ZoneTime z;
+    z.year = tm.tm_year + 1900;
+    z.month = tm.tm_mon + 1;
+    z.day = tm.tm_mday;
+    z.hour = tm.tm_hour;
+    z.minute = tm.tm_min;
+    z.second = tm.tm_sec;
+    z.utc_offset_s = tm.tm_gmtoff;
+    z.abbreviation = tm.tm_zone ? tm.tm_zone : "";
+    return z;
+}
+
 }  // namespace
 
 std::string time_zone_fault(std::string_view zone) {
@@ -64,16 +77,7 @@ ZoneTime zone_time(std::string_view zone, long long unix_seconds) {
         else unsetenv("TZ");
         tzset();
     }
-    ZoneTime z;
-    z.year = tm.tm_year + 1900;
-    z.month = tm.tm_mon + 1;
-    z.day = tm.tm_mday;
-    z.hour = tm.tm_hour;
-    z.minute = tm.tm_min;
-    z.second = tm.tm_sec;
-    z.utc_offset_s = tm.tm_gmtoff;
-    z.abbreviation = tm.tm_zone ? tm.tm_zone : "";
-    return z;
+    return zone_time_of(tm);
 }
 
 long long unix_time_now() { return static_cast<long long>(std::time(nullptr)); }
@@ -81,15 +85,12 @@ long long unix_time_now() { return static_cast<long long>(std::time(nullptr)); }
 ZoneTime machine_local_time(long long unix_seconds) {
     const std::time_t t = static_cast<std::time_t>(unix_seconds);
     std::tm tm{};
-    localtime_r(&t, &tm);
-    ZoneTime out;
-    out.year = tm.tm_year + 1900;
-    out.month = tm.tm_mon + 1;
-    out.day = tm.tm_mday;
-    out.hour = tm.tm_hour;
-    out.minute = tm.tm_min;
-    out.second = tm.tm_sec;
-    return out;
+    {
+        // Not while zone_time has TZ set to another zone.
+        const std::lock_guard<std::mutex> lock(zone_mutex);
+        localtime_r(&t, &tm);
+    }
+    return zone_time_of(tm);
 }
 
 long long unix_seconds(std::filesystem::file_time_type stamp) {

@@ -24,7 +24,7 @@ ZoneTime zone_time(std::string_view zone, long long unix_seconds);
 long long unix_time_now();
 
 // The civil time of the machine's own zone ($TZ, else the system's) at whole seconds since 1970
-// UTC (utc_offset_s and abbreviation are left as they are: no caller shows them).
+// UTC.
 ZoneTime machine_local_time(long long unix_seconds);
 
 // A file's time stamp as whole seconds since 1970 UTC (rounded down).
