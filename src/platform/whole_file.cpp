@@ -43,6 +43,11 @@ std::string whole_file_fault(const fs::path& path) {
     return {};
 }
 
+bool is_file(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
 std::optional<std::string> read_whole_file(const fs::path& path, std::string& error) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) {

@@ -16,6 +16,9 @@ std::string write_whole_file(const std::filesystem::path& path, std::string_view
 // missing or may not be written), or empty. Nothing is left behind.
 std::string whole_file_fault(const std::filesystem::path& path);
 
+// Whether a file (not a directory) is at path, following links.
+bool is_file(const std::filesystem::path& path);
+
 // A file of the user's read whole; nothing, with why not in error, when it cannot be read.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& error);
 

@@ -1,5 +1,7 @@
 #include "report/report_assets.hpp"
 
+#include "platform/whole_file.hpp"
+
 namespace zelmar::report {
 
 namespace fs = std::filesystem;
@@ -14,8 +16,7 @@ std::vector<AssetCopy> leaflet_files(const fs::path& dir, const fs::path& copyri
 
 std::string leaflet_fault(const std::vector<AssetCopy>& files) {
     for (const AssetCopy& f : files) {
-        std::error_code ec;
-        if (!fs::is_regular_file(f.from, ec))
+        if (!platform::is_file(f.from))
             return "the map library Leaflet is not installed: there is no " + f.from.string() +
                    " (Debian's package libjs-leaflet; tools/install-deps.sh installs it)";
     }
