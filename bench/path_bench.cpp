@@ -38,7 +38,7 @@ const std::vector<std::string>& year_lines(const bench::TreeView& view) {
     return lines;
 }
 
-// Part `quarters` / 4 of the events, as occelmnt.pq<quarters>.
+// The KML of the first `quarters` / 4 of the year's events (written as occelmnt.pq<quarters>).
 void BM_PathKml(benchmark::State& state) {
     TREE_OR_SKIP(view);
     const std::vector<std::string>& lines = year_lines(*view);

@@ -201,7 +201,10 @@ bool take_header(Platform& p, Header& h, int field, std::string_view extension) 
     return true;
 }
 
-// The edit fields of step 5.4 over the values. False when left backwards from the year.
+// Lets one observation's values be edited in turn: the time (year, month, day), the
+// observatory (checked against the list as soon as it is typed), the right ascension, the
+// declination and the weight. Moving back steps to the field before; false when the user
+// moves back from the year, the first field.
 bool edit_values(Platform& p, SourceValues& v) {
     struct EditField {
         int row, column, width, kind;
