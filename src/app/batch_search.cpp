@@ -34,6 +34,7 @@
 #include "search/search_outputs.hpp"
 #include "time/calendar.hpp"
 #include "time/delta_t.hpp"
+#include "ui/formats.hpp"
 
 namespace zelmar::app {
 
@@ -116,15 +117,9 @@ std::string parse_date(const std::string& text, float& year, float& month, float
     return {};
 }
 
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 // A date text of calendar_date without the blanks around it.
 std::string date_text(double jd) {
-    std::string text = trimmed(time::calendar_date(jd).text);
-    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    return ui::trimmed(time::calendar_date(jd).text);
 }
 
 std::string native_text(const platform::Files& files, std::string_view dos_path) {
@@ -454,7 +449,7 @@ BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSear
         if (planet != 3) needed.push_back(planet);
     for (int planet : needed) {
         const std::string series = ephemeris::planet_series_file(planet);
-        const std::string name = planet == 3 ? "the Earth" : trimmed(kPlanetNames[static_cast<size_t>(planet)]);
+        const std::string name = planet == 3 ? "the Earth" : ui::trimmed_right(kPlanetNames[static_cast<size_t>(planet)]);
         if (!files.exists(series)) {
             plan.error = "the coefficients of " + name + " are not in the tree: " + native_text(files, series) + " is missing";
             return plan;
@@ -502,8 +497,8 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
     for (int planet = search.first_planet; planet <= search.last_planet; ++planet) total += planet != 3;
     err << "zelmar3 search: " << date_text(search.start_jd) << " to " << date_text(search.end_jd) << " (JD " << std::fixed
         << std::setprecision(1) << search.start_jd << " to " << search.end_jd << "), Delta T " << plan.delta_t_s
-        << " s, planets " << trimmed(kPlanetNames[static_cast<size_t>(search.first_planet == 3 ? 4 : search.first_planet)])
-        << " to " << trimmed(kPlanetNames[static_cast<size_t>(search.last_planet == 3 ? 2 : search.last_planet)]) << "\n";
+        << " s, planets " << ui::trimmed_right(kPlanetNames[static_cast<size_t>(search.first_planet == 3 ? 4 : search.first_planet)])
+        << " to " << ui::trimmed_right(kPlanetNames[static_cast<size_t>(search.last_planet == 3 ? 2 : search.last_planet)]) << "\n";
     const double started = clock.monotonic_seconds();
     auto elapsed = [&] { return clock.monotonic_seconds() - started; };
     long done = 0, planets_done = 0;
@@ -607,7 +602,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         const search::OutcomeReport report = [&](const search::AsteroidOutcome& a, long done, long total) {
             if (a.integration == ephemeris::IntegrationOutcome::integrated && a.problem.empty()) ++searched;
             const std::string ident = printable(elements::fit_field(
-                trimmed(elements::asteroid_number_shown(a.ident.substr(0, 5))) + " " + trimmed(a.ident.substr(5)), 20));
+                ui::trimmed_right(elements::asteroid_number_shown(a.ident.substr(0, 5))) + " " + ui::trimmed_right(a.ident.substr(5)), 20));
             // Made whole and written at once: the standard error writes each piece by itself.
             std::ostringstream line;
             line << "[" << std::setw(static_cast<int>(std::to_string(total).size())) << done << "/" << total << "] "

@@ -19,6 +19,7 @@
 #include "platform/zelmar_root.hpp"
 #include "events/applied_shift.hpp"
 #include "events/occelmnt.hpp"
+#include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::app {
@@ -56,12 +57,6 @@ const char* const kUsage =
     "Exit status: 0 done, 1 no event of the asteroid or no observation within 3 Earth radii\n"
     "of the prediction, 2 wrong arguments, files that cannot be read, or no line of an\n"
     "observatory in observty.iau.\n";
-
-std::string trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 std::string json_text(std::string_view text) {
     std::string out = "\"";
@@ -217,7 +212,7 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
     std::string checked = asteroid_bytes;
     const astrometry::UnknownObservatories unknown = astrometry::leave_out_unknown_observatories(p.files, checked);
     for (const astrometry::UnknownObservatories::Code& c : unknown.codes)
-        err << "zelmar3 correct: observatory " << trimmed(c.code) << " is not in " << observatories << ": "
+        err << "zelmar3 correct: observatory " << ui::trimmed(c.code) << " is not in " << observatories << ": "
             << (c.positions == 1 ? "its line is" : "its " + std::to_string(c.positions) + " lines are") << " left out\n";
     if (unknown.left == 0) {
         err << "zelmar3 correct: no observation is left: the observatory of every line is not in " << observatories
@@ -250,8 +245,8 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
     const astrometry::ShiftPass pass = astrometry::compute_position_shifts(p, event, asteroid_bytes, star_bytes);
     const astrometry::ShiftStatistics st = astrometry::shift_statistics(asteroid_bytes, star_bytes);
     const double shift_x = ui::read_number(st.shift_x_text), shift_y = ui::read_number(st.shift_y_text);
-    const std::string date = trimmed(event.event.date_text);
-    const std::string star = trimmed(event.event.star_name);
+    const std::string date = ui::trimmed(event.event.date_text);
+    const std::string star = ui::trimmed(event.event.star_name);
 
     bool applied = false;
     if (o.apply && pass.asteroid_used > 0) {
@@ -278,7 +273,7 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
             text << name << shift_text << " Earth radii, 95% interval +/- " << std::fixed << std::setprecision(3)
                  << sigma << " (" << std::setprecision(0) << sigma * kEarthRadiusKm << " km)\n";
         };
-        text << "Event " << date << ", " << trimmed(event.event.object_text) << ", " << star << ", in "
+        text << "Event " << date << ", " << ui::trimmed(event.event.object_text) << ", " << star << ", in "
              << occelmnt_name << "\n"
              << "Observations: " << count << " read, "
              << (unknown.positions > 0 ? std::to_string(unknown.positions) + " left out (observatory unknown), " : "")

@@ -110,10 +110,8 @@ bool criterion_text(const std::string& option, const std::string& value, size_t 
     return true;
 }
 
-std::string filter_of(std::string text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+std::string filter_of(std::string_view typed) {
+    std::string text = ui::trimmed(typed);
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     return text;

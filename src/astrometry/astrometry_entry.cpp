@@ -10,6 +10,7 @@
 #include "catalogue/observatory.hpp"
 #include "review/defaults_file.hpp"
 #include "events/occelmnt.hpp"
+#include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -23,20 +24,6 @@ namespace {
 
 constexpr int kMessageRow = 5, kSourceNameRow = 9, kErrorRow = 8, kErrorColumn = 35;
 constexpr int kLineRow = 12, kNoticeRow = 13, kQuestionRow = 30;
-
-std::string trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
-std::string without_blanks(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out.push_back(c);
-    return out;
-}
 
 void draw_screen(Console& con, const std::string& default_source) {
     con.set_colour(15, 0);
@@ -126,11 +113,11 @@ void check_event_date(Platform& p, const Header& h, std::string_view extension) 
     const EventCheck check = event_on_date(p.files, extension, number, ui::read_number(h.year),
                                            static_cast<int>(ui::read_number(h.month)), ui::read_number(h.day));
     if (check == EventCheck::found) return;
-    const std::string date = trimmed(h.year) + " " + h.month + " " + h.day;
-    const std::string file = "OCCELMNT." + trimmed(std::string(extension));
+    const std::string date = ui::trimmed(h.year) + " " + h.month + " " + h.day;
+    const std::string file = "OCCELMNT." + ui::trimmed(extension);
     say(p.console, check == EventCheck::no_file
                        ? "No " + file + ": the date " + date + " is not checked."
-                       : "No event of asteroid " + trimmed(h.asteroid_number) + " on " + date + " in " + file + ".");
+                       : "No event of asteroid " + ui::trimmed(h.asteroid_number) + " on " + date + " in " + file + ".");
 }
 
 // Takes the header fields from the given one on. False when the asteroid number field is left
@@ -178,21 +165,21 @@ bool take_header(Platform& p, Header& h, int field, std::string_view extension) 
             }
             case month: {
                 if (const auto text = date_part(48, 2, 1, 12, "A month is 1 to 12.")) {
-                    h.month = without_blanks(*text);
+                    h.month = ui::without_blanks(*text);
                     field = p.back_flag ? year : day;
                 }
                 break;
             }
             case day: {
                 if (const auto text = date_part(51, 2, 1, 31, "A day is 1 to 31.")) {
-                    h.day = without_blanks(*text);
+                    h.day = ui::without_blanks(*text);
                     field = p.back_flag ? month : source;
                     if (field == source) check_event_date(p, h, extension);
                 }
                 break;
             }
             case source: {
-                h.source = trimmed(ui::edit_field(p, kSourceNameRow, 1, 79, ui::kPathField));
+                h.source = ui::trimmed(ui::edit_field(p, kSourceNameRow, 1, 79, ui::kPathField));
                 field = p.back_flag ? day : done;
                 break;
             }

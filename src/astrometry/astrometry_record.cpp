@@ -1,4 +1,5 @@
 #include "astrometry/astrometry_record.hpp"
+#include "ui/formats.hpp"
 
 #include <array>
 #include <cmath>
@@ -27,15 +28,8 @@ std::string fitted(std::string_view text, int width) {
     return out;
 }
 
-std::string without_blanks(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out.push_back(c);
-    return out;
-}
-
 std::string two_digits(std::string_view text) {
-    std::string out = without_blanks(text);
+    std::string out = ui::without_blanks(text);
     if (out.size() == 1) out.insert(out.begin(), '0');
     return out;
 }

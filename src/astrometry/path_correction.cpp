@@ -29,13 +29,6 @@ constexpr double kDegreesPerRadian = 57.29577951308238;
 constexpr double kParallaxAt1Au = 8.794;
 constexpr int kDateRow = 8;
 
-std::string without_blanks(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out.push_back(c);
-    return out;
-}
-
 // The elements record of the event: line 8 holds its bytes from the equinox through the slope
 // parameter.
 elements::AsteroidRecord event_elements(const events::EventRecord& e) {
@@ -252,12 +245,12 @@ std::string take_date(Platform& p) {
                 break;
             }
             case month: {
-                m = without_blanks(ui::edit_date_part(p, kDateRow, 48, 2));
+                m = ui::without_blanks(ui::edit_date_part(p, kDateRow, 48, 2));
                 if (in_range(m, 1, 12, "A month is 1 to 12.")) field = p.back_flag ? year : day;
                 break;
             }
             case day: {
-                d = without_blanks(ui::edit_date_part(p, kDateRow, 51, 2));
+                d = ui::without_blanks(ui::edit_date_part(p, kDateRow, 51, 2));
                 if (in_range(d, 1, 31, "A day is 1 to 31.")) field = p.back_flag ? month : done;
                 break;
             }

@@ -1,4 +1,5 @@
 #include "catalogue/observatory.hpp"
+#include "ui/formats.hpp"
 
 #include <string>
 
@@ -52,11 +53,10 @@ void write_observatory(platform::Files& files, int code, const ObservatoryRecord
 }
 
 bool observatory_known(platform::Files& files, std::string_view code_text) {
-    const size_t first = code_text.find_first_not_of(' ');
-    const std::string_view digits =
-        first == std::string_view::npos ? std::string_view("0") : code_text.substr(first, code_text.find_last_not_of(' ') - first + 1);
+    std::string digits = ui::trimmed(code_text);
+    if (digits.empty()) digits = "0";
     if (digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    const int code = std::stoi(std::string(digits));
+    const int code = std::stoi(digits);
     if (code == kGeocentreCode) return true;
     const ObservatoryRecord r = read_observatory(files, code);
     return r.neg_rho_cos_phi != 0 || r.neg_rho_sin_phi != 0;

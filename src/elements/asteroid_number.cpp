@@ -1,5 +1,6 @@
 #include "elements/asteroid_number.hpp"
 
+#include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::elements {
@@ -15,12 +16,6 @@ int base62_digit(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
     if (c >= 'a' && c <= 'z') return c - 'a' + 36;
     return -1;
-}
-
-std::string_view trimmed(std::string_view s) {
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 // A packed form proper: a letter or "~" first (five plain digits are not packed).
@@ -67,23 +62,22 @@ std::optional<long> unpack_asteroid_number(std::string_view five) {
 }
 
 double asteroid_number_value(std::string_view text) {
-    const std::string_view t = trimmed(text);
+    const std::string t = ui::trimmed(text);
     if (is_packed(t)) return static_cast<double>(*unpack_asteroid_number(t));
     return ui::read_number(text);
 }
 
 std::string asteroid_number_shown(std::string_view field) {
-    const std::string_view t = trimmed(field);
+    const std::string t = ui::trimmed(field);
     if (is_packed(t)) return std::to_string(*unpack_asteroid_number(t));
-    const size_t end = field.find_last_not_of(' ');
-    return std::string(field.substr(0, end == std::string_view::npos ? 0 : end + 1));
+    return ui::trimmed_right(field);
 }
 
 std::string asteroid_ident_shown(std::string_view ident) {
     std::string shown(ident.substr(0, 20));
-    const std::string_view number = trimmed(ident.substr(0, 5));
+    const std::string number = ui::trimmed(ident.substr(0, 5));
     if (is_packed(number))
-        shown = asteroid_number_shown(number) + " " + std::string(trimmed(ident.substr(std::min<size_t>(5, ident.size()))));
+        shown = asteroid_number_shown(number) + " " + ui::trimmed(ident.substr(std::min<size_t>(5, ident.size())));
     shown.resize(20, ' ');
     return shown;
 }

@@ -13,6 +13,7 @@
 #include "ephemeris/osculating_elements.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "time/calendar.hpp"
+#include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -289,8 +290,7 @@ std::string shown(std::string_view field) {
     for (char c : field)
         if (c >= 32 && c < 127) text += c;
         else text += '?';
-    const size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(text.find_first_not_of(' '), end + 1 - text.find_first_not_of(' '));
+    return ui::trimmed(text);
 }
 
 }  // namespace
@@ -424,9 +424,7 @@ UnattendedIntegration integrate_without_user(platform::Platform& p, long record_
     } catch (const FileFailed& failed) {
         result.outcome = IntegrationOutcome::file_failed;
         result.error_code = failed.code;
-        std::string shown = ui::error_number_text(failed.code);
-        shown.erase(shown.find_last_not_of(' ') + 1);
-        result.error_shown = shown;
+        result.error_shown = ui::trimmed_right(ui::error_number_text(failed.code));
     }
     return result;
 }

@@ -1,17 +1,12 @@
 #include "events/applied_shift.hpp"
 
 #include "events/occelmnt.hpp"
+#include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::events {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // A value as plain decimal text, in full: no template that a sigma of an Earth radius or more
 // (".####") or a shift of ten ("+#.###") overflows.
@@ -56,14 +51,14 @@ std::optional<AppliedShift> read_applied_shift(platform::Files& files, std::stri
         const std::string value = blank == std::string::npos ? std::string() : line.substr(blank + 1);
         // Files written before the values were plain hold a sigma of 1 or more as the
         // overflowed ".####" writes it: "%1.0776".
-        const std::string_view digits = trimmed(value);
+        const std::string digits = ui::trimmed(value);
         const auto number = static_cast<float>(ui::read_number(digits.substr(!digits.empty() && digits[0] == '%' ? 1 : 0)));
         if (name == "asteroid") {
             s.asteroid_number = static_cast<long>(number);
             have_asteroid = s.asteroid_number > 0;
         } else if (name == "date") {
             s.date_text = value;
-            have_date = !trimmed(value).empty();
+            have_date = !ui::trimmed(value).empty();
         } else if (name == "shift_x") s.shift_x = number;
         else if (name == "shift_y") s.shift_y = number;
         else if (name == "sigma_x") s.sigma_x = number;
@@ -79,7 +74,7 @@ int remove_applied_shift(platform::Files& files, std::string_view extension) {
 }
 
 bool shift_applies_to(const AppliedShift& shift, std::string_view date_text, std::string_view object_text) {
-    return trimmed(date_text) == trimmed(shift.date_text) &&
+    return ui::trimmed(date_text) == ui::trimmed(shift.date_text) &&
            events::event_asteroid_number(object_text) == static_cast<double>(shift.asteroid_number);
 }
 

@@ -26,14 +26,8 @@ constexpr std::string_view kGeoJsonHead = "{\"type\": \"FeatureCollection\", \"f
 constexpr std::string_view kGeoJsonTail = "\n]}\n";
 constexpr std::string_view kGeoJsonJoiner = ",\n";
 
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
-
 // A text of the elements file (CP437) as UTF-8 without its outer blanks.
-std::string text_of(std::string_view cp437) { return platform::cp437_to_utf8(trimmed(cp437)); }
+std::string text_of(std::string_view cp437) { return platform::cp437_to_utf8(ui::trimmed(cp437)); }
 
 std::string coordinate_pair(const PathPoint& pt, std::string_view separator) {
     return fixed_text(reduced_longitude(pt.longitude), 6) + std::string(separator) + fixed_text(pt.latitude, 6);

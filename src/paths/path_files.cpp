@@ -3,27 +3,14 @@
 #include <algorithm>
 
 #include "events/occelmnt.hpp"
+#include "ui/formats.hpp"
 
 namespace zelmar::paths {
 
-namespace {
-
-std::string trimmed_right(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
-
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return trimmed_right(text);
-}
-
-}  // namespace
-
 std::string path_file_base(std::string_view object_text) {
-    std::string base = "path" + trimmed(object_text.substr(0, std::min<size_t>(5, object_text.size())));
+    std::string base = "path" + ui::trimmed(object_text.substr(0, std::min<size_t>(5, object_text.size())));
     if (base.size() > 8) base.resize(8);
-    base = trimmed_right(base);
+    base = ui::trimmed_right(base);
     std::replace(base.begin(), base.end(), ' ', '_');
     return base;
 }
@@ -33,7 +20,7 @@ std::string path_file_name(std::string_view object_text, std::string_view extens
 }
 
 std::string path_title(const events::EventView& e) {
-    return "Occultation of " + trimmed_right(e.star_name) + " by " + trimmed_right(events::event_object_shown(e.object_text)) + " on" + e.date_text;
+    return "Occultation of " + ui::trimmed_right(e.star_name) + " by " + ui::trimmed_right(events::event_object_shown(e.object_text)) + " on" + e.date_text;
 }
 
 }  // namespace zelmar::paths

@@ -19,11 +19,6 @@ constexpr double kOutlineDegPerRad = 57.29578;
 constexpr float kAngleDegPerRad = 57.296f;
 constexpr float kTimeTolerance = 0.0001f;
 
-std::string trimmed_right(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
-
 // Cut or padded with blanks to `width`.
 std::string fitted(std::string text, size_t width) {
     text.resize(width, ' ');
@@ -115,7 +110,7 @@ PlanetOutline planet_outline(std::string_view name) {
 ContactGeometry contact_geometry(const events::EventView& event) {
     ContactGeometry g;
     g.elements = paths::path_elements(event);
-    g.outline = planet_outline(trimmed_right(event.object_text));
+    g.outline = planet_outline(ui::trimmed_right(event.object_text));
     const float fp = g.outline.flattening;
     const auto b = static_cast<float>(event.record.planet_angles.earth_latitude_b);
     g.apparent_flattening = fp / 2 + static_cast<float>(std::cos(2 * b / kOutlineDegPerRad)) * fp / 2;
@@ -140,7 +135,7 @@ std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_lo
 ContactLineParts contact_line_parts(const events::EventView& e, const Contact& c) {
     ContactLineParts parts;
     parts.date = fitted(e.date_text + "   ", 13);
-    parts.planet = fitted(trimmed_right(e.object_text) + "     ", 8);
+    parts.planet = fitted(ui::trimmed_right(e.object_text) + "     ", 8);
     parts.star = e.star_name + ui::apply_template(" ##.#  ", e.star_mag);
     parts.ut = ui::format_sexagesimal(c.ut, 0);
     parts.letter = c.k < 0 ? " D" : " R";
@@ -155,7 +150,7 @@ std::vector<std::string> contact_csv_rows(const events::EventView& e, const std:
                                           float site_longitude, float site_latitude) {
     const auto text = [](std::string_view t) {
         while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-        return paths::csv_field(platform::cp437_to_utf8(trimmed_right(t)));
+        return paths::csv_field(platform::cp437_to_utf8(ui::trimmed_right(t)));
     };
     std::vector<std::string> rows;
     for (const Contact& c : contacts) {

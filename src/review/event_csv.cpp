@@ -6,6 +6,7 @@
 
 #include "ephemeris/moon.hpp"
 #include "events/occelmnt.hpp"
+#include "ui/formats.hpp"
 
 namespace zelmar::review {
 
@@ -13,12 +14,6 @@ namespace {
 
 constexpr double kDegPerRad = 57.29577951308238;
 constexpr double kEarthRadiusKm = 6378;
-
-std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::string quoted(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -59,8 +54,8 @@ std::string event_csv_row(const events::EventView& e) {
     const std::string fields[] = {
         date_text,
         ut,
-        quoted(trimmed(events::event_object_shown(e.object_text))),
-        quoted(trimmed(e.star_name)),
+        quoted(ui::trimmed(events::event_object_shown(e.object_text))),
+        quoted(ui::trimmed(e.star_name)),
         fixed(e.star_mag, 1),
         fixed(e.object_mag, 1),
         fixed(e.mag_drop, 2),

@@ -17,18 +17,8 @@ namespace {
 constexpr float kDegPerRad = 57.29578f;
 constexpr float kPi = 3.14159265f;
 
-std::string trim_left(const std::string& s) {
-    const size_t at = s.find_first_not_of(' ');
-    return at == std::string::npos ? std::string() : s.substr(at);
-}
-
-std::string trim_right(const std::string& s) {
-    const size_t at = s.find_last_not_of(' ');
-    return at == std::string::npos ? std::string() : s.substr(0, at + 1);
-}
-
 std::string title_line(const events::EventView& e) {
-    return "Occultation of " + e.star_name + " by " + trim_left(e.object_text) + " on" + e.date_text + "at " +
+    return "Occultation of " + e.star_name + " by " + ui::trimmed_left(e.object_text) + " on" + e.date_text + "at " +
            e.time_text;
 }
 
@@ -109,12 +99,12 @@ std::string plot_fault(const events::EventView& e) {
 }
 
 std::string event_named(const events::EventView& e) {
-    std::string date = trim_right(trim_left(e.date_text));
-    return date + ", " + trim_right(trim_left(e.object_text)) + ", " + trim_right(e.star_name);
+    std::string date = ui::trimmed(e.date_text);
+    return date + ", " + ui::trimmed(e.object_text) + ", " + ui::trimmed_right(e.star_name);
 }
 
 std::optional<PlanetFigure> planet_figure(const std::string& object_text) {
-    const std::string name = trim_right(object_text);
+    const std::string name = ui::trimmed_right(object_text);
     if (name == "Mercury") return PlanetFigure{120, 0.3824f, 0, 3.7f, 0, {1}, 6};
     if (name == "Venus") return PlanetFigure{90, 0.948866f, 0, 2, 0, {1}, 6};
     if (name == "Mars") return PlanetFigure{100, 0.5326f, 0, 3, 0, {1}, 6};

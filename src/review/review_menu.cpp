@@ -14,6 +14,7 @@
 #include "review/selection.hpp"
 #include "review/summary.hpp"
 #include "events/occelmnt.hpp"
+#include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -138,9 +139,7 @@ void draw_review_values(Console& con, const events::ReviewValues& v) {
 
 // A filter as typed: leading and trailing blanks removed, in lower case.
 std::string filter_text(const std::string& typed) {
-    const size_t first = typed.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    std::string text = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+    std::string text = ui::trimmed(typed);
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     return text;

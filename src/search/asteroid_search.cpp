@@ -15,6 +15,7 @@
 #include "search/search_stop.hpp"
 #include "time/calendar.hpp"
 #include "time/universal_time.hpp"
+#include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
@@ -67,11 +68,6 @@ Sample read_sample(Positions& file, long k) {
     s.dec = ui::read_number(s.record.dec_degrees) / kDegPerRad;
     s.distance = static_cast<float>(ui::read_number(s.record.distance_au));
     return s;
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
 }
 
 // The zone's name without its directory, as the search lists it.
@@ -349,12 +345,12 @@ bool AsteroidSearcher::search_day(long k, int i) {
         const std::string name = one_off.name;
         catalogue::StarRecord star = one_off.star;
         star.number = catalogue::kOneOffNumber;
-        if (!(star.number == last_candidate_number_ && trimmed(number_name_.substr(5)) == last_candidate_object_))
+        if (!(star.number == last_candidate_number_ && ui::trimmed_right(number_name_.substr(5)) == last_candidate_object_))
             candidate(star, source, 0, k, i, name);
         // A day carried past 24h by the continuity rule meets a star just after 0h a turn
         // higher, as the catalogue's stars are met in the first pass of a wrapped window.
         if (ra_hi_ + 0.001 > kTwoPi &&
-            !(star.number == last_candidate_number_ && trimmed(number_name_.substr(5)) == last_candidate_object_))
+            !(star.number == last_candidate_number_ && ui::trimmed_right(number_name_.substr(5)) == last_candidate_object_))
             candidate(star, source, kTwoPi, k, i, name);
         running_.show();
         return false;
@@ -402,7 +398,7 @@ void AsteroidSearcher::scan(const Source& source, long first, long last, double 
     for (long j = 0; j < stars.size(); ++j) {
         running_.record(stars.first + j);
         const long number = stars.number(j);
-        if (number == last_candidate_number_ && trimmed(number_name_.substr(5)) == last_candidate_object_) continue;
+        if (number == last_candidate_number_ && ui::trimmed_right(number_name_.substr(5)) == last_candidate_object_) continue;
         // The place alone for the window test; the whole record for the stars inside it.
         const catalogue::StarPosition at = catalogue::decode_star_position(stars.bytes(j));
         const double ra = at.ra_rad + offset;
@@ -443,7 +439,7 @@ void AsteroidSearcher::candidate(const catalogue::StarRecord& star, const Source
     const std::optional<FinalHour> fh = narrow_to_final_hour(jd_i, place, at);
     if (!fh) return;
     last_candidate_number_ = star.number;
-    last_candidate_object_ = trimmed(number_name_.substr(5));
+    last_candidate_object_ = ui::trimmed_right(number_name_.substr(5));
     if (!fh->is_event()) return;
     // The last candidate alone cannot keep a star whose closest approach lies near the end of
     // a day from being reported again from the next day when another star reached the final
@@ -470,7 +466,7 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
 
     events::EventRecord e;
     e.date_text = time::calendar_date(ut.jd0).text;
-    e.object_text = trimmed(base.number) + " " + trimmed(base.name);
+    e.object_text = ui::trimmed_right(base.number) + " " + ui::trimmed_right(base.name);
     e.hour = std::floor(ut.t0);
     e.minutes = (ut.t0 - static_cast<float>(e.hour)) * 60;
     e.star_name = star_name;

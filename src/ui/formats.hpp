@@ -31,4 +31,12 @@ namespace zelmar::ui {
 // files are padded with spaces).
 std::string trimmed(std::string_view text);
 
+// A text without its leading blanks only, and without its trailing blanks only: for the
+// fields whose blanks on the other side are part of what is shown or compared.
+std::string trimmed_left(std::string_view text);
+std::string trimmed_right(std::string_view text);
+
+// A text with every blank taken out, also those between its characters ("1 5" gives "15").
+std::string without_blanks(std::string_view text);
+
 }  // namespace zelmar::ui

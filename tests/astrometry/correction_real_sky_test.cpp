@@ -28,6 +28,7 @@
 #include "test_support/run_binary.hpp"
 #include "test_support/swiss_reference.hpp"
 #include "time/calendar.hpp"
+#include "ui/formats.hpp"
 
 namespace zelmar::astrometry {
 namespace {
@@ -59,11 +60,6 @@ std::string mpc_dec(double dec_deg) {
     s << (dec_deg < 0 ? '-' : '+') << std::setfill('0') << std::setw(2) << cs / 360000 << " " << std::setw(2)
       << cs / 6000 % 60 << " " << std::setw(2) << cs / 100 % 60 << "." << std::setw(2) << cs % 100;
     return s.str();
-}
-
-std::string trimmed_date(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 double json_number(const std::string& json, const std::string& name) {
@@ -228,7 +224,7 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
         const fs::path kml = scratch.path() / "shifted.kml";
         const test_support::BinaryResult listed = test_support::run_binary(
             ZELMAR3_BINARY, {"--root", view.root().string(), "path", "--ext", "ref", "--name", std::to_string(number),
-                             "--date", trimmed_date(rec.date_text), "--mag-drop", "0", "--duration", "0", "--distance", "",
+                             "--date", ui::trimmed(rec.date_text), "--mag-drop", "0", "--duration", "0", "--distance", "",
                              "--kml", kml.string()});
         EXPECT_EQ(listed.status, 0) << listed.output;
         const paths::PathListing listing = paths::path_listing(shifted_view, path);

@@ -78,5 +78,30 @@ TEST(FormatSigned3dp, CutsToThreeDecimals) {
     for (const auto& c : cases) EXPECT_EQ(format_signed_3dp(c.value), c.text) << c.value;
 }
 
+TEST(Trimmed, TakesOffTheBlanksOfTheSidesAsked) {
+    const struct {
+        const char* text;
+        const char* both;
+        const char* left;
+        const char* right;
+        const char* no_blanks;
+    } cases[] = {
+        {"  1 Ceres  ", "1 Ceres", "1 Ceres  ", "  1 Ceres", "1Ceres"},
+        {"Ceres", "Ceres", "Ceres", "Ceres", "Ceres"},
+        {"     ", "", "", "", ""},
+        {"", "", "", "", ""},
+        // Only spaces are blanks: a tab or a line end is kept.
+        {"\tx \r", "\tx \r", "\tx \r", "\tx \r", "\tx\r"},
+        {" a", "a", "a", " a", "a"},
+        {"a ", "a", "a ", "a", "a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(trimmed(c.text), c.both) << '"' << c.text << '"';
+        EXPECT_EQ(trimmed_left(c.text), c.left) << '"' << c.text << '"';
+        EXPECT_EQ(trimmed_right(c.text), c.right) << '"' << c.text << '"';
+        EXPECT_EQ(without_blanks(c.text), c.no_blanks) << '"' << c.text << '"';
+    }
+}
+
 }  // namespace
 }  // namespace zelmar::ui

@@ -6,17 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::data {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 using nlohmann::json;
 
@@ -38,23 +33,22 @@ constexpr double kMjdToJd = 2400000.5;
 }  // namespace
 
 std::optional<std::pair<long, std::string>> split_full_name(std::string_view full_name) {
-    std::string_view s = trim(full_name);
+    const std::string s = ui::trimmed(full_name);
     size_t digits = 0;
     while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') ++digits;
     if (digits == 0 || digits > 9 || (digits < s.size() && s[digits] != ' ')) return std::nullopt;
     const long number = std::strtol(std::string(s.substr(0, digits)).c_str(), nullptr, 10);
-    std::string_view rest = trim(s.substr(digits));
-    std::string_view name = rest;
+    const std::string rest = ui::trimmed(std::string_view(s).substr(digits));
+    std::string name = rest;
     const size_t paren = rest.find('(');
     if (paren != std::string_view::npos) {
-        name = trim(rest.substr(0, paren));
+        name = ui::trimmed(rest.substr(0, paren));
         if (name.empty()) {
             const size_t close = rest.find(')', paren);
-            name = trim(rest.substr(paren + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                                 : close - paren - 1));
+            name = ui::trimmed(rest.substr(paren + 1, close == std::string::npos ? std::string::npos : close - paren - 1));
         }
     }
-    return std::make_pair(number, std::string(name));
+    return std::make_pair(number, name);
 }
 
 KstarsAsteroids read_kstars_asteroids(std::string_view json_text) {
