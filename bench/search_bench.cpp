@@ -19,6 +19,7 @@
 #include "platform/platform.hpp"
 #include "search/asteroid_search.hpp"
 #include "search/search_jobs.hpp"
+#include "time/angle_constants.hpp"
 #include "ui/number_text.hpp"
 
 namespace {
@@ -94,9 +95,9 @@ void BM_OneAsteroidYearStarReading(benchmark::State& state) {
     for (long k = 1; k <= positions.record_count(); ++k) {
         positions.read(k, bytes);
         const auto r = ephemeris::decode_position_record(bytes);
-        samples.push_back({ui::read_number(r.ra_hours) * 15 / 57.29577951308238, ui::read_number(r.dec_degrees) / 57.29577951308238});
+        samples.push_back({ui::read_number(r.ra_hours) * 15 / time::kDegreesPerRadian, ui::read_number(r.dec_degrees) / time::kDegreesPerRadian});
     }
-    constexpr double kPi = 3.14159265358979323846, kDeg = 57.29577951308238;
+    constexpr double kPi = time::kPi, kDeg = time::kDegreesPerRadian;
     catalogue::ZoneCache zones(p->files, cache_use(state));
     long stars = 0;
     for (auto _ : state) {

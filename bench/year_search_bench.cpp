@@ -30,6 +30,7 @@
 #include "platform/platform.hpp"
 #include "search/asteroid_search.hpp"
 #include "search/search_jobs.hpp"
+#include "time/angle_constants.hpp"
 #include "ui/number_text.hpp"
 
 namespace {
@@ -39,7 +40,7 @@ namespace fs = std::filesystem;
 
 constexpr double kStart = bench::kYearStart;
 constexpr double kEnd = bench::kYearEnd;
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 constexpr double kPi = 3.14159265358979323846;
 constexpr long kFirstPart = 1100;   // asteroids numbered 1 to this
 constexpr long kWholeTree = 99999;  // every numbered asteroid of the tree

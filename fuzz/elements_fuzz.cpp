@@ -5,6 +5,7 @@
 #include "ephemeris/integrator.hpp"
 #include "ephemeris/osculating_elements.hpp"
 #include "fuzz_support.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 
 using namespace zelmar;
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double epoch = time::julian_day(static_cast<float>(elements::field_value(r.epoch_year)),
                                               static_cast<float>(elements::field_value(r.epoch_month)),
                                               static_cast<float>(elements::field_value(r.epoch_day)));
-        constexpr double kDeg = 57.29577951308238;
+        constexpr double kDeg = time::kDegreesPerRadian;
         const auto orbit = ephemeris::two_body_orbit(epoch, a, e, elements::field_value(r.mean_anomaly) / kDeg,
                                                      elements::field_value(r.arg_perihelion) / kDeg,
                                                      elements::field_value(r.node) / kDeg,

@@ -9,6 +9,7 @@
 #include "catalogue/asteroid_ephemeris.hpp"
 #include "catalogue/observatory.hpp"
 #include "ephemeris/planet_series.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "time/delta_t.hpp"
 #include "ui/formats.hpp"
@@ -17,13 +18,14 @@
 
 namespace zelmar::astrometry {
 
+using time::kDegreesPerRadian;
+
 using platform::Console;
 using platform::Platform;
 using ui::print_at;
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308238;
 // The Earth's equatorial radius seen from 1 AU, seconds of arc: the horizontal parallax of an
 // object at distance d AU is this / d.
 constexpr double kParallaxAt1Au = 8.794;

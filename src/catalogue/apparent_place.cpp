@@ -1,14 +1,18 @@
 #include "catalogue/apparent_place.hpp"
+#include "time/angle_constants.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace zelmar::catalogue {
 
+using time::kDegreesPerRadian;
+using time::kDegreesPerRadian5Figures;
+using time::kDegreesPerRadian5FiguresCut;
+using time::kPi;
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegreesPerRadian = 57.29577951308238;
 constexpr double kGaussK = 0.01720209895;      // radians per day at 1 AU
 constexpr double kCosObliquity = 0.917482062146;
 constexpr double kSinObliquity = 0.3977771558;
@@ -105,7 +109,7 @@ ObserverOffset observer_offset(const ObservatoryRecord& obs, double jd) {
     double theta = 0.985647335 * days + 99.691 + 2.9e-13 * days * days + 360.98 * f;
     theta -= 360 * std::floor(theta / 360);
     const double local = longitude_deg + theta;
-    return {u * std::cos(local / 57.296), u * std::sin(local / 57.296), w};
+    return {u * std::cos(local / kDegreesPerRadian5Figures), u * std::sin(local / kDegreesPerRadian5Figures), w};
 }
 
 ApparentPlace apparent_place(const EphemerisElements& el, const ElementRates& rates, double jd,
@@ -157,7 +161,7 @@ ApparentPlace apparent_place(const EphemerisElements& el, const ElementRates& ra
     const double g = (big_r * big_r + delta * delta - r * r) / (2 * big_r * delta);
     double elongation = std::atan(std::sqrt(std::max(0.0, 1 - g * g)) / g) * kDegreesPerRadian;
     if (g < 0) elongation += 180;
-    const double sin_beta = std::sin(elongation / 57.295) * big_r / r;
+    const double sin_beta = std::sin(elongation / kDegreesPerRadian5FiguresCut) * big_r / r;
     const double cos_beta = (r * r + delta * delta - big_r * big_r) / (2 * r * delta);
     double beta = std::atan(sin_beta / cos_beta);
     if (cos_beta < 0) beta += kPi;

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "catalogue/zone_files.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::catalogue {
+
+using time::kDegreesPerRadianF;
+using time::kTwoPiF;
 namespace {
 
-constexpr float kDegPerRad = 57.29578f;
-constexpr float kTwoPi = 6.2831853f;
 
 // The nearest whole number, halves to the even one.
 long nearest(double v) { return std::lrint(v); }
@@ -25,7 +27,7 @@ std::int16_t to_16_bit(double v) {
 }  // namespace
 
 std::string atlas_chart_number(float ra, float dec) {
-    const float a_deg = ra * kDegPerRad, d_deg = dec * kDegPerRad;
+    const float a_deg = ra * kDegreesPerRadianF, d_deg = dec * kDegreesPerRadianF;
     long n;
     if (std::fabs(d_deg) < 75) {
         float a = 370 - a_deg;
@@ -68,7 +70,7 @@ void draw_finder_chart(platform::Platform& p, float ra0, float dec0, int quadran
            "Vormidexan   " + atlas_chart_number(ra0, dec0), 2);
 
     // The window, degrees.
-    const float a0 = ra0 * kDegPerRad, d0 = dec0 * kDegPerRad;
+    const float a0 = ra0 * kDegreesPerRadianF, d0 = dec0 * kDegreesPerRadianF;
     float ra1 = a0 - 2 / std::cos(dec0);
     if (ra1 < 0) ra1 += 360;
     float ra2 = a0 + 2 / std::cos(dec0);
@@ -98,7 +100,7 @@ void draw_finder_chart(platform::Platform& p, float ra0, float dec0, int quadran
             float offset;
         };
         std::vector<Range> ranges;
-        if (s1 > s2) ranges = {{s0, s2, kTwoPi}, {s1, s3, 0}};
+        if (s1 > s2) ranges = {{s0, s2, kTwoPiF}, {s1, s3, 0}};
         else ranges = {{s1, s2, 0}};
         for (const Range& r : ranges) {
             for (const StarRecord& star : read_star_run(p.files, zone, r.first, r.last)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "time/angle_constants.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::catalogue {
@@ -89,8 +90,8 @@ std::string one_off_star_fault(platform::Files& files) {
         if (c != '\0' && (static_cast<unsigned char>(c) < 32 || c == 127)) return "its name holds characters that are no text";
     // A star record of zero bytes is the one-off star not yet entered, shown as the editor shows it.
     if (one.bytes == StarBytes{}) return {};
-    constexpr double kDeg = 57.29577951308238;
-    const double dec = one.star.dec_rad * kDeg, ra = one.star.ra_rad * kDeg / 15;
+    using time::kDegreesPerRadian;
+    const double dec = one.star.dec_rad * kDegreesPerRadian, ra = one.star.ra_rad * kDegreesPerRadian / 15;
     char where[64];
     if (!(dec >= -90 && dec <= 90)) {
         std::snprintf(where, sizeof where, "declination %.0f degrees", dec);

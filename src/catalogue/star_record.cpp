@@ -1,12 +1,14 @@
 #include "catalogue/star_record.hpp"
+#include "time/angle_constants.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace zelmar::catalogue {
 
+using time::kDegreesPerRadian;
+
 namespace {
-constexpr double kDegreesPerRadian = 57.29577951308238;
 // Both proper motions are stored as 100 * high byte + low byte, offset by this.
 constexpr int kProperMotionOffset = 17928;
 }  // namespace

@@ -1,11 +1,16 @@
 #include "ephemeris/angles.hpp"
+#include "time/angle_constants.hpp"
 
 #include <cmath>
 #include <numbers>
 
 namespace zelmar::ephemeris {
 
-double reduce_degrees(double x_deg) { return (x_deg - 360.0 * std::floor(x_deg / 360.0)) / 57.2957795130823; }
+using time::kDegreesPerRadian15Figures;
+using time::kPi;
+using time::kTwoPi;
+
+double reduce_degrees(double x_deg) { return (x_deg - 360.0 * std::floor(x_deg / 360.0)) / kDegreesPerRadian15Figures; }
 
 Vec3 ecliptic_to_equatorial(double longitude_rad, double latitude_rad, double radius_au, double obliquity_rad) {
     const double cl = std::cos(longitude_rad), sl = std::sin(longitude_rad);
@@ -16,8 +21,8 @@ Vec3 ecliptic_to_equatorial(double longitude_rad, double latitude_rad, double ra
 
 double angle_of(double y, double x) {
     double a = std::atan(y / x);
-    if (x < 0) a += std::numbers::pi;
-    if (a < 0) a += 2 * std::numbers::pi;
+    if (x < 0) a += kPi;
+    if (a < 0) a += kTwoPi;
     return a;
 }
 

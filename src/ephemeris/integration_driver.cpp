@@ -12,6 +12,7 @@
 #include "ephemeris/integrator.hpp"
 #include "ephemeris/osculating_elements.hpp"
 #include "ephemeris/planet_table.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
@@ -19,9 +20,10 @@
 
 namespace zelmar::ephemeris {
 
+using time::kDegreesPerRadian;
+
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308238;
 using elements::field_value;
 using elements::fit_field;
 
@@ -50,10 +52,10 @@ std::string date_field(float value, size_t width) {
 // The record of the elements at jd: the input record with its orbit and date replaced.
 elements::AsteroidRecord osculating_record(const elements::AsteroidRecord& input, const OsculatingElements& el, double jd) {
     elements::AsteroidRecord r = input;
-    r.mean_anomaly = fixed_point_field(el.mean_anomaly_rad * kDegPerRad, 10);
-    r.arg_perihelion = fixed_point_field(el.arg_perihelion_rad * kDegPerRad, 10);
-    r.node = fixed_point_field(el.node_rad * kDegPerRad, 10);
-    r.inclination = fixed_point_field(el.inclination_rad * kDegPerRad, 10);
+    r.mean_anomaly = fixed_point_field(el.mean_anomaly_rad * kDegreesPerRadian, 10);
+    r.arg_perihelion = fixed_point_field(el.arg_perihelion_rad * kDegreesPerRadian, 10);
+    r.node = fixed_point_field(el.node_rad * kDegreesPerRadian, 10);
+    r.inclination = fixed_point_field(el.inclination_rad * kDegreesPerRadian, 10);
     r.eccentricity = fixed_point_field(el.eccentricity, 10);
     r.semimajor_axis = fixed_point_field(el.semimajor_axis_au, 10);
     r.perihelion_distance = fixed_point_field((1 - el.eccentricity) * el.semimajor_axis_au, 10);
@@ -84,7 +86,7 @@ double mean_anomaly_from_perihelion(platform::Platform& p, const elements::Aster
     const double t_edit = time::julian_day(static_cast<float>(field_value(r.epoch_year)),
                                            static_cast<float>(field_value(r.epoch_month)), static_cast<float>(day));
     const double m0 = (epoch - t_edit) * mean_motion;
-    ui::print_at(con, 3, 19, ui::apply_template("####.######", m0 * kDegPerRad), 14);
+    ui::print_at(con, 3, 19, ui::apply_template("####.######", m0 * kDegreesPerRadian), 14);
     return m0;
 }
 
@@ -220,7 +222,7 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
     const double n = std::pow(a, -1.5) * 0.01720209895;
     double m0;
     if (field_value(record.mean_anomaly) != 0) {
-        m0 = field_value(record.mean_anomaly) / kDegPerRad;
+        m0 = field_value(record.mean_anomaly) / kDegreesPerRadian;
         if (drawn) show_initial_perihelion(con, epoch - m0 / n);
     } else {
         m0 = mean_anomaly_from_perihelion(p, record, epoch, n);
@@ -228,8 +230,8 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
 
     double missing_jd = 0;
     Integrator in;
-    in.orbit = two_body_orbit(epoch, a, e, m0, field_value(record.arg_perihelion) / kDegPerRad,
-                              field_value(record.node) / kDegPerRad, field_value(record.inclination) / kDegPerRad);
+    in.orbit = two_body_orbit(epoch, a, e, m0, field_value(record.arg_perihelion) / kDegreesPerRadian,
+                              field_value(record.node) / kDegreesPerRadian, field_value(record.inclination) / kDegreesPerRadian);
     in.planets = [&](double jd, PlanetPositions& out) {
         const int code = read_planet_positions(p.files, jd, out);
         if (code) missing_jd = jd;

@@ -3,15 +3,17 @@
 #include <string>
 
 #include "elements/asteroid_number.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"
 
 namespace zelmar::ephemeris {
 
+using time::kDegreesPerRadian;
+
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308238;
 
 std::string date_under(std::string_view tmpl, double jd) {
     const time::CalendarDate d = time::calendar_date(jd);
@@ -63,9 +65,9 @@ void show_osculating_elements(platform::Console& con, double jd, const Osculatin
     const time::CalendarDate p = time::calendar_date(perihelion_jd);
     ui::print_at(con, 13, 1,
                  ui::format_using("#### ### ##.#####  ####.##### ###.##### ###.##### ###.#####  #.####### #.#######",
-                                  {p.year, p.month, p.day, el.mean_anomaly_rad * kDegPerRad,
-                                   el.arg_perihelion_rad * kDegPerRad, el.node_rad * kDegPerRad,
-                                   el.inclination_rad * kDegPerRad, el.eccentricity, el.semimajor_axis_au}),
+                                  {p.year, p.month, p.day, el.mean_anomaly_rad * kDegreesPerRadian,
+                                   el.arg_perihelion_rad * kDegreesPerRadian, el.node_rad * kDegreesPerRadian,
+                                   el.inclination_rad * kDegreesPerRadian, el.eccentricity, el.semimajor_axis_au}),
                  14);
 }
 

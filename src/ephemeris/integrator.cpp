@@ -1,4 +1,5 @@
 #include "ephemeris/integrator.hpp"
+#include "time/angle_constants.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +7,10 @@
 
 namespace zelmar::ephemeris {
 
+using time::kPi;
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // Divisors the formulas hold in single precision (60480/31, 3628800/289, 633.3).
 constexpr double k60480Over31 = double{1950.968f};
 constexpr double k3628800Over289 = double{12556.4f};

@@ -3,17 +3,21 @@
 #include <cmath>
 
 #include "ephemeris/angles.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
 
+using time::kDegreesPerRadian;
+using time::kDegreesPerRadian9Figures;
+using time::kPiF;
+
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // arctan(a / b), plus pi when b < 0: a right ascension from its two components.
 float right_ascension(float a, float b) {
     float alpha = std::atan(a / b);
-    if (b < 0) alpha += kPi;
+    if (b < 0) alpha += kPiF;
     return alpha;
 }
 
@@ -32,11 +36,11 @@ SunMoonPlaces sun_and_moon_places(double jd) {
 
     const float dl = 6.289f * std::sin(m_moon) - 1.274f * std::sin(m_moon - 2 * el) + 0.658f * std::sin(2 * el) -
                      0.186f * std::sin(m_sun) + 0.214f * std::sin(2 * m_moon) - 0.114f * std::sin(2 * f);
-    const float lambda = static_cast<float>(l_moon + dl / 57.2957795);
+    const float lambda = static_cast<float>(l_moon + dl / kDegreesPerRadian9Figures);
     const float beta_deg = 0.033f * std::sin(f - 2 * el) + 5.128f * std::sin(f) - 0.173f * std::sin(f - 2 * el) +
                            0.281f * std::sin(m_moon + f) - 0.046f * std::sin(f - 2 * el + m_moon) +
                            0.055f * std::sin(f - m_moon + 2 * el) - 0.278f * std::sin(f - m_moon);
-    const float beta = static_cast<float>(beta_deg / 57.2957795);
+    const float beta = static_cast<float>(beta_deg / kDegreesPerRadian9Figures);
 
     const float ce = std::cos(eps), se = std::sin(eps);
     float a = std::cos(beta) * std::sin(lambda) * ce - std::sin(beta) * se;
@@ -65,7 +69,7 @@ MoonSeparation moon_separation_and_phase(double jd, float star_ra, float star_de
     const float a = std::cos(star_dec) * std::sin(h);
     const float b = std::sin(star_dec) * std::cos(dec_moon) - std::cos(star_dec) * std::sin(dec_moon) * std::cos(h);
     const float w = std::sin(star_dec) * std::sin(dec_moon) + std::cos(star_dec) * std::cos(dec_moon) * std::cos(h);
-    float distance = static_cast<float>(std::atan(std::sqrt(a * a + b * b) / w) * 57.29577951308238);
+    float distance = static_cast<float>(std::atan(std::sqrt(a * a + b * b) / w) * kDegreesPerRadian);
     if (w < 0) distance += 180;
     return {distance, lit};
 }

@@ -4,12 +4,14 @@
 #include <numbers>
 
 #include "ephemeris/angles.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
 
+using time::kDegreesPerRadian;
+using time::kPi;
+
 namespace {
-constexpr double kDegPerRad = 57.29577951308238;
-constexpr double kPi = std::numbers::pi;
 }  // namespace
 
 OsculatingElements osculating_elements(const OrbitState& state) {
@@ -71,7 +73,7 @@ TwoBodyOrbit two_body_orbit(double epoch_jd, double a, double e, double m0, doub
 
 double perihelion_date(double jd, const OsculatingElements& el) {
     const double m = el.mean_anomaly_rad > kPi ? el.mean_anomaly_rad - 2 * kPi : el.mean_anomaly_rad;
-    return jd - kDegPerRad * m / el.mean_motion_deg_per_day;
+    return jd - kDegreesPerRadian * m / el.mean_motion_deg_per_day;
 }
 
 GeocentricPlace geocentric_place(const OrbitState& asteroid, const Vec3& earth, const Vec3& earth_before,
@@ -82,10 +84,10 @@ GeocentricPlace geocentric_place(const OrbitState& asteroid, const Vec3& earth, 
     for (int c = 0; c < 3; ++c) earth_motion[c] = static_cast<float>((earth_before[c] - earth_after[c]) / 20);
     const float tau = static_cast<float>(distance * 0.00009935244740213367);
     for (int c = 0; c < 3; ++c) rho[c] = rho[c] - (earth_motion[c] + asteroid.velocity[c]) * tau;
-    double ra = std::atan(rho[1] / rho[0]) * kDegPerRad / 15;
+    double ra = std::atan(rho[1] / rho[0]) * kDegreesPerRadian / 15;
     if (rho[0] < 0) ra += 12;
     if (ra < 0) ra += 24;
-    const double dec = std::atan(rho[2] / std::sqrt(rho[0] * rho[0] + rho[1] * rho[1])) * kDegPerRad;
+    const double dec = std::atan(rho[2] / std::sqrt(rho[0] * rho[0] + rho[1] * rho[1])) * kDegreesPerRadian;
     return {ra, dec, distance};
 }
 

@@ -6,8 +6,11 @@
 
 #include "ephemeris/angles.hpp"
 #include "ephemeris/file_cache.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
+
+using time::kDegreesPerRadian9Figures;
 
 namespace {
 
@@ -109,12 +112,12 @@ PlutoPosition pluto_position(const std::vector<PlutoTerm>& terms, double days) {
     double b = -3.909434 + 0.000001 * sum_b;
     const double r = 40.7247248 + 0.0000001 * sum_r;
     l = l - 360 * std::floor(l / 360);
-    const float lr = static_cast<float>(l / 57.2957795);
-    const float br = static_cast<float>(b / 57.2957795);
+    const float lr = static_cast<float>(l / kDegreesPerRadian9Figures);
+    const float br = static_cast<float>(b / kDegreesPerRadian9Figures);
     // Referred to the ecliptic and equinox of J2000.0.
     l = l + double{0.6981595f} - double{0.006543f * std::cos(lr + 0.0976f) * std::tan(br)};
     b = b + double{0.006543f * std::sin(lr + 0.0976f)};
-    return {l / 57.2957795, b / 57.2957795, r};
+    return {l / kDegreesPerRadian9Figures, b / kDegreesPerRadian9Figures, r};
 }
 
 PlutoPosition compute_pluto_position(platform::Files& files, double days) {

@@ -1,11 +1,14 @@
 #include "ephemeris/precession.hpp"
+#include "time/angle_constants.hpp"
 
 #include <cmath>
 
 namespace zelmar::ephemeris {
 
+using time::kDegreesPerRadian;
+
 Matrix3 precession_from_j2000(double jd) {
-    constexpr double kArcsecond = 1 / 3600.0 / 57.29577951308238;
+    constexpr double kArcsecond = 1 / 3600.0 / kDegreesPerRadian;
     const double t = (jd - 2451545.0) / 36525;  // Julian centuries from J2000.0
     const double zeta = (2306.2181 * t + 0.30188 * t * t + 0.017998 * t * t * t) * kArcsecond;
     const double z = (2306.2181 * t + 1.09468 * t * t + 0.018203 * t * t * t) * kArcsecond;

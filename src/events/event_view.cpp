@@ -5,14 +5,17 @@
 
 #include "ephemeris/precession.hpp"
 #include "events/projection.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::events {
 
+using time::kDegreesPerRadian;
+using time::kTwoPi;
+
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308238;
 
 float value_of(std::string_view text) { return static_cast<float>(ui::read_number(text)); }
 
@@ -26,14 +29,14 @@ std::string_view line_columns(std::string_view text, size_t first, size_t last) 
 }
 
 float sun_elongation(float star_ra_minus_gst, float star_dec_deg, float sun_ra_minus_gst, float sun_dec) {
-    // This test keeps its own factor, 57.295.
-    constexpr float kFactor = 57.295f;
-    const float ds = sun_dec / kFactor;
-    const float d = star_dec_deg / kFactor;
-    const float k = std::sin(ds) * std::sin(d) + std::cos(ds) * std::cos(d) * std::cos((star_ra_minus_gst - sun_ra_minus_gst) / kFactor);
+    // This test keeps its own factor, 57.295 (five figures, cut).
+    using time::kDegreesPerRadian5FiguresCutF;
+    const float ds = sun_dec / kDegreesPerRadian5FiguresCutF;
+    const float d = star_dec_deg / kDegreesPerRadian5FiguresCutF;
+    const float k = std::sin(ds) * std::sin(d) + std::cos(ds) * std::cos(d) * std::cos((star_ra_minus_gst - sun_ra_minus_gst) / kDegreesPerRadian5FiguresCutF);
     // Rounding can put |k| a hair above 1 for the star at the Sun or opposite it.
     const float s = std::sqrt(std::fmax(0.0f, 1 - k * k));
-    float e = std::atan(s / k) * kFactor;
+    float e = std::atan(s / k) * kDegreesPerRadian5FiguresCutF;
     if (k < 0) e += 180;
     return e;
 }
@@ -103,10 +106,10 @@ EventView load_event_view(const std::array<std::string, 9>& lines, const events:
     // The star's place from its texts: "hh mm ss.sss" and "sdd mm ss.ss".
     const std::string_view ra = e.star_ra_text;
     const float ra_hours = value_of(chars(ra, 1, 2)) + value_of(chars(ra, 4, 5)) / 60 + value_of(chars(ra, 7, 10)) / 3600;
-    e.star_ra_rad = static_cast<float>(ra_hours * 15 / kDegPerRad);
+    e.star_ra_rad = static_cast<float>(ra_hours * 15 / kDegreesPerRadian);
     const std::string_view dec = e.star_dec_text;
     const float dec_deg = value_of(chars(dec, 2, 3)) + value_of(chars(dec, 5, 6)) / 60 + value_of(chars(dec, 8, 11)) / 3600;
-    e.star_dec_rad = static_cast<float>(dec_deg / kDegPerRad);
+    e.star_dec_rad = static_cast<float>(dec_deg / kDegreesPerRadian);
     if (!dec.empty() && dec.front() == '-') e.star_dec_rad = -e.star_dec_rad;
 
     const events::EventDate date = events::parse_event_date(e.date_text);
@@ -140,16 +143,15 @@ void carry_to_frame_of_date(EventView& e, double jd) {
     };
     turn(e.x, e.y);
     turn(e.dx_per_hour, e.dy_per_hour);
-    const double two_pi = 2 * 3.14159265358979323846;
     // The sidereal time of the record: the star's right ascension less its A*.
-    const double gst_deg = a * kDegPerRad - e.star_ra_minus_gst;
-    e.star_ra_minus_gst = static_cast<float>(e.star_ra_minus_gst + std::remainder(ad - a, two_pi) * kDegPerRad);
-    e.star_dec_deg = static_cast<float>(e.star_dec_deg + (dd - d) * kDegPerRad);
+    const double gst_deg = a * kDegreesPerRadian - e.star_ra_minus_gst;
+    e.star_ra_minus_gst = static_cast<float>(e.star_ra_minus_gst + std::remainder(ad - a, kTwoPi) * kDegreesPerRadian);
+    e.star_dec_deg = static_cast<float>(e.star_dec_deg + (dd - d) * kDegreesPerRadian);
     e.star_dec_of_date_rad = static_cast<float>(dd);
-    const double sun_ra = (e.sun_ra_minus_gst + gst_deg) / kDegPerRad, sun_dec = e.sun_dec / kDegPerRad;
+    const double sun_ra = (e.sun_ra_minus_gst + gst_deg) / kDegreesPerRadian, sun_dec = e.sun_dec / kDegreesPerRadian;
     const ephemeris::RaDec sun = ephemeris::ra_dec(ephemeris::rotate(p, ephemeris::direction(sun_ra, sun_dec)));
-    e.sun_ra_minus_gst = static_cast<float>(e.sun_ra_minus_gst + std::remainder(sun.ra - sun_ra, two_pi) * kDegPerRad);
-    e.sun_dec = static_cast<float>(sun.dec * kDegPerRad);
+    e.sun_ra_minus_gst = static_cast<float>(e.sun_ra_minus_gst + std::remainder(sun.ra - sun_ra, kTwoPi) * kDegreesPerRadian);
+    e.sun_dec = static_cast<float>(sun.dec * kDegreesPerRadian);
 }
 
 namespace {

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "events/review_values.hpp"
 #include "events/occelmnt.hpp"
+#include "events/review_values.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::events {
 
@@ -75,7 +76,7 @@ EventView load_event_view(const std::array<std::string, 9>& lines, const events:
                           const ReviewValues& values);
 
 // The Earth's sidereal rotation, degrees an hour of U.T.
-constexpr float kSiderealDegPerHour = 0.2625161f * 57.29577951308238f;
+constexpr float kSiderealDegPerHour = 0.2625161f * time::kDegreesPerRadianF;
 // The observer's time is settled when it moves by less than 0.01 s (in degrees of the event's
 // clock, 15 an hour); the steps are bounded.
 constexpr float kApproachSettledDeg = 0.01f / 3600 * 15;

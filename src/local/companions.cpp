@@ -6,13 +6,15 @@
 #include <cstdlib>
 
 #include "catalogue/zone_files.hpp"
+#include "time/angle_constants.hpp"
 #include "ui/formats.hpp"
 
 namespace zelmar::local {
 
+using time::kDegreesPerRadian;
+
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308238;
 constexpr double kJ2000 = 2451545.0;
 
 // The catalogue number of a star name "PPM 123456", or 0 for any other (the one-off star).
@@ -35,12 +37,12 @@ float merged_mag_drop(float star_mag, float object_mag, const std::vector<Compan
 Companions find_companions(platform::Files& files, const events::EventView& e) {
     Companions out;
     // The record's own place, in full: the view's 32-bit radians are 0.1" coarse.
-    const double ra = e.record.star_ra_hours * 15 / kDegPerRad, dec = e.record.star_dec_degrees / kDegPerRad;
+    const double ra = e.record.star_ra_hours * 15 / kDegreesPerRadian, dec = e.record.star_dec_degrees / kDegreesPerRadian;
     const double years = (e.event_jd - kJ2000) / 365.25;
     const long own = catalogue_number(e.star_name);
     const double radius_deg = kCompanionRadiusArcsec / 3600;
-    const double dec_deg = dec * kDegPerRad;
-    const double ra_deg = std::fmod(ra * kDegPerRad + 360, 360.0);
+    const double dec_deg = dec * kDegreesPerRadian;
+    const double ra_deg = std::fmod(ra * kDegreesPerRadian + 360, 360.0);
     const double ra_half_width = std::min(180.0, radius_deg / std::fmax(std::cos(dec), 1e-6));
     for (const std::string& zone : catalogue::zones_between(dec_deg - radius_deg, dec_deg + radius_deg)) {
         if (!files.exists(zone + ".dat") || !files.exists(zone + ".inx")) continue;
@@ -56,12 +58,12 @@ Companions find_companions(platform::Files& files, const events::EventView& e) {
             const long first = index.line(degree + 1), last = index.line(degree + 2);
             for (const catalogue::StarRecord& s : catalogue::decode_star_run(data, first, last, n0)) {
                 if (s.skip || (own != 0 && s.number == own)) continue;
-                const double s_ra = s.ra_rad + s.pm_ra * 1e-4 * 15 / 3600 / kDegPerRad * years;
-                const double s_dec = s.dec_rad + s.pm_dec * 1e-3 / 3600 / kDegPerRad * years;
+                const double s_ra = s.ra_rad + s.pm_ra * 1e-4 * 15 / 3600 / kDegreesPerRadian * years;
+                const double s_dec = s.dec_rad + s.pm_dec * 1e-3 / 3600 / kDegreesPerRadian * years;
                 // The haversine form keeps its precision at arc seconds.
                 const double h = std::pow(std::sin((s_dec - dec) / 2), 2) +
                                  std::cos(dec) * std::cos(s_dec) * std::pow(std::sin((s_ra - ra) / 2), 2);
-                const double sep_arcsec = 2 * std::asin(std::sqrt(std::fmin(1.0, h))) * kDegPerRad * 3600;
+                const double sep_arcsec = 2 * std::asin(std::sqrt(std::fmin(1.0, h))) * kDegreesPerRadian * 3600;
                 if (sep_arcsec > kCompanionRadiusArcsec) continue;
                 // Nearer than kSameStarArcsec is the star itself listed again (the catalogue's
                 // sources hold a few stars twice), and the one-off star, which is in no zone by

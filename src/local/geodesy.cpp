@@ -1,12 +1,14 @@
 #include "local/geodesy.hpp"
+#include "time/angle_constants.hpp"
 
 #include <cmath>
 
 namespace zelmar::local {
 
+using time::kDegreesPerRadian;
+
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308238;
 constexpr double kWgs84B_km = kWgs84A_km * (1 - kWgs84F);
 constexpr int kMaxSteps = 200;
 constexpr double kSettled = 1e-12;  // radians
@@ -32,7 +34,7 @@ double delta_sigma(double big_b, double sin_sigma, double cos_sigma, double cos_
 }  // namespace
 
 SiteTerms site_terms(double latitude_deg, double height_m) {
-    const double phi = latitude_deg / kDegPerRad;
+    const double phi = latitude_deg / kDegreesPerRadian;
     const double e2 = kWgs84F * (2 - kWgs84F);
     const double n = kWgs84A_km / std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
     const double h = height_m / 1000;
@@ -41,9 +43,9 @@ SiteTerms site_terms(double latitude_deg, double height_m) {
 
 std::optional<GroundPoint> ground_point_at(GroundPoint from, double azimuth_deg, double distance_km) {
     const double b = kWgs84B_km, f = kWgs84F;
-    const double alpha1 = azimuth_deg / kDegPerRad;
+    const double alpha1 = azimuth_deg / kDegreesPerRadian;
     const double sin_alpha1 = std::sin(alpha1), cos_alpha1 = std::cos(alpha1);
-    const double tan_u1 = (1 - f) * std::tan(from.latitude / kDegPerRad);
+    const double tan_u1 = (1 - f) * std::tan(from.latitude / kDegreesPerRadian);
     const double cos_u1 = 1 / std::sqrt(1 + tan_u1 * tan_u1), sin_u1 = tan_u1 * cos_u1;
     const double sigma1 = std::atan2(tan_u1, cos_alpha1);
     const double sin_alpha = cos_u1 * sin_alpha1;
@@ -76,17 +78,17 @@ std::optional<GroundPoint> ground_point_at(GroundPoint from, double azimuth_deg,
     const double l = lambda - (1 - c) * f * sin_alpha *
                                   (sigma + c * sin_sigma *
                                                (cos_2sigma_m + c * cos_sigma * (-1 + 2 * cos_2sigma_m * cos_2sigma_m)));
-    double longitude = from.longitude + l * kDegPerRad;
+    double longitude = from.longitude + l * kDegreesPerRadian;
     longitude = std::remainder(longitude, 360.0);
     if (!std::isfinite(phi2) || !std::isfinite(longitude)) return std::nullopt;
-    return GroundPoint{longitude, phi2 * kDegPerRad};
+    return GroundPoint{longitude, phi2 * kDegreesPerRadian};
 }
 
 std::optional<GroundLine> ground_line(GroundPoint from, GroundPoint to) {
     const double b = kWgs84B_km, f = kWgs84F;
-    const double l = std::remainder(to.longitude - from.longitude, 360.0) / kDegPerRad;
-    const double u1 = std::atan((1 - f) * std::tan(from.latitude / kDegPerRad));
-    const double u2 = std::atan((1 - f) * std::tan(to.latitude / kDegPerRad));
+    const double l = std::remainder(to.longitude - from.longitude, 360.0) / kDegreesPerRadian;
+    const double u1 = std::atan((1 - f) * std::tan(from.latitude / kDegreesPerRadian));
+    const double u2 = std::atan((1 - f) * std::tan(to.latitude / kDegreesPerRadian));
     const double sin_u1 = std::sin(u1), cos_u1 = std::cos(u1), sin_u2 = std::sin(u2), cos_u2 = std::cos(u2);
     double lambda = l;
     double sin_sigma = 0, cos_sigma = 0, sigma = 0, cos2_alpha = 0, cos_2sigma_m = 0, sin_lambda = 0, cos_lambda = 0;
@@ -117,7 +119,7 @@ std::optional<GroundLine> ground_line(GroundPoint from, GroundPoint to) {
     GroundLine line;
     line.distance_km = b * big_a * (sigma - delta_sigma(big_b, sin_sigma, cos_sigma, cos_2sigma_m));
     line.azimuth_deg =
-        std::atan2(cos_u2 * std::sin(lambda), cos_u1 * sin_u2 - sin_u1 * cos_u2 * std::cos(lambda)) * kDegPerRad;
+        std::atan2(cos_u2 * std::sin(lambda), cos_u1 * sin_u2 - sin_u1 * cos_u2 * std::cos(lambda)) * kDegreesPerRadian;
     if (line.azimuth_deg < 0) line.azimuth_deg += 360;
     return line;
 }

@@ -8,13 +8,15 @@
 #include "paths/path_geometry.hpp"
 #include "planets/planet_contacts.hpp"
 #include "events/occelmnt.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 
 namespace zelmar::local {
 
+using time::kDegreesPerRadian;
+
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308238;
 constexpr double kRotation = 0.2625161;       // the Earth's sidereal rotation, radians an hour
 constexpr double kTimeSettled = 1e-8;         // hours: 36 microseconds
 constexpr int kMaxTimeSteps = 100;
@@ -46,7 +48,7 @@ struct Offset {
 
 Offset offset_at(const Elements& el, double longitude_deg, SiteTerms s, double t) {
     Offset o;
-    o.h = (longitude_deg - el.star_ra_minus_gst) / kDegPerRad + kRotation * t;
+    o.h = (longitude_deg - el.star_ra_minus_gst) / kDegreesPerRadian + kRotation * t;
     const double sin_h = std::sin(o.h), cos_h = std::cos(o.h);
     const double sin_d = std::sin(el.star_dec), cos_d = std::cos(el.star_dec);
     o.a = el.x0 + el.dx * t - s.p * sin_h;
@@ -93,17 +95,17 @@ Approach approach_from(const Elements& el, double longitude_deg, SiteTerms s, do
 }
 
 double altitude_deg(double latitude_deg, double hour_angle_rad, double dec_rad) {
-    const double phi = latitude_deg / kDegPerRad;
+    const double phi = latitude_deg / kDegreesPerRadian;
     const double s = std::sin(phi) * std::sin(dec_rad) + std::cos(phi) * std::cos(dec_rad) * std::cos(hour_angle_rad);
-    return std::asin(std::fmax(-1.0, std::fmin(1.0, s))) * kDegPerRad;
+    return std::asin(std::fmax(-1.0, std::fmin(1.0, s))) * kDegreesPerRadian;
 }
 
 double azimuth_deg(double latitude_deg, double hour_angle_rad, double dec_rad) {
-    const double phi = latitude_deg / kDegPerRad;
+    const double phi = latitude_deg / kDegreesPerRadian;
     const double az = std::atan2(-std::cos(dec_rad) * std::sin(hour_angle_rad),
                                  std::sin(dec_rad) * std::cos(phi) -
                                      std::cos(dec_rad) * std::sin(phi) * std::cos(hour_angle_rad)) *
-                      kDegPerRad;
+                      kDegreesPerRadian;
     return az < 0 ? az + 360 : az;
 }
 
@@ -141,7 +143,7 @@ public:
     // Also the azimuth set out on.
     std::optional<GroundLine> distance_to(double level, double miss_here, std::pair<double, double> gradient) const {
         const double sense = level >= miss_here ? 1 : -1;
-        const double azimuth = std::atan2(sense * gradient.first, sense * gradient.second) * kDegPerRad;
+        const double azimuth = std::atan2(sense * gradient.first, sense * gradient.second) * kDegreesPerRadian;
         const GroundPoint here{site_.longitude, site_.latitude};
         double d0 = 0, f0 = miss_here - level;
         if (f0 == 0) return GroundLine{0, azimuth};
@@ -172,7 +174,7 @@ private:
 // north / south when the line from the centre line to the site runs more north-south than
 // east-west, else east / west; and the sign of the ground distance that goes with it.
 std::pair<std::string, double> side_of(double azimuth_from_line_deg) {
-    const double a = azimuth_from_line_deg / kDegPerRad;
+    const double a = azimuth_from_line_deg / kDegreesPerRadian;
     if (std::fabs(std::cos(a)) >= std::fabs(std::sin(a))) return std::cos(a) > 0 ? std::pair{"north", 1.0} : std::pair{"south", -1.0};
     return std::sin(a) > 0 ? std::pair{"east", 1.0} : std::pair{"west", -1.0};
 }
@@ -209,8 +211,8 @@ LocalCircumstances local_circumstances(const events::EventView& e, const Site& s
 
     c.star_altitude_deg = altitude_deg(site.latitude, a.at.h, el.star_dec);
     c.star_azimuth_deg = azimuth_deg(site.latitude, a.at.h, el.star_dec);
-    const double sun_h = (site.longitude - el.sun_ra_minus_gst) / kDegPerRad + kRotation * a.t;
-    c.sun_altitude_deg = altitude_deg(site.latitude, sun_h, el.sun_dec / kDegPerRad);
+    const double sun_h = (site.longitude - el.sun_ra_minus_gst) / kDegreesPerRadian + kRotation * a.t;
+    c.sun_altitude_deg = altitude_deg(site.latitude, sun_h, el.sun_dec / kDegreesPerRadian);
     const ephemeris::MoonSeparation moon = ephemeris::moon_separation_and_phase(c.site_jd, e.star_ra_rad, e.star_dec_rad);
     c.moon_distance_deg = moon.distance_deg;
     c.moon_illuminated_percent = moon.illuminated_percent;

@@ -3,13 +3,16 @@
 #include <cmath>
 
 #include "events/event_view.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::paths {
 
+using time::kDegreesPerRadian;
+using time::kDegreesPerRadian5Figures;
+using time::kDegreesPerRadian6FiguresF;
+
 namespace {
 
-// The Sun's terms keep their own factor.
-constexpr double kSunDegPerRad = 57.296;
 // Degree steps and limits of the latitude search.
 constexpr float kFirstLatitudeStep = 1;
 constexpr float kLatitudeTolerance = 0.0005f;
@@ -54,18 +57,18 @@ PathElements path_elements(const events::EventView& v) {
     return e;
 }
 
-float asin_degrees(float x) { return std::atan(x / std::sqrt(1 - x * x)) * 57.2958f; }
+float asin_degrees(float x) { return std::atan(x / std::sqrt(1 - x * x)) * kDegreesPerRadian6FiguresF; }
 
 ObserverTerms observer_terms(float latitude_deg) {
     // Worked in double, as the constant's precision makes it: a latitude of exactly 90 then
     // stays on its own side of the pole.
-    const auto u = static_cast<float>(std::atan(kEarthAxisRatio * std::tan(latitude_deg / kPathDegPerRad)));
+    const auto u = static_cast<float>(std::atan(kEarthAxisRatio * std::tan(latitude_deg / kDegreesPerRadian)));
     return {std::cos(u), kEarthAxisRatio * std::sin(u)};
 }
 
 AxisOffset axis_offset(const PathElements& e, float longitude_rad, ObserverTerms o, float t) {
     AxisOffset r;
-    r.h = static_cast<float>(longitude_rad - e.star_ra_minus_gst / kPathDegPerRad + kEarthRotation * t);
+    r.h = static_cast<float>(longitude_rad - e.star_ra_minus_gst / kDegreesPerRadian + kEarthRotation * t);
     const float sin_h = std::sin(r.h);
     const float cos_h = std::cos(r.h);
     const float sin_d = std::sin(e.star_dec_rad);
@@ -163,17 +166,17 @@ float star_altitude_sine(const PathElements& e, const AxisOffset& last, Observer
 }
 
 float sun_altitude_sine(const PathElements& e, const AxisOffset& last, ObserverTerms o) {
-    const auto sun_dec = static_cast<float>(e.sun_dec / kSunDegPerRad);
-    const auto hour_angle = static_cast<float>((e.star_ra_minus_gst - e.sun_ra_minus_gst) / kSunDegPerRad + last.h);
+    const auto sun_dec = static_cast<float>(e.sun_dec / kDegreesPerRadian5Figures);
+    const auto hour_angle = static_cast<float>((e.star_ra_minus_gst - e.sun_ra_minus_gst) / kDegreesPerRadian5Figures + last.h);
     return std::sin(sun_dec) * o.q + std::cos(hour_angle) * std::cos(sun_dec) * o.p;
 }
 
 float star_azimuth(const PathElements& e, const AxisOffset& last, float latitude_deg) {
-    const double phi = latitude_deg / kPathDegPerRad;
+    const double phi = latitude_deg / kDegreesPerRadian;
     const double h = last.h;
     const double d = e.star_dec_rad;
     // From the south, westwards; turned to from the north, eastwards.
-    double az = std::atan2(std::sin(h), std::cos(h) * std::sin(phi) - std::tan(d) * std::cos(phi)) * kPathDegPerRad + 180;
+    double az = std::atan2(std::sin(h), std::cos(h) * std::sin(phi) - std::tan(d) * std::cos(phi)) * kDegreesPerRadian + 180;
     if (az >= 360) az -= 360;
     return static_cast<float>(az);
 }
@@ -181,7 +184,7 @@ float star_azimuth(const PathElements& e, const AxisOffset& last, float latitude
 PathPoint path_point(const PathElements& e, float longitude_deg, float offset) {
     PathPoint r;
     r.longitude = longitude_deg;
-    const auto longitude_rad = static_cast<float>(longitude_deg / kPathDegPerRad);
+    const auto longitude_rad = static_cast<float>(longitude_deg / kDegreesPerRadian);
     float phi = 0;
     float t = 0;
     int k = 0;

@@ -14,8 +14,6 @@ struct EventView;
 
 namespace zelmar::paths {
 
-// Degrees per radian of the observer, longitude and star terms.
-constexpr double kPathDegPerRad = 57.29577951308238;
 // The Earth's sidereal rotation, radians per hour of U.T.
 constexpr float kEarthRotation = 0.2625161f;
 // Polar to equatorial radius of the Earth.

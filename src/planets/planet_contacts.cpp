@@ -7,16 +7,18 @@
 #include "paths/path_files.hpp"
 #include "paths/path_exports.hpp"
 #include "platform/cp437.hpp"
+#include "time/angle_constants.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::planets {
 
+using time::kDegreesPerRadian;
+using time::kDegreesPerRadian5FiguresF;
+using time::kDegreesPerRadian7Figures;
+
 namespace {
 
-// The outline formulas keep their own factor, the position angle the Sun terms'.
-constexpr double kOutlineDegPerRad = 57.29578;
-constexpr float kAngleDegPerRad = 57.296f;
 constexpr float kTimeTolerance = 0.0001f;
 
 // Cut or padded with blanks to `width`.
@@ -46,14 +48,14 @@ Contact find_contact(const ContactGeometry& g, float longitude_rad, paths::Obser
         const float n = std::sqrt(last.n2);
         // Position angle of the limb point on the line of sight, seen from the planet's centre.
         // An observer exactly on the axis has no direction to the limb: any will do to start.
-        float theta = last.a == 0 && last.b == 0 ? 0 : std::atan(last.a / last.b) * kAngleDegPerRad;
+        float theta = last.a == 0 && last.b == 0 ? 0 : std::atan(last.a / last.b) * kDegreesPerRadian5FiguresF;
         if (last.b > 0) theta += 180;
         float psi = theta - g.pole_position_angle - 90;
         while (psi > 180) psi -= 360;
         while (psi < -180) psi += 360;
         psi = std::fabs(psi);
         if (psi > 90) psi = 180 - psi;
-        const auto cos2psi = static_cast<float>(std::cos(2 * psi / kOutlineDegPerRad));
+        const auto cos2psi = static_cast<float>(std::cos(2 * psi / kDegreesPerRadian7Figures));
         const float rho = g.outline.radius * ((1 - f / 2) + cos2psi * f / 2);
         float miss = (last.a * last.db - last.b * last.da) / n;
         if (std::fabs(miss) > rho) {
@@ -113,7 +115,7 @@ ContactGeometry contact_geometry(const events::EventView& event) {
     g.outline = planet_outline(ui::trimmed_right(event.object_text));
     const float fp = g.outline.flattening;
     const auto b = static_cast<float>(event.record.planet_angles.earth_latitude_b);
-    g.apparent_flattening = fp / 2 + static_cast<float>(std::cos(2 * b / kOutlineDegPerRad)) * fp / 2;
+    g.apparent_flattening = fp / 2 + static_cast<float>(std::cos(2 * b / kDegreesPerRadian7Figures)) * fp / 2;
     g.pole_position_angle = static_cast<float>(event.record.planet_angles.pole_position_angle);
     return g;
 }
@@ -123,7 +125,7 @@ std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_lo
 }
 
 std::vector<Contact> planet_contacts(const ContactGeometry& g, float observer_longitude, paths::ObserverTerms o) {
-    const auto longitude_rad = static_cast<float>(observer_longitude / paths::kPathDegPerRad);
+    const auto longitude_rad = static_cast<float>(observer_longitude / kDegreesPerRadian);
     std::vector<Contact> out;
     for (int k : {-1, 1}) {
         out.push_back(find_contact(g, longitude_rad, o, k));

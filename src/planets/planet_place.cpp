@@ -4,13 +4,16 @@
 #include <cmath>
 
 #include "ephemeris/planet_series.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::planets {
 
+using time::kDegreesPerRadian;
+using time::kDegreesPerRadian5FiguresCut;
+using time::kPi;
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegPerRad = 57.29577951308238;
 constexpr double kLightDaysPerAu = 0.0057755;
 constexpr float kLightTimeThreshold = 0.0001f;
 
@@ -75,7 +78,7 @@ double planet_magnitude(int planet, double r_au, double delta_au, double phase_d
         case 4: return l - 1.52 + 0.016 * i;
         case 5: return l - 9.40 + 0.005 * i;
         case 6: {
-            const double sin_b = std::sin(b_deg / 57.295);
+            const double sin_b = std::sin(b_deg / kDegreesPerRadian5FiguresCut);
             return l - 8.88 + 0.044 * i - 2.60 * std::fabs(sin_b) + 1.25 * sin_b * sin_b;
         }
         case 7: return l - 7.19 + 0.0028 * i;
@@ -94,25 +97,25 @@ PhysicalData planet_physical_data(int planet, const LastPlace& last) {
     const double n = std::cos(sun_dec) * std::sin(sun_ra - ra);
     const double m = std::sin(sun_dec) * std::cos(dec) - std::cos(sun_dec) * std::sin(dec) * std::cos(sun_ra - ra);
     const double k = std::sin(sun_dec) * std::sin(dec) + std::cos(sun_dec) * std::cos(dec) * std::cos(sun_ra - ra);
-    d.sun_position_angle = std::atan(n / m) * kDegPerRad;
+    d.sun_position_angle = std::atan(n / m) * kDegreesPerRadian;
     if (m < 0) d.sun_position_angle += 180;
     if (d.sun_position_angle < 0) d.sun_position_angle += 360;
 
-    double elongation = std::atan(std::sqrt(n * n + m * m) / k) * kDegPerRad;
+    double elongation = std::atan(std::sqrt(n * n + m * m) / k) * kDegreesPerRadian;
     if (elongation < 0) elongation += 180;
-    const double e = elongation / kDegPerRad;
-    d.phase_angle = std::atan(std::sin(e) / (last.distance_au / last.earth_sun_au - std::cos(e))) * kDegPerRad;
+    const double e = elongation / kDegreesPerRadian;
+    d.phase_angle = std::atan(std::sin(e) / (last.distance_au / last.earth_sun_au - std::cos(e))) * kDegreesPerRadian;
     if (d.phase_angle < 0) d.phase_angle += 180;
 
     const PlanetData& data = planet_data(planet);
     if (data.has_pole) {
-        const double pole_ra = data.pole_ra_deg / kDegPerRad, pole_dec = data.pole_dec_deg / kDegPerRad;
+        const double pole_ra = data.pole_ra_deg / kDegreesPerRadian, pole_dec = data.pole_dec_deg / kDegreesPerRadian;
         const double n0 = std::cos(pole_dec) * std::sin(pole_ra - ra);
         const double m0 = std::sin(pole_dec) * std::cos(dec) - std::cos(pole_dec) * std::sin(dec) * std::cos(pole_ra - ra);
         const double z0 = -std::sin(pole_dec) * std::sin(dec) - std::cos(pole_dec) * std::cos(dec) * std::cos(pole_ra - ra);
-        d.pole_position_angle = std::atan(n0 / m0) * kDegPerRad;
+        d.pole_position_angle = std::atan(n0 / m0) * kDegreesPerRadian;
         if (m0 < 0) d.pole_position_angle += 180;
-        d.earth_latitude_b = std::atan(z0 / std::sqrt(n0 * n0 + m0 * m0)) * kDegPerRad;
+        d.earth_latitude_b = std::atan(z0 / std::sqrt(n0 * n0 + m0 * m0)) * kDegreesPerRadian;
     }
     d.magnitude = planet_magnitude(planet, last.planet_sun_au, last.distance_au, d.phase_angle, d.earth_latitude_b);
     return d;

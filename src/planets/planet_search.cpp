@@ -12,6 +12,7 @@
 #include "events/occelmnt.hpp"
 #include "search/search_stop.hpp"
 #include "search/shadow.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "time/universal_time.hpp"
 #include "ui/number_text.hpp"
@@ -19,14 +20,15 @@
 
 namespace zelmar::planets {
 
+using time::kDegreesPerRadian;
+using time::kPi;
+using time::kTwoPi;
+
 using platform::Platform;
 using ui::print_at;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
-constexpr double kDegPerRad = 57.29577951308238;
 constexpr float kDailyThreshold = 0.00001f;
 constexpr double kEarthDiameterKm = 12756;
 constexpr int kFirstEventRow = 8;
@@ -159,7 +161,7 @@ bool PlanetSearcher::search_day(double jd) {
         }
     } else {
         const std::vector<std::string> zones =
-            planet_zone_list(box_.dec_min * kDegPerRad - 0.1, box_.dec_max * kDegPerRad + 0.1);
+            planet_zone_list(box_.dec_min * kDegreesPerRadian - 0.1, box_.dec_max * kDegreesPerRadian + 0.1);
         std::string list = "Searching ";
         for (const auto& z : zones) list += file_part(z) + "  ";
         print_at(con, 3, 1, list + std::string(50, ' '), 3, 0);
@@ -248,16 +250,16 @@ void PlanetSearcher::write_event(const Candidate& star, double jd, int h3, float
     e.minutes = (ut.t0 - static_cast<float>(e.hour)) * 60;
     e.star_name = star.name;
     e.star_mag = star.magnitude;
-    e.star_ra_hours = star_ra * kDegPerRad / 15;
-    e.star_dec_degrees = star.dec * kDegPerRad;
+    e.star_ra_hours = star_ra * kDegreesPerRadian / 15;
+    e.star_dec_degrees = star.dec * kDegreesPerRadian;
     e.object_mag = phys.magnitude;
     e.object_diameter_km = radius_ * kEarthDiameterKm;
     e.duration_s = radius_ / b.track.n * 7200;
     e.distance_au = b.end.distance_au;
-    e.star_ra_minus_gst = star_ra * kDegPerRad - theta;
-    e.star_dec_deg = star.dec * kDegPerRad;
-    e.sun_ra_minus_gst = b.end.last.sun_ra * kDegPerRad - theta;
-    e.sun_dec = b.end.last.sun_dec * kDegPerRad;
+    e.star_ra_minus_gst = star_ra * kDegreesPerRadian - theta;
+    e.star_dec_deg = star.dec * kDegreesPerRadian;
+    e.sun_ra_minus_gst = b.end.last.sun_ra * kDegreesPerRadian - theta;
+    e.sun_dec = b.end.last.sun_dec * kDegreesPerRadian;
     e.t0_hours = ut.t0;
     e.x0 = b.start.x + (tc - static_cast<float>(h3)) * b.track.u;
     e.y0 = b.start.y + (tc - static_cast<float>(h3)) * b.track.v;
@@ -320,8 +322,8 @@ std::vector<std::string> planet_zone_list(double low_deg, double high_deg) {
 }
 
 std::vector<StarRun> planet_star_runs(const catalogue::ZoneIndex& index, double ra_min, double ra_max) {
-    const double lo_deg = ra_min * kDegPerRad;
-    const double hi_deg = ra_max * kDegPerRad;
+    const double lo_deg = ra_min * kDegreesPerRadian;
+    const double hi_deg = ra_max * kDegreesPerRadian;
     const int k1 = static_cast<int>(std::floor(lo_deg + 0.9));
     const int k2 = std::min(static_cast<int>(std::floor(hi_deg + 1.9001)), catalogue::kZoneIndexLines);
     std::vector<StarRun> runs;

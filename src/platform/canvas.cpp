@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <utility>
 
 #include "platform/font8x8.hpp"
@@ -20,7 +21,7 @@ const std::array<Rgb, 16> kPalette = {{
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // Screen coordinates are rounded to the nearest pixel, halves to the even one.
 int pixel_of(double v) {

@@ -6,13 +6,15 @@
 
 #include "ephemeris/moon.hpp"
 #include "events/occelmnt.hpp"
+#include "time/angle_constants.hpp"
 #include "ui/formats.hpp"
 
 namespace zelmar::review {
 
+using time::kDegreesPerRadian;
+
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308238;
 constexpr double kEarthRadiusKm = 6378;
 
 std::string quoted(const std::string& text) {
@@ -31,7 +33,7 @@ std::string fixed(double value, int decimals) {
     return buffer;
 }
 
-double altitude_deg(float sine) { return std::asin(std::fmax(-1.0f, std::fmin(1.0f, sine))) * kDegPerRad; }
+double altitude_deg(float sine) { return std::asin(std::fmax(-1.0f, std::fmin(1.0f, sine))) * kDegreesPerRadian; }
 
 }  // namespace
 

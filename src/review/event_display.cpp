@@ -8,14 +8,17 @@
 #include "catalogue/finder_chart.hpp"
 #include "ephemeris/moon.hpp"
 #include "review/world_map.hpp"
+#include "time/angle_constants.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::review {
+
+using time::kDegreesPerRadianF;
+using time::kPiF;
+using time::kQuarterTurn8FiguresF;
 namespace {
 
-constexpr float kDegPerRad = 57.29578f;
-constexpr float kPi = 3.14159265f;
 
 std::string title_line(const events::EventView& e) {
     return "Occultation of " + e.star_name + " by " + ui::trimmed_left(e.object_text) + " on" + e.date_text + "at " +
@@ -129,17 +132,17 @@ PlanetAngles planet_angles(const std::string& line8) {
 
 void draw_planet_figure(platform::Canvas& c, const PlanetFigure& figure, const PlanetAngles& angles, float s,
                         float cx, float cy) {
-    const float b = angles.earth_latitude_b / kDegPerRad;
+    const float b = angles.earth_latitude_b / kDegreesPerRadianF;
     // Apparent flattening: the flattening times cos^2 B.
     const float fa = figure.flattening / 2 + std::cos(2 * b) * figure.flattening / 2;
     if (fa > 0) {
-        const float pa = angles.pole_position_angle / kDegPerRad;
+        const float pa = angles.pole_position_angle / kDegreesPerRadianF;
         auto put = [&](float u, float v) {
             return std::pair<float, float>{cx + u * std::cos(pa) + v * std::sin(pa), cy - v * std::cos(pa) + u * std::sin(pa)};
         };
         std::pair<float, float> prev{};
         for (int deg = 0; deg <= 360; deg += 3) {
-            const float th = static_cast<float>(deg) / kDegPerRad;
+            const float th = static_cast<float>(deg) / kDegreesPerRadianF;
             const float r = (1 - fa / 2 + fa / 2 * std::cos(2 * th)) * figure.equatorial_radius * s;
             const auto cur = put(r * std::cos(th), r * std::sin(th));
             if (deg > 0) c.line(double{prev.first}, double{prev.second}, double{cur.first}, double{cur.second}, 15);
@@ -150,7 +153,7 @@ void draw_planet_figure(platform::Canvas& c, const PlanetFigure& figure, const P
             const float rho = figure.ring_radius[i] * big_r;
             const int colour = i == 0 ? 1 : figure.ring_colour;
             for (int deg = 0; deg <= 360; deg += 2) {
-                const float th = static_cast<float>(deg) / kDegPerRad;
+                const float th = static_cast<float>(deg) / kDegreesPerRadianF;
                 const float u = rho * std::cos(th), v = rho * std::sin(th) * std::sin(b);
                 const float d = std::sqrt(u * u + v * v);
                 const auto cur = put(u, v);
@@ -167,16 +170,16 @@ void draw_planet_figure(platform::Canvas& c, const PlanetFigure& figure, const P
     if (a1 < 0) a1 += 360;
     float a2 = a1 + 180;
     if (a2 > 360) a2 -= 360;
-    a1 /= kDegPerRad;
-    a2 /= kDegPerRad;
+    a1 /= kDegreesPerRadianF;
+    a2 /= kDegreesPerRadianF;
     const float r = figure.equatorial_radius * s;
     c.arc(cx, cy, r, 15, a2, a1);
     c.arc(cx, cy, r, 6, a1, a2);
-    const float phi = 1.5707963f - a1;
-    const float k = std::cos((180 - angles.phase_angle) / kDegPerRad);
+    const float phi = kQuarterTurn8FiguresF - a1;
+    const float k = std::cos((180 - angles.phase_angle) / kDegreesPerRadianF);
     std::pair<float, float> prev{};
     for (int deg = 0; deg <= 180; deg += 5) {
-        const float th = static_cast<float>(deg) / kDegPerRad;
+        const float th = static_cast<float>(deg) / kDegreesPerRadianF;
         const float u = std::sin(th) * k * r, v = std::cos(th) * r;
         const std::pair<float, float> cur{cx + u * std::cos(phi) + v * std::sin(phi), cy - v * std::cos(phi) + u * std::sin(phi)};
         if (deg > 0) c.line(double{prev.first}, double{prev.second}, double{cur.first}, double{cur.second}, 15);
@@ -236,7 +239,7 @@ void show_planet_event(platform::Platform& p, const events::EventView& e, const 
     }
 
     float a = std::atan(e.dy_per_hour / e.dx_per_hour);
-    if (e.dx_per_hour < 0) a += kPi;
+    if (e.dx_per_hour < 0) a += kPiF;
     const float v = std::sqrt(e.dx_per_hour * e.dx_per_hour + e.dy_per_hour * e.dy_per_hour);
     const float tt = 400 / (v * s);
     const bool giant = figure.band_factor == 1;
@@ -244,7 +247,7 @@ void show_planet_event(platform::Platform& p, const events::EventView& e, const 
     const float ox = giant ? cx : cx + s * x, oy = giant ? cy : cy - s * y;
     const float x1 = ox - (x - tt * e.dx_per_hour) * s, y1 = oy + (y - tt * e.dy_per_hour) * s;
     const float x2 = ox - (x + tt * e.dx_per_hour) * s, y2 = oy + (y + tt * e.dy_per_hour) * s;
-    const float ex = s * w * std::cos(a - kPi / 2), ey = -s * w * std::sin(a - kPi / 2);
+    const float ex = s * w * std::cos(a - kPiF / 2), ey = -s * w * std::sin(a - kPiF / 2);
     c.line(double{x1 + ex}, double{y1 + ey}, double{x2 + ex}, double{y2 + ey}, 5, 7);
     c.line(double{x1 - ex}, double{y1 - ey}, double{x2 - ex}, double{y2 - ey}, 5, 7);
     for (const ObserverPoint& at : observer) draw_observer_cross(c, at);

@@ -9,6 +9,7 @@
 #include "ephemeris/planet_series.hpp"
 #include "review/review_files.hpp"
 #include "events/occelmnt.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
@@ -16,9 +17,10 @@
 
 namespace zelmar::review {
 
+using time::kDegreesPerRadian;
+
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308238;
 
 std::string_view chars(std::string_view text, size_t first, size_t last) { return events::line_columns(text, first, last); }
 
@@ -68,7 +70,7 @@ std::array<std::string, 9> kxr_block(platform::Platform& p, const events::EventV
             ui::format_sexagesimal(place.dec_degrees, 6) +
             ui::format_using(" ##.####### ##.####### ##.## ##.##",
                              {place.helio_distance_au, place.distance_au, place.magnitude,
-                              place.phase_angle * kDegPerRad});
+                              place.phase_angle * kDegreesPerRadian});
     }
     return block;
 }

@@ -7,13 +7,15 @@
 
 #include "events/projection.hpp"
 #include "review/world_map_file.hpp"
+#include "time/angle_constants.hpp"
 #include "ui/screen.hpp"
 
 namespace zelmar::review {
+
+using time::kDegreesPerRadianF;
+using time::kPiF;
 namespace {
 
-constexpr float kDegPerRad = 57.29578f;
-constexpr float kPi = 3.14159265f;
 
 // The screen point of a projected place, and whether the place is on the visible side.
 struct ScreenPoint {
@@ -58,7 +60,7 @@ void draw_graticule(const Globe& g, float step) {
 
 // Lines of equal zenith distance of the Sun: twilight, the terminator and the day side.
 void draw_sun_lines(const Globe& g, float sun_lon, float sun_lat, float step) {
-    const float w = (90 - sun_lat) / kDegPerRad;  // polar distance of the sub-point
+    const float w = (90 - sun_lat) / kDegreesPerRadianF;  // polar distance of the sub-point
     const float zeta_step = g.scale >= 100 ? 5.0f : 10.0f;
     for (float zd = 99.99f; zd >= 4.5f; zd -= zeta_step) {
         int colour = 2;
@@ -66,17 +68,17 @@ void draw_sun_lines(const Globe& g, float sun_lon, float sun_lat, float step) {
         if (zd > 95) style = 1027;
         else if (zd > 90) style = 255;
         else if (zd > 85) colour = 15;
-        const float z = zd / kDegPerRad;
+        const float z = zd / kDegreesPerRadianF;
         ScreenPoint prev{};
         bool first = true;
         for (float az = 0; az <= 360; az += step) {
-            const float a = az / kDegPerRad;
+            const float a = az / kDegreesPerRadianF;
             const float pp = std::sin(z) * std::sin(a);
             const float q = std::cos(z) * std::sin(w) - std::sin(z) * std::cos(w) * std::cos(a);
             const float r = std::cos(z) * std::cos(w) + std::sin(z) * std::sin(w) * std::cos(a);
-            float offset = std::atan(pp / q) * kDegPerRad;
+            float offset = std::atan(pp / q) * kDegreesPerRadianF;
             if (q < 0) offset += 180;
-            const float lat = std::atan(r / std::sqrt(pp * pp + q * q)) * kDegPerRad;
+            const float lat = std::atan(r / std::sqrt(pp * pp + q * q)) * kDegreesPerRadianF;
             const ScreenPoint cur = g.at(sun_lon + offset, lat);
             if (!first) g.join(prev, cur, colour, style);
             prev = cur;
@@ -258,8 +260,8 @@ void plot_asteroid_path(platform::Platform& p, const events::ReviewValues& value
     const float dx = dx_per_hour, dy = dy_per_hour;
     const float v = std::sqrt(dx * dx + dy * dy);
     float a = std::atan(dy / dx);
-    if (dx < 0) a += kPi;
-    const float n = a - kPi / 2;
+    if (dx < 0) a += kPiF;
+    const float n = a - kPiF / 2;
     const float d = diameter_km / 6378.0f;
     const float ex = s * d / 2 * std::cos(n), ey = -s * d / 2 * std::sin(n);
     const float w = std::max(d, 0.02f);

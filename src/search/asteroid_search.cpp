@@ -13,6 +13,7 @@
 #include "ephemeris/planet_series.hpp"
 #include "search/planet_tables_needed.hpp"
 #include "search/search_stop.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "time/universal_time.hpp"
 #include "ui/formats.hpp"
@@ -21,14 +22,15 @@
 
 namespace zelmar::search {
 
+using time::kDegreesPerRadian;
+using time::kPi;
+using time::kTwoPi;
+
 using platform::Platform;
 using ui::print_at;
 
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308238;
-constexpr double kTwoPi = 2 * 3.14159265358979323846;
-constexpr double kPi = 3.14159265358979323846;
 
 // One of the three samples of the quadratic: a record of asteroid.pos and its place.
 struct Sample {
@@ -64,8 +66,8 @@ Sample read_sample(Positions& file, long k) {
     file.read(k, bytes);
     Sample s;
     s.record = ephemeris::decode_position_record(bytes);
-    s.ra = ui::read_number(s.record.ra_hours) * 15 / kDegPerRad;
-    s.dec = ui::read_number(s.record.dec_degrees) / kDegPerRad;
+    s.ra = ui::read_number(s.record.ra_hours) * 15 / kDegreesPerRadian;
+    s.dec = ui::read_number(s.record.dec_degrees) / kDegreesPerRadian;
     s.distance = static_cast<float>(ui::read_number(s.record.distance_au));
     return s;
 }
@@ -130,7 +132,7 @@ bool passes_interpolated_track(const DayTables& day, int i, const StarPlace& sta
 
 std::optional<FinalHour> narrow_to_final_hour(double jd_i, const StarPlace& star, const PlaceAt& place) {
     auto point = [&](const catalogue::ApparentPlace& a) {
-        return shadow_coordinates(a.ra_hours * 15 / kDegPerRad, star.ra, a.dec_degrees / kDegPerRad, star.dec,
+        return shadow_coordinates(a.ra_hours * 15 / kDegreesPerRadian, star.ra, a.dec_degrees / kDegreesPerRadian, star.dec,
                                   static_cast<float>(a.distance_au));
     };
     // Stage 2: the exact daily track.
@@ -355,7 +357,7 @@ bool AsteroidSearcher::search_day(long k, int i) {
         running_.show();
         return false;
     }
-    const std::vector<std::string> zones = zone_sources(dec_lo_ * kDegPerRad, dec_hi_ * kDegPerRad);
+    const std::vector<std::string> zones = zone_sources(dec_lo_ * kDegreesPerRadian, dec_hi_ * kDegreesPerRadian);
     // The zones of the next day are mostly the same: their line is made again only when not.
     if (drawn_ && zones != listed_zones_) {
         zone_list_ = "Searching ";
@@ -366,7 +368,7 @@ bool AsteroidSearcher::search_day(long k, int i) {
     if (drawn_) print_at(con, 3, 1, zone_list_, 3, 0);
     for (size_t z = 0; z < zones.size(); ++z) {
         const Source source{zones[z], z + 1 == zones.size()};
-        const IndexLines lines = index_lines(ra_lo_ * kDegPerRad, ra_hi_ * kDegPerRad);
+        const IndexLines lines = index_lines(ra_lo_ * kDegreesPerRadian, ra_hi_ * kDegreesPerRadian);
         // The index, looked up once for the day's four lines.
         const catalogue::ZoneIndex& index = zones_.index(source.zone);
         catalogue::require_sound_index(index, source.zone);
@@ -471,8 +473,8 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
     e.minutes = (ut.t0 - static_cast<float>(e.hour)) * 60;
     e.star_name = star_name;
     e.star_mag = star_mag;
-    e.star_ra_hours = star.ra * kDegPerRad / 15;
-    e.star_dec_degrees = star.dec * kDegPerRad;
+    e.star_ra_hours = star.ra * kDegreesPerRadian / 15;
+    e.star_dec_degrees = star.dec * kDegreesPerRadian;
     e.object_mag = at_event.magnitude;
     e.object_diameter_km = elements::field_value(base.diameter_km);
     e.duration_s = e.object_diameter_km / (fh.track.n * 6378) * 3600;
@@ -483,7 +485,7 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
     if (dra_hours < -12) dra_hours += 24;
     e.hourly_dra_s = dra_hours * 3600;
     e.hourly_ddec_arcsec = (fh.place_end.dec_degrees - fh.place_start.dec_degrees) * 3600;
-    e.star_ra_minus_gst = star.ra * kDegPerRad - g;
+    e.star_ra_minus_gst = star.ra * kDegreesPerRadian - g;
     e.star_dec_deg = at_event.dec_degrees;
     e.sun_ra_minus_gst = at_event.sun_ra_deg - g;
     e.sun_dec = at_event.sun_dec_deg;

@@ -1,3 +1,4 @@
+#include "time/angle_constants.hpp"
 #include "time/universal_time.hpp"
 
 #include <cmath>
@@ -27,8 +28,7 @@ UniversalTime universal_time(double jd_i, float t_hours, float delta_t_hours) {
 }
 
 double greenwich_sidereal_degrees(double jd0, float t0) {
-    constexpr double kDegPerRad = 57.29577951308238;
-    double g = ((jd0 - 2415020) * 628.331951 / 36525 + 1.73993589 + t0 * 6.30038867 / 24) * kDegPerRad;
+    double g = ((jd0 - 2415020) * 628.331951 / 36525 + 1.73993589 + t0 * 6.30038867 / 24) * kDegreesPerRadian;
     g -= 360 * std::floor(g / 360);
     return g;
 }

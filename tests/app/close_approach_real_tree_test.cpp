@@ -10,13 +10,14 @@
 #include "ephemeris/integration_driver.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/run_binary.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 
 namespace zelmar::app {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 TEST(NearestEarthApproach, TheClosestPointOfTheRelativeMotionWithinHalfAStep) {
     // The Earth at rest at (1, 0, 0) (equal positions 10 days either side); the asteroid

@@ -27,6 +27,7 @@
 #include "test_support/real_tree.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/swiss_reference.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "ui/formats.hpp"
 
@@ -34,7 +35,7 @@ namespace zelmar::astrometry {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 // "YYYY MM DD.ddddd " of a Julian Day of U.T. that falls on five decimals of a day.
 std::string mpc_date(double jd) {

@@ -19,6 +19,7 @@
 #include "events/occelmnt.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
 
@@ -26,7 +27,7 @@ namespace zelmar::astrometry {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 constexpr const char* kDate = "2023{ENTER}3{ENTER}7{ENTER}";
 
 // The fields of a place as the astrometry records hold it (seconds to 0.001 s and 0.01").

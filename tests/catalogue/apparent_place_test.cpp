@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "catalogue/apparent_place.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::catalogue {
 namespace {
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 // Ceres-like elements for the tests that need no reference.
 EphemerisElements ceres_like() {

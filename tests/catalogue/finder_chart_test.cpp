@@ -6,11 +6,12 @@
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/test_catalogue.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::catalogue {
 namespace {
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 TEST(AtlasChartNumber, NumbersTheChartsByBandAndFallingRightAscension) {
     const struct { double ra_deg, dec_deg; const char* chart; } cases[] = {

@@ -6,11 +6,12 @@
 #include "catalogue/one_off_star.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::catalogue {
 namespace {
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 class OneOffEditor : public ::testing::Test {
 protected:

@@ -9,11 +9,12 @@
 
 #include "catalogue/zone_cache.hpp"
 #include "catalogue/zone_files.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::catalogue {
 namespace {
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 const char* const kMainZones[] = {"ppm80", "ppm70", "ppm60", "ppm50", "ppm40", "ppm30", "ppm20",
                                   "ppm10", "ppm00", "ppm-00N", "ppm-00S", "ppm-10", "ppm-20", "ppm-30",

@@ -11,12 +11,13 @@
 
 #include "catalogue/apparent_place.hpp"
 #include "test_support/swiss_reference.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::catalogue::reference_orbits {
 
 using test_support::SwissReference;
 
-inline constexpr double kDeg = 57.29577951308238;
+inline constexpr double kDeg = time::kDegreesPerRadian;
 inline constexpr double kGaussK = 0.01720209895;
 
 struct Vec {

@@ -7,11 +7,12 @@
 #include "catalogue/zone_cache.hpp"
 #include "catalogue/zone_files.hpp"
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::catalogue {
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308238;
+constexpr double kDegreesPerRadian = time::kDegreesPerRadian;
 
 TEST(ZoneNames, DeclinationTable) {
     const struct {

@@ -20,6 +20,7 @@
 #include "ephemeris/planet_table.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 
 namespace zelmar::ephemeris {
@@ -27,7 +28,7 @@ namespace {
 
 using elements::field_value;
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 const std::filesystem::path kSweDir = "/usr/share/libswe/ephe";
 
 struct CeresSetup {

@@ -12,6 +12,7 @@
 #include "test_support/file_size_limit.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
 
@@ -22,7 +23,7 @@ using elements::AsteroidRecord;
 using elements::field_value;
 using elements::fit_field;
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 constexpr double kEpoch = 2451400.5;  // a table date: every place read is a table record
 
 std::string read_file(const std::filesystem::path& path) {

@@ -6,11 +6,12 @@
 #include "ephemeris/integrator.hpp"
 #include "ephemeris/osculating_elements.hpp"
 #include "ephemeris_files.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
 namespace {
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 // Planets on the synthetic circles, read straight from the formula (no table).
 int circle_planets(double jd, PlanetPositions& out) {

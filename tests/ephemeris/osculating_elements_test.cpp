@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "ephemeris/osculating_elements.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
 namespace {
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 double angle_difference(double a, double b) { return std::remainder(a - b, 2 * 3.141592653589793); }
 

@@ -6,6 +6,7 @@
 #include "ephemeris/pluto.hpp"
 #include "ephemeris_files.hpp"
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
 namespace {
@@ -28,8 +29,8 @@ TEST_F(PlutoTest, MeetsThePublishedExample) {
     const PlutoPosition pos = compute_pluto_position(files, 2448908.5 - 2415020.0);
     // Measured: 232.739143, 14.581092, 29.711701 (6" and 24" and 0.0006 AU off; the 24" are
     // the turn from 1950, which the published J2000 terms hold already).
-    EXPECT_NEAR(pos.longitude_rad * 57.29577951308238, 232.74071, 0.005);
-    EXPECT_NEAR(pos.latitude_rad * 57.29577951308238, 14.58782, 0.01);
+    EXPECT_NEAR(pos.longitude_rad * time::kDegreesPerRadian, 232.74071, 0.005);
+    EXPECT_NEAR(pos.latitude_rad * time::kDegreesPerRadian, 14.58782, 0.01);
     EXPECT_NEAR(pos.radius_au, 29.711111, 0.001);
 }
 

@@ -5,6 +5,7 @@
 #include "events/event_view.hpp"
 #include "events/projection.hpp"
 #include "review/review_fixture.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::events {
 namespace {
@@ -82,8 +83,8 @@ TEST(EventView, LoadsTheRecordWithTheStarsPlaceAndThePathShift) {
     const EventView e = review::test::view_of(r, v);
     EXPECT_EQ(e.star_ra_text, " 5 12 03.456");
     EXPECT_EQ(e.star_dec_text, "-12 34 56.78");
-    EXPECT_NEAR(e.star_ra_rad, (5 + 12 / 60.0 + 3.4 / 3600) * 15 / 57.29577951308238, 1e-6);
-    EXPECT_NEAR(e.star_dec_rad, -(12 + 34 / 60.0 + 56.7 / 3600) / 57.29577951308238, 1e-6);
+    EXPECT_NEAR(e.star_ra_rad, (5 + 12 / 60.0 + 3.4 / 3600) * 15 / time::kDegreesPerRadian, 1e-6);
+    EXPECT_NEAR(e.star_dec_rad, -(12 + 34 / 60.0 + 56.7 / 3600) / time::kDegreesPerRadian, 1e-6);
     EXPECT_FLOAT_EQ(e.x, 0.25f);
     EXPECT_FLOAT_EQ(e.y, 0.1f - 0.5f);
     EXPECT_FLOAT_EQ(e.dx_per_hour, 0.0001f);  // a rate of exactly 0 would divide by zero
@@ -154,12 +155,12 @@ TEST(EventView, ObserverDistanceWithTheEarthTurningUnderASlantedPath) {
         double best_t = 0, best_along = 1e9;
         for (double t = -3; t <= 3; t += 1e-5) {
             const ProjectedPoint p = project_point(c.longitude, c.latitude,
-                                                   static_cast<float>(-0.2625161 * 57.29577951308238 * t), c.star_dec, 1);
+                                                   static_cast<float>(-0.2625161 * time::kDegreesPerRadian * t), c.star_dec, 1);
             const double along = std::fabs(((0.2 - p.x) * vx + (-0.3 - p.y) * vy) / v - (-t * v));
             if (along < best_along) best_along = along, best_t = t;
         }
         const ProjectedPoint p = project_point(c.longitude, c.latitude,
-                                               static_cast<float>(-0.2625161 * 57.29577951308238 * best_t), c.star_dec, 1);
+                                               static_cast<float>(-0.2625161 * time::kDegreesPerRadian * best_t), c.star_dec, 1);
         const double distance = ((0.2 - p.x) * vy - (-0.3 - p.y) * vx) / v;
         EXPECT_NEAR(e.closest_approach_shift / 15, best_t, 2e-5) << c.longitude << " " << c.latitude;
         EXPECT_NEAR(e.path_distance_er, distance, 2e-5) << c.longitude << " " << c.latitude;

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "paths/path_geometry.hpp"
 #include "events/event_view.hpp"
+#include "paths/path_geometry.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::paths::test {
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 // Geodetic latitude (degrees) of a place at sea level whose rho sin phi' is q.
 inline double latitude_from_q(double q) {

@@ -7,11 +7,12 @@
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/swiss_reference.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::planets {
 namespace {
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 // The last-place values of a planet at (ra, dec) degrees, with the Sun at (sun_ra, sun_dec)
 // and the three distances.

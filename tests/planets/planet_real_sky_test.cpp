@@ -20,6 +20,7 @@
 #include "test_support/swiss_reference.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/test_catalogue.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "time/delta_t.hpp"
 #include "ui/number_text.hpp"
@@ -28,7 +29,7 @@ namespace zelmar::planets {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 constexpr double kPi = 3.14159265358979323846;
 
 // A tree for the test: the real planets and star zones, an asteroid/ and a starcats/ of its own

@@ -16,6 +16,7 @@
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/test_catalogue.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "time/universal_time.hpp"
 #include "ui/number_text.hpp"
@@ -24,7 +25,7 @@ namespace zelmar::planets {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 constexpr double kDay0 = 2451545.5;  // 2000 Jan 2, 0h
 
 TEST(PlanetZoneList, TheZonesOfABandEachNamedOnce) {

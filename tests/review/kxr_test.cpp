@@ -9,12 +9,13 @@
 #include "test_support/scripted_platform.hpp"
 #include "test_support/swiss_reference.hpp"
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 #include "ui/number_text.hpp"
 
 namespace zelmar::review {
 namespace {
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 // The ephemeris lines need the planetary theory for the Earth: the real tree's series.
 class KxrBlock : public ::testing::Test {

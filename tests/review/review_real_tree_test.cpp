@@ -21,13 +21,14 @@
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/swiss_reference.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 
 namespace zelmar::review {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 constexpr double kSiteLongitude = -3.70, kSiteLatitude = 40.42;  // Madrid
 
 struct CsvEvent {

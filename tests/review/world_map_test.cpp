@@ -9,11 +9,12 @@
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::review {
 namespace {
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 // A tick reach that keeps every mark of the 3 Earth radii either side.
 constexpr float kAllOfThem = 1e6f;
 

@@ -4,11 +4,12 @@
 
 #include "search/asteroid_search.hpp"
 #include "search/shadow.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::search {
 namespace {
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 constexpr double kS = kEarthRadiusAu;  // Earth radius seen from 1 AU, radians
 
 TEST(ShadowCoordinates, HandMadeGeometry) {

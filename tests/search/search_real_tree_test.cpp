@@ -18,6 +18,7 @@
 #include "test_support/scripted_platform.hpp"
 #include "test_support/test_catalogue.hpp"
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
 
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 constexpr double kStart = 2460310.5;  // the 10-day grid around 2024
 constexpr double kEnd = 2460680.5;
 

@@ -14,13 +14,14 @@
 #include "search/shadow.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/swiss_reference.hpp"
+#include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 
 namespace zelmar::search {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 TEST(ShadowAxisAgainstDE431, FirstFourAsteroidsOverAYear) {
     std::string why_not;

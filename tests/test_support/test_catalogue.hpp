@@ -11,6 +11,7 @@
 
 #include "data/ppm_record.hpp"
 #include "data/ppm_zone_file.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::test_support {
 
@@ -22,7 +23,7 @@ struct PlacedStar {
 // Writes the zone files into starcats (created when missing) and returns the catalogue
 // numbers of the placed stars, in their order.
 inline std::vector<long> write_test_catalogue(const std::filesystem::path& starcats, const std::vector<PlacedStar>& placed) {
-    constexpr double kDeg = 57.29577951308238;
+    constexpr double kDeg = time::kDegreesPerRadian;
     std::filesystem::create_directories(starcats);
     std::set<std::string> zones = {"ppm400"};
     for (double dec = -89.9; dec <= 89.9; dec += 0.1) {

@@ -14,10 +14,11 @@
 #include "test_support/real_tree.hpp"
 #include "events/occelmnt.hpp"
 #include "test_support/swiss_reference.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::test_support {
 
-constexpr double kDeg = 57.29577951308238;
+constexpr double kDeg = time::kDegreesPerRadian;
 constexpr double kAuKm = 149597870.7;
 
 // One event of a search on a view of the real tree, with the lines it was read from.

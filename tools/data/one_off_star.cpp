@@ -7,6 +7,7 @@
 
 #include "data/builder.hpp"
 #include "data/ppm_record.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::data {
 
@@ -50,7 +51,7 @@ StarPlace default_one_off_star() {
     StarPlace regulus;
     regulus.ra_hours = 10 + 8 / 60.0 + 22.311 / 3600.0;
     regulus.dec_deg = 11 + 58 / 60.0 + 1.95 / 3600.0;
-    const double cos_dec = std::cos(regulus.dec_deg / 57.29577951308238);
+    const double cos_dec = std::cos(regulus.dec_deg / time::kDegreesPerRadian);
     regulus.pm_ra_s_per_yr = -0.24873 / cos_dec / 15.0;  // arc seconds of a great circle -> seconds of time
     regulus.pm_dec_as_per_yr = 0.00559;
     regulus.magnitude = 1.40;

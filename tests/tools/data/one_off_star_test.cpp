@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "data/one_off_star.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::data {
 namespace {
@@ -96,7 +97,7 @@ TEST(OneOffStar, TheShippedStarIsRegulus) {
     // +5.59 mas/yr; V 1.40.
     EXPECT_NEAR(d.ra_hours * 3600, 10 * 3600 + 8 * 60 + 22.311, 0.0005);
     EXPECT_NEAR(d.dec_deg * 3600, 11 * 3600 + 58 * 60 + 1.95, 0.005);
-    const double pm_ra_mas = d.pm_ra_units / 10.0 * 15 * std::cos(d.dec_deg / 57.29577951308238);
+    const double pm_ra_mas = d.pm_ra_units / 10.0 * 15 * std::cos(d.dec_deg / time::kDegreesPerRadian);
     EXPECT_NEAR(pm_ra_mas, -248.73, 0.5 * 1.5);  // half a unit of 0.0001 s of time
     EXPECT_NEAR(d.pm_dec_units, 5.59, 0.5);
     EXPECT_NEAR(d.magnitude, 1.4, 1e-9);

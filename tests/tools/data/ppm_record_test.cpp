@@ -1,4 +1,5 @@
 #include "data/ppm_record.hpp"
+#include "time/angle_constants.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(PpmRecord, DecodesTheFieldsAsTheProgramReadsThem) {
     // B1 = 133: 5 hours with the skip flag.
     auto s = decode_ppm_record(bytes({133, 0, 0, 0, 179, 28, 128, 0, 128, 128, 179, 28, 100, 0}).data());
     EXPECT_TRUE(s.skip);
-    EXPECT_DOUBLE_EQ(s.ra_rad, 5 * 15 / 57.29577951308238);
+    EXPECT_DOUBLE_EQ(s.ra_rad, 5 * 15 / time::kDegreesPerRadian);
     EXPECT_EQ(s.dec_rad, 0.0);  // B7 128, B8 0, B9 128, B10 128
     EXPECT_EQ(s.pm_ra, 0);      // 179, 28
     EXPECT_DOUBLE_EQ(s.magnitude, 0.0);
@@ -47,7 +48,7 @@ TEST(PpmRecord, StoresSouthernDegreesBelow128) {
         EXPECT_EQ(r[8], c.b9) << c.dec_centi;
         EXPECT_EQ(r[9], c.b10) << c.dec_centi;
         const double degrees = static_cast<double>(c.dec_centi) / 360000;
-        EXPECT_NEAR(decode_ppm_record(r.data()).dec_rad, degrees / 57.29577951308238, 1e-15) << c.dec_centi;
+        EXPECT_NEAR(decode_ppm_record(r.data()).dec_rad, degrees / time::kDegreesPerRadian, 1e-15) << c.dec_centi;
     }
 }
 
@@ -70,7 +71,7 @@ TEST(PpmRecord, EveryFieldSurvivesARoundTrip) {
         EXPECT_EQ(back.spectral, c.spectral);
         EXPECT_EQ(back.skip, c.skip);
         const DecodedPpmStar d = decode_ppm_record(r.data());
-        EXPECT_NEAR(d.ra_rad, static_cast<double>(c.ra_ms) / 3600000 * 15 / 57.29577951308238, 1e-13) << c.ra_ms;
+        EXPECT_NEAR(d.ra_rad, static_cast<double>(c.ra_ms) / 3600000 * 15 / time::kDegreesPerRadian, 1e-13) << c.ra_ms;
         EXPECT_EQ(d.pm_ra, c.pm_ra);
         EXPECT_EQ(d.pm_dec, c.pm_dec);
         EXPECT_NEAR(d.magnitude, c.magnitude_code / 10.0 - 10, 1e-12);

@@ -16,12 +16,13 @@
 #include "data/sky_grid.hpp"
 #include "data/star_zones.hpp"
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 #include "tools/data/zone_reader.hpp"
 
 namespace zelmar::data {
 namespace {
 
-constexpr double kProgramDegPerRad = 57.29577951308238;
+constexpr double kProgramDegPerRad = time::kDegreesPerRadian;
 const char* const kReference = "/usr/share/kstars/stars.dat";
 const char* const kStellariumStars = "/usr/share/stellarium/stars/default";
 

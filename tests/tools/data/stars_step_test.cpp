@@ -10,6 +10,7 @@
 #include "data/ppm_record.hpp"
 #include "data/star_zones.hpp"
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 #include "tools/data/star_fixtures.hpp"
 #include "tools/data/zone_reader.hpp"
 
@@ -93,7 +94,7 @@ TEST_F(StarStep, WritesEveryZoneWithTheStarsOfItsBand) {
             for (const auto& r : zone.records) {
                 const DecodedPpmStar s = decode_ppm_record(r.data());
                 EXPECT_FALSE(s.skip) << name;
-                EXPECT_EQ(zone_of(s.dec_rad * 57.29577951308238, role == ZoneRole::supplement), name);
+                EXPECT_EQ(zone_of(s.dec_rad * time::kDegreesPerRadian, role == ZoneRole::supplement), name);
             }
             total += static_cast<long>(zone.records.size());
         }
