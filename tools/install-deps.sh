@@ -7,7 +7,7 @@ PACKAGES=(
   tmux zlib1g-dev nlohmann-json3-dev parallel
   libsdl2-dev libsixel-dev xvfb xdotool libx11-dev
   kstars-data stellarium-data marble-data libsdl2-gfx-dev
-  swetest swe-basic-data
+  swetest swe-basic-data proj-bin
   python3 python3-icalendar
   libical-dev tzdata
   libjs-leaflet chromium

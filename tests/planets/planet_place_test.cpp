@@ -51,13 +51,16 @@ TEST(PlanetPhysicalData, PhaseAngleFromOppositionToInferiorConjunction) {
     const LastPlace opposition = place(190, -5, 10, 5.01, 0.6, 1, 1.6);
     const PhysicalData mars = planet_physical_data(4, opposition);
     EXPECT_NEAR(mars.phase_angle, 0, 0.05);
-    EXPECT_NEAR(mars.magnitude, 2.171 * std::log(1.6 * 0.6) - 1.52, 0.002);
-    // Venus between the Sun and the Earth, half a degree from the Sun: the phase is near 180
-    // and the phase terms of its law dominate (x near 1.8: +4.1 over the constant).
+    // The magnitude is the planet's law for these distances and this phase (the laws are
+    // checked against real apparitions below).
+    EXPECT_NEAR(mars.magnitude, planet_magnitude(4, 1.6, 0.6, mars.phase_angle, 0), 1e-12);
+    // Venus between the Sun and the Earth, half a degree from the Sun: the phase is near 180,
+    // and the thin crescent is fainter than the disc at the same distances by 4 magnitudes.
     const PhysicalData venus = planet_physical_data(2, place(100, 20, 100.5, 20, 0.27, 1.0, 0.73));
     EXPECT_GT(venus.phase_angle, 175);
     EXPECT_LE(venus.phase_angle, 180);
-    EXPECT_NEAR(venus.magnitude - (2.171 * std::log(0.73 * 0.27) - 4.40), 4.1, 0.1);
+    EXPECT_NEAR(venus.magnitude, planet_magnitude(2, 0.73, 0.27, venus.phase_angle, 0), 1e-12);
+    EXPECT_GT(venus.magnitude - planet_magnitude(2, 0.73, 0.27, 0, 0), 3.5);
     // Quadrature of Jupiter: elongation 90 degrees, phase angle atan(R / Delta).
     const PhysicalData jupiter = planet_physical_data(5, place(0, 0, 90, 0, 5.1, 1.0, std::hypot(5.1, 1.0)));
     EXPECT_NEAR(jupiter.phase_angle, std::atan(1 / 5.1) * kDeg, 0.01);
@@ -69,7 +72,7 @@ TEST(PlanetPhysicalData, SaturnEdgeOnHasNoRingTerm) {
     const LastPlace edge_on = place(130.66, 0, 310, 0, 9, 1, 10);
     const PhysicalData edge = planet_physical_data(6, edge_on);
     EXPECT_NEAR(edge.earth_latitude_b, 0, 1e-4);
-    EXPECT_NEAR(edge.magnitude, 2.171 * std::log(10.0 * 9) - 8.88 + 0.044 * edge.phase_angle, 1e-4);
+    EXPECT_NEAR(edge.magnitude, planet_magnitude(6, 10, 9, edge.phase_angle, 0), 1e-4);
     // Seen from 20 degrees above the ring plane the rings brighten the planet.
     const PhysicalData open = planet_physical_data(6, place(130.66, 20, 310, -20, 9, 1, 10));
     EXPECT_NEAR(std::fabs(open.earth_latitude_b), 20, 0.5);
@@ -97,6 +100,59 @@ TEST(PlanetMagnitude, TheLawsGiveTheBrightnessOfRealApparitions) {
     };
     for (const auto& c : cases)
         EXPECT_NEAR(planet_magnitude(c.planet, c.r, c.delta, c.phase, c.b), c.magnitude, 0.25) << c.when;
+}
+
+// The phase angle and the magnitude of real apparitions against the Swiss Ephemeris (DE431
+// places, and its magnitude laws, which are newer than the program's): the geometry of the day
+// from swetest is given to the planet's physical data as the search's last place gives it.
+TEST(PlanetPhysicalData, AgreesWithTheSwissEphemerisOnRealApparitions) {
+    if (const std::string missing = test_support::SwissReference::missing(); !missing.empty()) GTEST_SKIP() << missing;
+    // The laws part by a constant a planet: some hundredths, 0.15 for Neptune (brighter since
+    // the 1980s) and 0.25 for Venus. The change from one apparition of a planet to the next,
+    // which the phase and ring terms make, agrees within 0.05.
+    const struct { int planet; double jd; double tolerance; const char* when; } cases[] = {
+        {1, 2458889.5, 0.05, "Mercury at greatest eastern elongation, 2020 Feb 10"},
+        {2, 2458967.5, 0.25, "Venus at greatest brilliancy, 2020 Apr 28"},
+        {2, 2458999.5, 0.25, "Venus a thin crescent before inferior conjunction, 2020 May 30"},
+        {4, 2452879.5, 0.08, "Mars at a perihelic opposition, 2003 Aug 28"},
+        {4, 2459062.5, 0.08, "Mars at a phase angle of 43 degrees, 2020 Aug 1"},
+        {5, 2460251.5, 0.05, "Jupiter at opposition, 2023 Nov 3"},
+        {5, 2460341.5, 0.05, "Jupiter near quadrature, 2024 Feb 1"},
+        {6, 2453004.5, 0.08, "Saturn at opposition with the rings open, 2003 Dec 31"},
+        {6, 2455078.5, 0.08, "Saturn with the rings edge-on to the Earth, 2009 Sep 4"},
+        {6, 2457919.5, 0.08, "Saturn at opposition with the rings open the other way, 2017 Jun 15"},
+        {7, 2459153.5, 0.05, "Uranus at opposition, 2020 Oct 31"},
+        {8, 2459103.5, 0.15, "Neptune at opposition, 2020 Sep 11"},
+    };
+    // swetest's bodies: 0 the Sun, 2 Mercury, 3 Venus, 4 Mars ... 8 Neptune.
+    const auto body = [](int planet) { return std::to_string(planet == 1 ? 2 : planet == 2 ? 3 : planet); };
+    const auto place_of = [](const std::string& b, double jd) {
+        const auto rows = test_support::SwissReference::rows("-p" + b + " -j2000 -noaberr -nodefl -fJadR -bj" + std::to_string(jd) + " -n1");
+        return rows.size() == 1 ? rows[0] : std::vector<double>{};
+    };
+    int last_planet = 0;
+    double last_ours = 0, last_reference = 0;
+    for (const auto& c : cases) {
+        const std::vector<double> planet = place_of(body(c.planet), c.jd), sun = place_of("0", c.jd);
+        const auto helio = test_support::SwissReference::rows("-p" + body(c.planet) + " -hel -fJR -bj" + std::to_string(c.jd) + " -n1");
+        ASSERT_EQ(planet.size(), 4u) << c.when;
+        ASSERT_EQ(sun.size(), 4u) << c.when;
+        ASSERT_EQ(helio.size(), 1u) << c.when;
+        const double delta = planet[3], big_r = sun[3], r = helio[0][1];
+        const PhysicalData d = planet_physical_data(c.planet, place(planet[1], planet[2], sun[1], sun[2], delta, big_r, r));
+        // The angle at the planet of the triangle that the three distances make.
+        const double phase = std::acos((r * r + delta * delta - big_r * big_r) / (2 * r * delta)) * kDeg;
+        EXPECT_NEAR(d.phase_angle, phase, 0.01) << c.when;
+        const double magnitude = test_support::SwissReference::magnitude(body(c.planet), c.jd);
+        ASSERT_FALSE(std::isnan(magnitude)) << c.when;
+        EXPECT_NEAR(d.magnitude, magnitude, c.tolerance) << c.when << ": phase angle " << phase;
+        if (c.planet == last_planet) {
+            EXPECT_NEAR(d.magnitude - last_ours, magnitude - last_reference, 0.05) << c.when << ": the change from the one before";
+        }
+        last_planet = c.planet;
+        last_ours = d.magnitude;
+        last_reference = magnitude;
+    }
 }
 
 TEST(PlanetData, TheTableOfThePlanets) {

@@ -2,19 +2,20 @@
 
 #include <cmath>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "events/projection.hpp"
 #include "review/world_map.hpp"
 #include "review/world_map_file.hpp"
+#include "test_support/proj_reference.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
-#include "time/angle_constants.hpp"
 
 namespace zelmar::review {
 namespace {
 
-constexpr double kDeg = time::kDegreesPerRadian;
 // A tick reach that keeps every mark of the 3 Earth radii either side.
 constexpr float kAllOfThem = 1e6f;
 
@@ -25,18 +26,41 @@ int count_colour(const platform::Canvas& c, int colour, int x0 = 0, int y0 = 0, 
     return n;
 }
 
-TEST(ProjectPoint, MatchesTheOrthographicProjectionOfTheGeocentricPlace) {
-    const struct { float lon, lat, clon, clat, scale; } cases[] = {
-        {90, 0, 0, 0, 1}, {30, 45, 10, 20, 140}, {-120, -33, 170, -10, 1}, {0, 90, 0, 0, 1},
+TEST(ProjectPoint, AgreesWithPROJsOrthographicProjectionOfTheGeocentricPlace) {
+    if (const std::string missing = test_support::ProjReference::missing(); !missing.empty()) GTEST_SKIP() << missing;
+    // Places all round the globe, from several centres: PROJ makes the latitude geocentric on
+    // the WGS84 ellipsoid and projects it orthographically onto the unit sphere's plane.
+    const std::vector<std::pair<double, double>> places = {
+        {30, 45},  {-120, -33}, {0, 90},   {13.4, 52.5}, {151.2, -33.9}, {-70.7, -33.4}, {179.5, 61},
+        {-179.5, -61}, {100, 10}, {-45, 75}, {60, -80},  {5, 0},         {170, 20},      {-150, 35},
     };
-    for (const auto& c : cases) {
-        const double phi = (c.lat - 0.1924278 * std::sin(2 * c.lat / kDeg)) / kDeg;  // geocentric
-        const double dl = (c.lon - c.clon) / kDeg, phi0 = c.clat / kDeg;
-        const events::ProjectedPoint p = events::project_point(c.lon, c.lat, c.clon, c.clat, c.scale);
-        EXPECT_NEAR(p.x, c.scale * std::sin(dl) * std::cos(phi), 2e-6 * c.scale);
-        EXPECT_NEAR(p.y, c.scale * (std::sin(phi) * std::cos(phi0) - std::cos(phi) * std::sin(phi0) * std::cos(dl)), 2e-6 * c.scale);
-        EXPECT_NEAR(p.z, c.scale * (std::sin(phi) * std::sin(phi0) + std::cos(phi) * std::cos(phi0) * std::cos(dl)), 2e-6 * c.scale);
-        EXPECT_NEAR(p.x * p.x + p.y * p.y + p.z * p.z, c.scale * c.scale, 1e-5 * c.scale * c.scale);
+    const struct { float clon, clat, scale; } centres[] = {{10, 20, 140}, {0, 0, 1}, {170, -10, 1}, {-100, 55, 200}, {45, -70, 1}};
+    for (const auto& c : centres) {
+        const auto reference = test_support::ProjReference::ortho_of_geocentric(places, c.clon, c.clat);
+        ASSERT_EQ(reference.size(), places.size());
+        int seen = 0, hidden = 0;
+        for (size_t k = 0; k < places.size(); ++k) {
+            const auto [lon, lat] = places[k];
+            const events::ProjectedPoint p =
+                events::project_point(static_cast<float>(lon), static_cast<float>(lat), c.clon, c.clat, c.scale);
+            const std::string where = std::to_string(lon) + " " + std::to_string(lat) + " from " + std::to_string(c.clon) +
+                                      " " + std::to_string(c.clat);
+            // The first-order geocentric correction leaves at most 1.2" (6e-6 of a radius).
+            const double tol = 1e-5 * c.scale;
+            if (const auto& r = reference[k]) {
+                ++seen;
+                EXPECT_NEAR(p.x, c.scale * r->x, tol) << where;
+                EXPECT_NEAR(p.y, c.scale * r->y, tol) << where;
+                EXPECT_GT(p.z, -tol) << where << ": on the visible side";
+            } else {
+                ++hidden;
+                EXPECT_LT(p.z, 0) << where << ": beyond the limb";
+            }
+            // On the sphere: with x and y, this pins z.
+            EXPECT_NEAR(p.x * p.x + p.y * p.y + p.z * p.z, c.scale * c.scale, 1e-5 * c.scale * c.scale) << where;
+        }
+        EXPECT_GT(seen, 2);
+        EXPECT_GT(hidden, 2);
     }
     const events::ProjectedPoint east = events::project_point(90, 0, 0, 0, 1);  // a quarter turn east: on the limb
     EXPECT_NEAR(east.x, 1, 1e-6);

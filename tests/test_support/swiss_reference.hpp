@@ -1,7 +1,9 @@
 #pragma once
 // The Swiss Ephemeris command-line tool as an independent reference for the ephemeris tests:
 // it gives positions from JPL DE431 for the planets and for Ceres, Pallas, Juno and Vesta.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -48,6 +50,26 @@ public:
         }
         pclose(pipe);
         return out;
+    }
+
+    // The visual magnitude of a body (swetest's -p letter or number) at jd (dynamical time),
+    // by the magnitude laws of the Swiss Ephemeris; NaN when the tool gives none.
+    static double magnitude(const std::string& body, double jd) {
+        std::ostringstream command;
+        command.precision(10);
+        command << "swetest -edir" << kEphemerisDir << " -head -p" << body << " -bj" << jd << " -f= -n1 2>&1";
+        double value = std::nan("");
+        std::FILE* pipe = popen(command.str().c_str(), "r");
+        if (!pipe) return value;
+        char buffer[256];
+        if (std::fgets(buffer, sizeof buffer, pipe)) {
+            // "  -2.935m": the number, then the unit.
+            char* end = nullptr;
+            const double v = std::strtod(buffer, &end);
+            if (end != buffer && *end == 'm') value = v;
+        }
+        pclose(pipe);
+        return value;
     }
 };
 
