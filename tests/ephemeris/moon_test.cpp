@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "ephemeris/moon.hpp"
+#include "test_support/swiss_reference.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kPi = time::kPiF;
+constexpr double kDeg = time::kDegreesPerRadian;
 
 TEST(MoonSeparation, IsZeroAtTheMoonAndHalfACircleOpposite) {
     for (double jd = 2451000.5; jd < 2452000; jd += 37.7) {
@@ -18,15 +21,30 @@ TEST(MoonSeparation, IsZeroAtTheMoonAndHalfACircleOpposite) {
     }
 }
 
-TEST(MoonPhase, FollowsTheElongationFromTheSun) {
-    // With the star at the Sun's place the distance is the Moon's elongation, and the lit
-    // fraction is 50 (1 - cos elongation).
-    for (double jd = 2451000.5; jd < 2451060; jd += 2.3) {
-        const SunMoonPlaces places = sun_and_moon_places(jd);
-        const MoonSeparation m = moon_separation_and_phase(jd, places.sun_ra, places.sun_dec);
-        EXPECT_NEAR(m.illuminated_percent, 50 * (1 - std::cos(m.distance_deg / 57.29578f)), 0.05) << jd;
-        EXPECT_GE(m.illuminated_percent, 0);
-        EXPECT_LE(m.illuminated_percent, 100);
+// Over two lunations, against the Swiss Ephemeris (DE431): the distance from a star at the
+// Moon's apparent place and from one at the Sun's, and the illuminated fraction of the Moon.
+TEST(MoonPhase, AgreesWithTheSwissEphemerisOverTwoLunations) {
+    if (const std::string missing = test_support::SwissReference::missing(); !missing.empty()) GTEST_SKIP() << missing;
+    const std::string dates = " -bj2451000.5 -s1.37 -n44";
+    const auto moon = test_support::SwissReference::rows("-p1 -fJad-" + dates);
+    const auto sun = test_support::SwissReference::rows("-p0 -fJad" + dates);
+    ASSERT_EQ(moon.size(), 44u);
+    ASSERT_EQ(sun.size(), 44u);
+    for (size_t k = 0; k < moon.size(); ++k) {
+        const double jd = moon[k][0];
+        const auto rad = [](double deg) { return static_cast<float>(deg / kDeg); };
+        const float moon_ra = rad(moon[k][1]), moon_dec = rad(moon[k][2]), sun_ra = rad(sun[k][1]), sun_dec = rad(sun[k][2]);
+        const double elongation =
+            std::acos(std::sin(moon_dec) * std::sin(sun_dec) + std::cos(moon_dec) * std::cos(sun_dec) * std::cos(moon_ra - sun_ra)) * kDeg;
+        // A star where the Moon is, a star where the Sun is.
+        const MoonSeparation at_moon = moon_separation_and_phase(jd, moon_ra, moon_dec);
+        const MoonSeparation at_sun = moon_separation_and_phase(jd, sun_ra, sun_dec);
+        // The low-precision Moon stays within 0.14 degrees of DE431 here, its phase within
+        // 0.18 per cent.
+        EXPECT_LT(at_moon.distance_deg, 0.25) << jd;
+        EXPECT_NEAR(at_sun.distance_deg, elongation, 0.25) << jd;
+        EXPECT_NEAR(at_sun.illuminated_percent, 100 * moon[k][3], 0.3) << jd;
+        EXPECT_NEAR(at_moon.illuminated_percent, at_sun.illuminated_percent, 1e-4) << jd << ": the phase is the Moon's own";
     }
 }
 
