@@ -59,20 +59,45 @@ TEST(Integrator, SunsScaledAccelerationAtOneAu) {
     EXPECT_EQ(in.acceleration[0], -295912.21875);
 }
 
+// What Newton's law gives for the asteroid's acceleration about the Sun (the pull of a planet
+// on the asteroid less its pull on the Sun), in two configurations solved by hand.
 TEST(Integrator, PlanetsPullTheAsteroidAndTheSun) {
-    Integrator in = make_integrator(10);
-    for (int p = 1; p <= 9; ++p) in.masses[p] = p == 5 ? 282.5329f : 0;
-    in.masses[0] = 0;
-    // Asteroid halfway between the Sun and "Jupiter": both pulls point towards Jupiter.
+    constexpr float kJupiter = 282.5329f;
     PlanetPositions pl;
     circle_planets(2451000.5, pl);
-    in.x = 0.5 * pl.position[5];
-    in.r = norm(in.x);
-    ASSERT_EQ(compute_accelerations(in, 2451000.5, false), 0);
+    const Vec3 jupiter = pl.position[5];
     const double rj = pl.distance[5];
-    for (int c = 0; c < 3; ++c) {
-        const double expected = -282.5329 * (pl.position[5][c] / (rj * rj * rj) - 0.5 * pl.position[5][c] / std::pow(0.5 * rj, 3));
-        EXPECT_NEAR(in.acceleration[c], expected, 1e-6 * std::fabs(expected) + 1e-12);
+    {
+        // Halfway between the Sun (without mass) and Jupiter: Jupiter pulls the asteroid with
+        // m / (rj / 2)^2 and the Sun with m / rj^2, both towards itself; about the Sun that
+        // leaves 3 m / rj^2 towards Jupiter.
+        Integrator in = make_integrator(10);
+        for (int p = 0; p <= 9; ++p) in.masses[p] = p == 5 ? kJupiter : 0;
+        in.x = 0.5 * jupiter;
+        in.r = norm(in.x);
+        ASSERT_EQ(compute_accelerations(in, 2451000.5, false), 0);
+        for (int c = 0; c < 3; ++c) {
+            const double expected = 3 * kJupiter / (rj * rj) * jupiter[c] / rj;
+            EXPECT_NEAR(in.acceleration[c], expected, 1e-6 * std::fabs(expected) + 1e-12) << c;
+        }
+    }
+    {
+        // At a corner of the equilateral triangle with the Sun and Jupiter (Lagrange's point
+        // L4), the planet's pull less the Sun's points at the Sun and is m / rj^2: the asteroid
+        // moves as about one body of the two masses, -(M + m) x / rj^3.
+        Integrator in = make_integrator(10);
+        for (int p = 1; p <= 9; ++p) in.masses[p] = p == 5 ? kJupiter : 0;
+        const Vec3 across = (1 / std::hypot(jupiter[0], jupiter[1])) * Vec3{-jupiter[1], jupiter[0], 0};
+        in.x = 0.5 * jupiter + (std::sqrt(3.0) / 2 * rj) * across;
+        in.r = norm(in.x);
+        ASSERT_NEAR(in.r, rj, 1e-12);
+        ASSERT_NEAR(norm(in.x - jupiter), rj, 1e-12);
+        ASSERT_EQ(compute_accelerations(in, 2451000.5, false), 0);
+        const double both = double{in.masses[0]} + kJupiter;
+        for (int c = 0; c < 3; ++c) {
+            const double expected = -both * in.x[c] / (rj * rj * rj);
+            EXPECT_NEAR(in.acceleration[c], expected, 1e-6 * std::fabs(both / (rj * rj))) << c;
+        }
     }
 }
 
