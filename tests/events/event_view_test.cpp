@@ -30,11 +30,12 @@ TEST(ProjectPoint, AgreesWithTheSphereInClosedForm) {
 }
 
 TEST(ProjectPoint, TakesTheGeocentricLatitudeOfAMiddleLatitude) {
-    // At 45 degrees the latitude is lowered by 0.1924278 degrees; z is the sine of the star's
-    // altitude for a star on the equator on the place's meridian: cos(44.8075722 degrees).
+    // The geocentric latitude of 45 degrees on the WGS84 ellipsoid is 44.8075768 degrees (PROJ:
+    // cs2cs +proj=longlat +ellps=WGS84 +to +proj=longlat +geoc +ellps=WGS84). z is the sine
+    // of the star's altitude for a star on the equator on the place's meridian.
     const ProjectedPoint p = project_point(0, 45, 0, 0, 2);
-    EXPECT_NEAR(p.z, 2 * std::cos(44.8075722 / 57.295779), 1e-5);
-    EXPECT_NEAR(p.y, 2 * std::sin(44.8075722 / 57.295779), 1e-5);
+    EXPECT_NEAR(p.z, 2 * std::cos(44.8075768 / time::kDegreesPerRadian), 1e-5);
+    EXPECT_NEAR(p.y, 2 * std::sin(44.8075768 / time::kDegreesPerRadian), 1e-5);
     EXPECT_NEAR(p.x, 0, 1e-6);
 }
 
