@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "ephemeris/angles.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
 namespace {
@@ -12,8 +13,8 @@ constexpr double kPi = std::numbers::pi;
 
 TEST(ReduceDegrees, GivesRadiansInZeroToTwoPi) {
     const struct { double deg; double rad; } cases[] = {
-        {-10, 350 / 57.2957795130823}, {720, 0}, {360, 0}, {0, 0}, {90, 90 / 57.2957795130823},
-        {-370, 350 / 57.2957795130823}, {1e6 + 45, std::fmod(1e6 + 45, 360) / 57.2957795130823},
+        {-10, 350 / time::kDegreesPerRadian15Figures}, {720, 0}, {360, 0}, {0, 0}, {90, 90 / time::kDegreesPerRadian15Figures},
+        {-370, 350 / time::kDegreesPerRadian15Figures}, {1e6 + 45, std::fmod(1e6 + 45, 360) / time::kDegreesPerRadian15Figures},
     };
     for (const auto& c : cases) EXPECT_NEAR(reduce_degrees(c.deg), c.rad, 1e-12) << c.deg;
     for (double x = -1000; x < 1000; x += 7.3) {

@@ -16,6 +16,7 @@
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/swiss_reference.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
 namespace {
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 using V = std::array<double, 3>;
 using test_support::SwissReference;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = time::kPi;
 constexpr double kRad = kPi / 180;
 constexpr double kK = 0.01720209895;           // Gaussian constant: AU, days, solar masses
 constexpr double kLightAuPerDay = 173.1446327;

@@ -10,6 +10,7 @@
 #include "ephemeris/little_endian.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris::testing {
 
@@ -38,7 +39,7 @@ inline std::string encode_terms(const std::vector<PlanetSeriesTerm>& terms) {
 // times planet, plus a small Z term: three terms per coordinate.
 inline std::vector<PlanetSeriesTerm> circle_series(int planet) {
     const double r = planet;
-    const double nu = 6.283185307179586 * (9 - planet);
+    const double nu = time::kTwoPi * (9 - planet);
     return {{1, 0, r, 0.3 * planet, nu}, {2, 0, r, 0.3 * planet - 1.5707963267948966, nu},
             {3, 0, 0.01 * r, 0.1, nu / 2}, {1, 1, 0.001, 0.2, 3.0}, {2, 1, 0.0005, 0.7, 5.0}};
 }
@@ -61,7 +62,7 @@ inline void write_all_series(const std::filesystem::path& root) {
 inline PlanetVectors circle_places(double jd) {
     PlanetVectors v{};
     for (int p = 1; p <= 9; ++p) {
-        const double angle = 6.283185307179586 * (jd - 2451545.0) / (100.0 * p) + p;
+        const double angle = time::kTwoPi * (jd - 2451545.0) / (100.0 * p) + p;
         v[p] = {p * std::cos(angle), p * std::sin(angle), 0.05 * p * std::sin(angle / 3)};
     }
     return v;

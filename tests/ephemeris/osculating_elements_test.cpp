@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kDeg = time::kDegreesPerRadian;
 
-double angle_difference(double a, double b) { return std::remainder(a - b, 2 * 3.141592653589793); }
+double angle_difference(double a, double b) { return std::remainder(a - b, time::kTwoPi); }
 
 TEST(OsculatingElements, GiveBackTheElementsTheStateWasMadeFrom) {
     const struct { double a, e, m, w, node, inc; } cases[] = {
@@ -34,7 +34,7 @@ TEST(OsculatingElements, GiveBackTheElementsTheStateWasMadeFrom) {
         // Angles lie in [0, 2 pi).
         for (double angle : {el.mean_anomaly_rad, el.arg_perihelion_rad, el.node_rad}) {
             EXPECT_GE(angle, 0);
-            EXPECT_LT(angle, 2 * 3.141592653589793);
+            EXPECT_LT(angle, time::kTwoPi);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/canvas.hpp"
 #include "platform/font8x8.hpp"
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::platform {
 namespace {
@@ -85,7 +86,7 @@ TEST(Canvas, CircleIsSymmetricWithItsRadiusOnTheAxes) {
 }
 
 TEST(Canvas, ArcsRunCounterClockwiseWithYUpAndAcrossAngleZero) {
-    const double pi = 3.14159265358979;
+    const double pi = time::kPi;
     Canvas across;
     across.arc(200, 200, 20, 15, 1.5 * pi + 0.3, 0.5);  // from below-right through 0 to 0.5 rad
     EXPECT_EQ(across.point(220, 200), 15);              // angle 0
