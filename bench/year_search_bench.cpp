@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 constexpr double kStart = bench::kYearStart;
 constexpr double kEnd = bench::kYearEnd;
 constexpr double kDeg = time::kDegreesPerRadian;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = time::kPi;
 constexpr long kFirstPart = 1100;   // asteroids numbered 1 to this
 constexpr long kWholeTree = 99999;  // every numbered asteroid of the tree
 

@@ -201,8 +201,8 @@ void PlanetSearcher::test_star(const catalogue::StarRecord& star, double ra_offs
     print_at(p_.console, 1, 40, ui::apply_template("PPM ######", static_cast<double>(star.number)), 13, 0);
     Candidate c;
     c.number = star.number;
-    c.ra = star.ra_rad + star.pm_ra * years_ * 15 / 2062648062.47;
-    c.dec = star.dec_rad + star.pm_dec * years_ / 206264806.247;
+    c.ra = star.ra_rad + star.pm_ra * years_ * 15 / time::kTenThousandthArcsecondsPerRadian;
+    c.dec = star.dec_rad + star.pm_dec * years_ / time::kMilliarcsecondsPerRadian;
     c.magnitude = star.magnitude;
     c.name = name.empty() ? ui::apply_template("PPM ######", static_cast<double>(star.number)) : name;
 

@@ -419,8 +419,8 @@ void AsteroidSearcher::candidate(const catalogue::StarRecord& star, const Source
     StarPlace place{star.ra_rad + offset, star.dec_rad};
     if ((source.last && star.skip) || !in_window(place.ra, place.dec)) return;
     running_.star(star.number);
-    place.ra += star.pm_ra * years_ * 15 / 2062648062.47;
-    place.dec += star.pm_dec * years_ / 206264806.247;
+    place.ra += star.pm_ra * years_ * 15 / time::kTenThousandthArcsecondsPerRadian;
+    place.dec += star.pm_dec * years_ / time::kMilliarcsecondsPerRadian;
     if (!passes_interpolated_track(day_, i, place)) return;
     running_.show();  // the exact ephemeris draws on the console
 

@@ -19,6 +19,16 @@ inline constexpr double kTwoPi = 2 * kPi;
 inline constexpr float kPiF = static_cast<float>(kPi);
 inline constexpr float kTwoPiF = 2 * kPiF;
 
+// Radians per degree and arc seconds per radian from pi itself, for the data-tree builder's
+// conversions of the catalogues' degrees.
+inline constexpr double kRadiansPerDegree = kPi / 180;
+inline constexpr double kArcsecondsPerRadian = 180 * 3600 / kPi;
+
+// The stars' proper motions are given in units of 0.0001 second of time (right ascension,
+// times 15: of 0.0001") and of 0.001" (declination) a year; these turn them into radians.
+inline constexpr double kTenThousandthArcsecondsPerRadian = 2062648062.47;
+inline constexpr double kMilliarcsecondsPerRadian = 206264806.247;
+
 // Degrees per radian, as the program has always carried it (not 180 / pi to the last bit).
 inline constexpr double kDegreesPerRadian = 57.29577951308238;
 // The same in 32 bits: the single-precision formulas (pictures, maps, finder charts, the

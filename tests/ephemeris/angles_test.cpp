@@ -9,7 +9,7 @@
 namespace zelmar::ephemeris {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPi = time::kPi;
 
 TEST(ReduceDegrees, GivesRadiansInZeroToTwoPi) {
     const struct { double deg; double rad; } cases[] = {

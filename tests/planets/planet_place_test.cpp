@@ -187,7 +187,7 @@ TEST(PlanetApparentPosition, AgreesWithAnIndependentEphemeris) {
             EXPECT_LT(sep, limit_arcsec) << "planet " << planet << " JD " << row[0];
             EXPECT_NEAR(a.distance_au / row[3], 1, 3e-6) << "planet " << planet << " JD " << row[0];
             EXPECT_GE(a.ra_rad, 0);
-            EXPECT_LT(a.ra_rad, 2 * 3.14159265358979323846);
+            EXPECT_LT(a.ra_rad, time::kTwoPi);
             // The coarse places that steer the search are off by well under the 6.7 Earth radii
             // between the second stage's limit and an event, seen on the fundamental plane.
             const PlanetPlace coarse = planet_apparent_position(*p, planet, row[0], 0.00001f);

@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr double kDeg = time::kDegreesPerRadian;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = time::kPi;
 
 // A tree for the test: the real planets and star zones, an asteroid/ and a starcats/ of its own
 // for OCCELMNT and the one-off star.
@@ -191,8 +191,8 @@ TEST_F(RealSkyTest, ObservedOccultationsArePredictedForTheirDayAndHour) {
         if (!reference) continue;
         // The same approach from the independent ephemeris, in dynamical time.
         const double years = (event_day - 2451545) / 365.25;
-        const double ra = star.ra_rad + star.pm_ra * years * 15 / 2062648062.47;
-        const double dec = star.dec_rad + star.pm_dec * years / 206264806.247;
+        const double ra = star.ra_rad + star.pm_ra * years * 15 / time::kTenThousandthArcsecondsPerRadian;
+        const double dec = star.dec_rad + star.pm_dec * years / time::kMilliarcsecondsPerRadian;
         const double tc = event_day + (found->t0_hours + s.delta_t_hours) / 24;
         const Approach ref = reference_approach(o.planet, tc, ra, dec);
         // The two agree to within what the series themselves differ from the reference on the

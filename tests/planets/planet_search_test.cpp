@@ -51,7 +51,7 @@ TEST(PlanetStarRuns, TheDegreesOfTheBoxAndThoseAcross0h) {
     catalogue::ZoneIndex index;
     for (int k = 1; k <= catalogue::kZoneIndexLines; ++k) index.lines[static_cast<size_t>(k - 1)] = 10L * k;
     const double r = 1 / kDeg;
-    const double two_pi = 2 * 3.14159265358979323846;
+    const double two_pi = time::kTwoPi;
     const struct { double lo_deg, hi_deg; std::vector<StarRun> runs; } cases[] = {
         // Lines floor(lo + 0.9) to floor(hi + 1.9001): from the degree before the box to the one after.
         {100.05, 100.8, {{1000, 1020, 0}}},

@@ -12,6 +12,7 @@
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::review {
 namespace {
@@ -142,7 +143,7 @@ TEST(PathMinuteMarks, AreBoundedToThePictureAndThoseLeftOutDrawNothing) {
         {140, 320, 240, 0, 0, 0.3f, 0.4f, 2},
     };
     for (const auto& c : cases) {
-        const float n = std::atan2(c.dy, c.dx) - 3.14159265f / 2;
+        const float n = std::atan2(c.dy, c.dx) - time::kPiF / 2;
         const float kx = c.half_width * std::cos(n), ky = -c.half_width * std::sin(n);
         const auto all = path_minute_marks(c.s, c.cx, c.cy, c.x, c.y, c.dx, c.dy, 13.25f, kAllOfThem);
         const auto bounded = path_minute_marks(c.s, c.cx, c.cy, c.x, c.y, c.dx, c.dy, 13.25f, 3.5f * c.half_width);

@@ -1,4 +1,5 @@
 #include "data/kstars_stars.hpp"
+#include "time/angle_constants.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -34,7 +35,7 @@ std::optional<ReferenceStar> parse_kstars_star(std::string_view line) {
     const char sign = line[10];
     if (!rh || !rm || !rs || !dd || !dm || !ds || !pma || !pmd || !v || (sign != '+' && sign != '-'))
         return std::nullopt;
-    constexpr double kRadPerDeg = std::numbers::pi / 180;
+    constexpr double kRadPerDeg = time::kRadiansPerDegree;
     ReferenceStar s;
     s.ra_rad = (*rh + *rm / 60 + *rs / 3600) * 15 * kRadPerDeg;
     const double dec_deg = *dd + *dm / 60 + *ds / 3600;

@@ -1,4 +1,5 @@
 #include "data/pluto_terms.hpp"
+#include "time/angle_constants.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -35,7 +36,7 @@ std::vector<PlutoTerm> refer_to_program_arguments(const std::vector<PlutoTerm>& 
     // Published arguments at T (centuries from J2000): J = 34.35 + 3034.9057 T,
     // S = 50.08 + 1222.1138 T, P = 238.96 + 144.96 T. The program's, at T + 1 centuries from
     // 1900: J = 238.74 + 3034.9057 (T + 1), and so on. The differences, reduced to a turn:
-    constexpr double kDegToRad = 3.14159265358979323846 / 180;
+    constexpr double kDegToRad = time::kRadiansPerDegree;
     const double dj = std::remainder(34.35 - 238.74 - 3034.9057, 360.0);
     const double ds = std::remainder(50.08 - 267.26 - 1222.1138, 360.0);
     const double dp = std::remainder(238.96 - 93.48 - 144.96, 360.0);

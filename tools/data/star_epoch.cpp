@@ -5,11 +5,12 @@
 #include <numbers>
 
 #include "data/sky_grid.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::data {
 namespace {
 
-constexpr double kArcsecPerRad = 180 * 3600 / std::numbers::pi;
+constexpr double kArcsecPerRad = time::kArcsecondsPerRadian;
 constexpr double kBrightest = 9.6;          // the reference list ends at V 8.99; allow for other bands
 constexpr double kMagnitudeAgreement = 0.6;
 constexpr double kAgreeArcsec = 1.0;        // as-is counterparts lie within this

@@ -81,7 +81,7 @@ TEST(PpmRecord, EveryFieldSurvivesARoundTrip) {
 }
 
 TEST(PpmRecord, ConvertsCatalogueUnits) {
-    constexpr double kDeg = std::numbers::pi / 180;
+    constexpr double kDeg = time::kRadiansPerDegree;
     // Sirius: 6h 45m 08.917s -16 42' 58.02", (-546.02, -1223.10) mas/yr, V -1.425.
     const double dec = -(16 + 42 / 60.0 + 58.02 / 3600) * kDeg;
     const PpmConversion c = ppm_star_from((6 + 45 / 60.0 + 8.917 / 3600) * 15 * kDeg, dec, -546.02, -1223.10, -1.425, 'A');

@@ -4,11 +4,12 @@
 #include <numbers>
 
 #include "data/rectangular_series.hpp"
+#include "time/angle_constants.hpp"
 
 namespace zelmar::data {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPi = time::kPi;
 
 double wrap(double angle) {
     angle = std::fmod(angle, 2 * kPi);

@@ -142,7 +142,7 @@ TEST_F(RealStarTree, PositionsAgreeWithTheKstarsJ2000List) {
             for (const auto& r : test_support::read_zone(dir_, name).records) stars.push_back(decode_ppm_record(r.data()));
     // The tree's angles use the program's degree factor; turn them back into true radians.
     const double to_rad = std::numbers::pi / 180 * kProgramDegPerRad;
-    constexpr double kArcsecPerRad = 180 * 3600 / std::numbers::pi;
+    constexpr double kArcsecPerRad = time::kArcsecondsPerRadian;
     SkyGrid grid(0.1 * std::numbers::pi / 180);
     for (std::uint32_t i = 0; i < stars.size(); ++i)
         if (stars[i].magnitude < 10) grid.add(unit_vector(stars[i].ra_rad * to_rad, stars[i].dec_rad * to_rad), i);

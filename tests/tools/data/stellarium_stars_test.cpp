@@ -7,12 +7,13 @@
 #include <numbers>
 
 #include "test_support/temp_dir.hpp"
+#include "time/angle_constants.hpp"
 #include "tools/data/star_fixtures.hpp"
 
 namespace zelmar::data {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
+constexpr double kDeg = time::kRadiansPerDegree;
 constexpr double kArcsec = kDeg / 3600;
 
 std::vector<unsigned char> from_hex(const std::string& hex) {
