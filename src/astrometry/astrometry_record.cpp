@@ -1,8 +1,9 @@
 #include "astrometry/astrometry_record.hpp"
-#include "ui/formats.hpp"
 
 #include <array>
 #include <cmath>
+
+#include "ui/formats.hpp"
 
 namespace zelmar::astrometry {
 

@@ -11,8 +11,8 @@ namespace zelmar::catalogue {
 
 using time::kDegreesPerRadianF;
 using time::kTwoPiF;
-namespace {
 
+namespace {
 
 // The nearest whole number, halves to the even one.
 long nearest(double v) { return std::lrint(v); }

@@ -1,7 +1,8 @@
 #include "catalogue/observatory.hpp"
-#include "ui/formats.hpp"
 
 #include <string>
+
+#include "ui/formats.hpp"
 
 namespace zelmar::catalogue {
 

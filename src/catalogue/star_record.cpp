@@ -1,8 +1,9 @@
 #include "catalogue/star_record.hpp"
-#include "time/angle_constants.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+#include "time/angle_constants.hpp"
 
 namespace zelmar::catalogue {
 

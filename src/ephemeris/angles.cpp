@@ -1,8 +1,8 @@
 #include "ephemeris/angles.hpp"
-#include "time/angle_constants.hpp"
 
 #include <cmath>
-#include <numbers>
+
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
 

@@ -14,7 +14,6 @@ using time::kDegreesPerRadian;
 
 namespace {
 
-
 std::string date_under(std::string_view tmpl, double jd) {
     const time::CalendarDate d = time::calendar_date(jd);
     return ui::format_using(tmpl, {d.year, d.month, d.day});

@@ -1,9 +1,9 @@
 #include "ephemeris/integrator.hpp"
-#include "time/angle_constants.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
 

@@ -13,7 +13,6 @@ using time::kPiF;
 
 namespace {
 
-
 // arctan(a / b), plus pi when b < 0: a right ascension from its two components.
 float right_ascension(float a, float b) {
     float alpha = std::atan(a / b);

@@ -1,7 +1,6 @@
 #include "ephemeris/osculating_elements.hpp"
 
 #include <cmath>
-#include <numbers>
 
 #include "ephemeris/angles.hpp"
 #include "time/angle_constants.hpp"

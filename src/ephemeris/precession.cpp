@@ -1,7 +1,8 @@
 #include "ephemeris/precession.hpp"
-#include "time/angle_constants.hpp"
 
 #include <cmath>
+
+#include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
 

@@ -16,7 +16,6 @@ using time::kTwoPi;
 
 namespace {
 
-
 float value_of(std::string_view text) { return static_cast<float>(ui::read_number(text)); }
 
 std::string_view chars(std::string_view text, size_t first, size_t last) { return line_columns(text, first, last); }

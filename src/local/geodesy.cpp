@@ -1,7 +1,8 @@
 #include "local/geodesy.hpp"
-#include "time/angle_constants.hpp"
 
 #include <cmath>
+
+#include "time/angle_constants.hpp"
 
 namespace zelmar::local {
 

@@ -17,8 +17,8 @@ namespace zelmar::review {
 using time::kDegreesPerRadianF;
 using time::kPiF;
 using time::kQuarterTurn8FiguresF;
-namespace {
 
+namespace {
 
 std::string title_line(const events::EventView& e) {
     return "Occultation of " + e.star_name + " by " + ui::trimmed_left(e.object_text) + " on" + e.date_text + "at " +

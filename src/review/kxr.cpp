@@ -21,7 +21,6 @@ using time::kDegreesPerRadian;
 
 namespace {
 
-
 std::string_view chars(std::string_view text, size_t first, size_t last) { return events::line_columns(text, first, last); }
 
 // The elements record the ephemeris starts from: the event's line 8 holds the record's bytes

@@ -14,8 +14,8 @@ namespace zelmar::review {
 
 using time::kDegreesPerRadianF;
 using time::kPiF;
-namespace {
 
+namespace {
 
 // The screen point of a projected place, and whether the place is on the visible side.
 struct ScreenPoint {

@@ -31,7 +31,6 @@ using ui::print_at;
 
 namespace {
 
-
 // One of the three samples of the quadratic: a record of asteroid.pos and its place.
 struct Sample {
     ephemeris::AsteroidPositionRecord record;

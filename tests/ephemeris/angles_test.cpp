@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "ephemeris/angles.hpp"
 #include "time/angle_constants.hpp"

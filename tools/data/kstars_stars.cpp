@@ -1,12 +1,12 @@
 #include "data/kstars_stars.hpp"
-#include "time/angle_constants.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <numbers>
 #include <stdexcept>
 #include <string>
+
+#include "time/angle_constants.hpp"
 
 namespace zelmar::data {
 namespace {

@@ -1,10 +1,11 @@
 #include "data/pluto_terms.hpp"
-#include "time/angle_constants.hpp"
 
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "time/angle_constants.hpp"
 
 namespace zelmar::data {
 

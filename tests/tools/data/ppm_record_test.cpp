@@ -1,10 +1,10 @@
 #include "data/ppm_record.hpp"
-#include "time/angle_constants.hpp"
 
 #include <gtest/gtest.h>
 
+#include "time/angle_constants.hpp"
+
 #include <cmath>
-#include <numbers>
 
 namespace zelmar::data {
 namespace {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "data/rectangular_series.hpp"
 #include "time/angle_constants.hpp"
