@@ -124,8 +124,10 @@ long RecordFile::length_bytes() const {
 // A record is read from a block read ahead and written with one positioned call on the
 // descriptor (the stream of the file only holds it open): no seek and no stream buffer to
 // flush, and every write reaches the file, or fails, at once.
-int RecordFile::read(long record, std::string& bytes) {
+Failure RecordFile::read(long record, std::string& bytes) {
     bytes.assign(static_cast<size_t>(record_length_), '\0');
+    // A file whose open the trap skipped: "bad file number", with nothing to ask the trap.
+    if (!files_) return Failure::file(err::kBadFileName, name_);
     if (record < 1) return files_->guard("read record of " + name_, [] { return err::kBadFileName; });
     return files_->guard("read record of " + name_, [&]() -> int {
         constexpr size_t kBlock = 4096;
@@ -157,9 +159,10 @@ int RecordFile::read(long record, std::string& bytes) {
     });
 }
 
-int RecordFile::write(long record, std::string_view data) {
+Failure RecordFile::write(long record, std::string_view data) {
     std::string bytes(data.substr(0, static_cast<size_t>(record_length_)));
     bytes.resize(static_cast<size_t>(record_length_), ' ');
+    if (!files_) return Failure::file(err::kBadFileName, name_);
     if (record < 1) return files_->guard("write record of " + name_, [] { return err::kBadFileName; });
     return files_->guard("write record of " + name_, [&]() -> int {
         if (read_only_) return err::kPermissionDenied;
@@ -224,7 +227,7 @@ void TextOutput::close() {
     pending_ = false;
 }
 
-int TextOutput::open_pending() {
+Failure TextOutput::open_pending() {
     return files_->guard("open " + name_, [&]() -> int {
         std::FILE* f = std::fopen(pending_path_.c_str(), "wb");
         if (!f) return error_code_from_errno(errno);
@@ -236,12 +239,12 @@ int TextOutput::open_pending() {
     });
 }
 
-int TextOutput::create_pending() { return pending_ ? open_pending() : 0; }
+Failure TextOutput::create_pending() { return pending_ ? open_pending() : Failure(); }
 
-int TextOutput::print(std::string_view text) {
+Failure TextOutput::print(std::string_view text) {
     if (pending_) {
-        if (text.empty()) return 0;
-        if (const int code = open_pending()) return code;
+        if (text.empty()) return {};
+        if (Failure failure = open_pending()) return failure;
     }
     return files_->guard("write " + name_, [&]() -> int {
         if (!file_) return err::kBadFileName;
@@ -258,7 +261,7 @@ int TextOutput::print(std::string_view text) {
     });
 }
 
-int TextOutput::print_line(std::string_view text) {
+Failure TextOutput::print_line(std::string_view text) {
     std::string line(text);
     line += "\r\n";
     return print(line);
@@ -311,21 +314,29 @@ bool Files::redirect(std::string_view dos_path, fs::path native_path) {
     return true;
 }
 
-int Files::guard(const std::string& what, const std::function<int()>& op) {
+Failure Files::guard(const std::string& what, const std::function<int()>& op) {
     for (;;) {
         const int code = op();
-        if (code == 0) return 0;
+        if (code == 0) return {};
+        // The operation's text ends with the DOS path it worked on ("open \zelmar\...").
+        const size_t dos = what.find('\\');
+        const std::string dos_path = dos == std::string::npos ? std::string() : what.substr(dos);
         if (!trap_) {
-            // The operation's text ends with the DOS path it worked on ("open \zelmar\...").
-            const size_t dos = what.find('\\');
-            const auto path = dos == std::string::npos ? std::nullopt : native(std::string_view(what).substr(dos));
+            const auto path = dos_path.empty() ? std::nullopt : native(dos_path);
             throw FatalError(code, what, path ? path->string() : std::string());
         }
-        if (trap_(code) == TrapAnswer::skip) return code;
+        if (trap_(code) == TrapAnswer::skip) return Failure::file(code, dos_path);
     }
 }
 
-int Files::open_record_file(std::string_view dos_path, int record_length, RecordFile& file) {
+void Files::raise(const Failure& failure, std::string_view operation) const {
+    const auto path = failure.dos_path().empty() ? std::nullopt : native(failure.dos_path());
+    std::string what(operation);
+    if (!failure.dos_path().empty()) what += " " + failure.dos_path();
+    throw FatalError(failure.code(), what, path ? path->string() : std::string());
+}
+
+Failure Files::open_record_file(std::string_view dos_path, int record_length, RecordFile& file) {
     file.close();
     const std::string name(dos_path);
     return guard("open " + name, [&]() -> int {
@@ -358,7 +369,7 @@ int Files::open_record_file(std::string_view dos_path, int record_length, Record
     });
 }
 
-int Files::open_input(std::string_view dos_path, TextInput& input) {
+Failure Files::open_input(std::string_view dos_path, TextInput& input) {
     const std::string name(dos_path);
     return guard("open " + name, [&]() -> int {
         const auto path = native(dos_path);
@@ -371,7 +382,7 @@ int Files::open_input(std::string_view dos_path, TextInput& input) {
     });
 }
 
-int Files::open_named_input(std::string_view name, TextInput& input) {
+Failure Files::open_named_input(std::string_view name, TextInput& input) {
     const bool in_tree = (!name.empty() && name[0] == '\\') ||
                          (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':');
     if (in_tree) return open_input(name, input);
@@ -388,7 +399,7 @@ int Files::open_named_input(std::string_view name, TextInput& input) {
     });
 }
 
-int Files::open_output(std::string_view dos_path, TextOutput& output, bool append) {
+Failure Files::open_output(std::string_view dos_path, TextOutput& output, bool append) {
     output.close();
     const std::string name(dos_path);
     return guard("open " + name, [&]() -> int {
@@ -407,7 +418,7 @@ int Files::open_output(std::string_view dos_path, TextOutput& output, bool appen
     });
 }
 
-int Files::open_output_deferred(std::string_view dos_path, TextOutput& output) {
+Failure Files::open_output_deferred(std::string_view dos_path, TextOutput& output) {
     output.close();
     const std::string name(dos_path);
     return guard("open " + name, [&]() -> int {
@@ -445,7 +456,7 @@ bool Files::open_record_file_emptied_in_place(std::string_view dos_path, int rec
     return false;
 }
 
-int Files::remove(std::string_view dos_path) {
+Failure Files::remove(std::string_view dos_path) {
     const std::string name(dos_path);
     return guard("delete " + name, [&]() -> int {
         const auto path = native(dos_path);
@@ -455,7 +466,7 @@ int Files::remove(std::string_view dos_path) {
     });
 }
 
-int Files::rename(std::string_view dos_path, std::string_view new_name) {
+Failure Files::rename(std::string_view dos_path, std::string_view new_name) {
     const std::string name(dos_path);
     return guard("rename " + name, [&]() -> int {
         const auto from = native(dos_path);
@@ -476,7 +487,7 @@ int Files::rename(std::string_view dos_path, std::string_view new_name) {
     });
 }
 
-int Files::replace(std::string_view from_path, std::string_view to_path) {
+Failure Files::replace(std::string_view from_path, std::string_view to_path) {
     const std::string name(to_path);
     return guard("replace " + name, [&]() -> int {
         const auto from = native(from_path);
@@ -487,7 +498,7 @@ int Files::replace(std::string_view from_path, std::string_view to_path) {
     });
 }
 
-int Files::sync(std::string_view dos_path) {
+Failure Files::sync(std::string_view dos_path) {
     const std::string name(dos_path);
     return guard("sync " + name, [&]() -> int {
         const auto path = native(dos_path);
@@ -501,7 +512,7 @@ int Files::sync(std::string_view dos_path) {
     });
 }
 
-int Files::replace_safely(std::string_view dos_path, std::string_view bytes, bool keep_present) {
+Failure Files::replace_safely(std::string_view dos_path, std::string_view bytes, bool keep_present) {
     const std::string name(dos_path);
     return guard("write " + name, [&]() -> int {
         const auto path = native(dos_path);
@@ -523,11 +534,11 @@ int Files::replace_safely(std::string_view dos_path, std::string_view bytes, boo
     });
 }
 
-int Files::write_file_safely(std::string_view dos_path, std::string_view bytes) {
+Failure Files::write_file_safely(std::string_view dos_path, std::string_view bytes) {
     return replace_safely(dos_path, bytes, false);
 }
 
-int Files::append_file_safely(std::string_view dos_path, std::string_view bytes) {
+Failure Files::append_file_safely(std::string_view dos_path, std::string_view bytes) {
     return replace_safely(dos_path, bytes, true);
 }
 
@@ -549,7 +560,7 @@ std::optional<DirEntry> Files::stat(std::string_view dos_path) const {
                     std::chrono::file_clock::from_sys(modified)};
 }
 
-int Files::list_directory(std::string_view dos_directory, std::string_view pattern, std::vector<DirEntry>& entries) {
+Failure Files::list_directory(std::string_view dos_directory, std::string_view pattern, std::vector<DirEntry>& entries) {
     entries.clear();
     const std::string name(dos_directory);
     return guard("list " + name, [&]() -> int {

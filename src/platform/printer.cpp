@@ -7,10 +7,10 @@
 
 namespace zelmar::platform {
 
-int Printer::append(std::string_view bytes) {
+Failure Printer::append(std::string_view bytes) {
     if (!command_.empty()) {
         pending_ += bytes;
-        return 0;
+        return {};
     }
     return files_.guard("printer", [&]() -> int {
         std::error_code ec;
@@ -23,7 +23,7 @@ int Printer::append(std::string_view bytes) {
     });
 }
 
-int Printer::send(const std::string& bytes) {
+Failure Printer::send(const std::string& bytes) {
     return files_.guard("printer command " + command_, [&]() -> int {
         std::fflush(nullptr);
         // A command that ends before it has read everything must not end the program.
@@ -40,38 +40,38 @@ int Printer::send(const std::string& bytes) {
     });
 }
 
-int Printer::print_line(std::string_view text) {
+Failure Printer::print_line(std::string_view text) {
     std::string line(text);
     line += "\r\n";
     return append(line);
 }
 
-int Printer::print_screen(const Console& console) {
+Failure Printer::print_screen(const Console& console) {
     std::string page;
     for (int r = 1; r <= console.rows(); ++r) {
         page += console.row_text(r);
         page += "\r\n";
     }
-    if (const int code = append(page)) return code;
+    if (Failure failure = append(page)) return failure;
     return end_printout();
 }
 
-int Printer::end_printout() {
-    if (pending_.empty() || sending_) return 0;
+Failure Printer::end_printout() {
+    if (pending_.empty() || sending_) return {};
     sending_ = true;
-    int code = 0;
+    Failure failure;
     try {
-        code = send(pending_);
+        failure = send(pending_);
     } catch (...) {
         sending_ = false;
         throw;
     }
     sending_ = false;
     pending_.clear();
-    return code;
+    return failure;
 }
 
-int Printer::print_picture(const Canvas& canvas) {
+Failure Printer::print_picture(const Canvas& canvas) {
     return files_.guard("printer", [&]() -> int {
         std::error_code ec;
         const auto dir = spool_.parent_path();
