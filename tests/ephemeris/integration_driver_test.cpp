@@ -363,7 +363,7 @@ TEST_F(IntegrationDriverTest, ArmsItsTrapOnlyWhileItRuns) {
     });
     ASSERT_EQ(integrate_asteroid(*p, 1, kEpoch + 100, kEpoch + 150), IntegrationOutcome::integrated);
     EXPECT_TRUE(codes.empty());  // the missing output files of the first run went to the module's trap
-    EXPECT_FALSE(p->files.remove("\\zelmar\\asteroid\\nothing.dat"));
+    EXPECT_EQ(p->files.remove("\\zelmar\\asteroid\\nothing.dat").code(), platform::err::kFileNotFound);
     EXPECT_EQ(codes, std::vector<int>{platform::err::kFileNotFound});
 }
 

@@ -269,6 +269,19 @@ TEST_F(SearchJobsTest, APartEndsWithTheLineOfItsRun) {
     EXPECT_NE(elements_digest(files, one), before);
 }
 
+TEST_F(SearchJobsTest, AWriteTheTrapSkippedStopsTheRunAndIsKeptInItsSummary) {
+    // The part's file is one no write reaches (a full disk); the trap armed skips every failure.
+    with_asteroids({30, 30});
+    platform::Files files(tree.path());
+    const SearchShard shard{1, 1};
+    const std::string part = occelmnt_part_path("prt", shard);
+    ASSERT_TRUE(files.redirect(part, "/dev/full"));
+    const platform::TrapGuard skip(files, platform::skipping_trap());
+    const JobsSummary summary = run_search_jobs(files, run(1, 2, "prt"), 1, scratch.path(), {}, &shard);
+    EXPECT_EQ(summary.write_failure.code(), platform::err::kDiskFull);
+    EXPECT_EQ(summary.write_failure.dos_path(), part);
+}
+
 TEST_F(SearchJobsTest, ARecordThatDescribesNoOrbitIsNamedAndTheRunGoesOn) {
     with_asteroids({30, 30, 30});
     platform::Files files(tree.path());
