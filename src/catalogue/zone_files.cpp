@@ -68,7 +68,11 @@ ZoneIndex load_zone_index(platform::Files& files, std::string_view zone) {
         return none;
     };
     // Opening for fixed records would create a missing index; a search never makes catalogue files.
-    if (!files.exists(name)) return damaged("is missing");
+    if (!files.exists(name)) {
+        ZoneIndex none = damaged("is missing");
+        none.missing = true;
+        return none;
+    }
     if (files.open_record_file(name, kZoneIndexLineBytes, file)) return damaged("cannot be read");
     if (file.length_bytes() < static_cast<long>(kZoneIndexLines) * kZoneIndexLineBytes - 2)
         return damaged("holds " + std::to_string(file.length_bytes() / kZoneIndexLineBytes) + " of its " +
@@ -124,7 +128,7 @@ std::string zone_header_fault(std::string_view header) {
 
 void require_sound_index(const ZoneIndex& index, std::string_view zone) {
     if (index.complete) return;
-    const int code = index.fault == "is missing" ? platform::err::kFileNotFound : platform::err::kInputPastEnd;
+    const int code = index.missing ? platform::err::kFileNotFound : platform::err::kInputPastEnd;
     throw platform::FatalError(code, "read the index " + std::string(zone) + ".inx (it " + index.fault + ")");
 }
 
