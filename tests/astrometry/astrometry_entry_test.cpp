@@ -123,6 +123,17 @@ TEST_F(AstrometryEntry, ALineNotInTheLayoutIsNamedAndNeverSaved) {
         << q->console.row_text(13);
 }
 
+TEST_F(AstrometryEntry, APositionThatCannotBeSavedIsSaidAndAskedAgain) {
+    // The file's scratch copy cannot be made (a directory holds its name): f1 saves nothing,
+    // says so, and the line waits for another key.
+    write_file(asteroid_dir() / "obs.txt", kLine1 + "\n");
+    fs::create_directories(asteroid_dir() / "20230307.ast$");
+    const auto p = run("\\asteroid\\obs.txt", "1" "9" "n");
+    EXPECT_NE(p->console.row_text(13).find("the position was not saved"), std::string::npos) << p->console.row_text(13);
+    EXPECT_EQ(p->console.row_text(13).rfind("Error: ", 0), 0u) << p->console.row_text(13);
+    EXPECT_EQ(ast(), "");
+}
+
 TEST_F(AstrometryEntry, ManualEntryStoresTheTypedValues) {
     // Year, month, day, code, RA h m s, Dec d m s, weight; then f3 saves a star position.
     const auto p = run("", "2023{ENTER}3{ENTER}07.5{ENTER}{ENTER}5{ENTER}12{ENTER}3.5{ENTER}-12{ENTER}34{ENTER}"
