@@ -76,8 +76,7 @@ double count_records(platform::Files& files) {
 
 AsteroidRecord read_record(platform::RecordFile& file, long index) {
     std::string bytes;
-    // A record the trap skipped reads as zero bytes: a record of blanks and zeros, as the
-    // trap's answer asks.
+    // A record the trap skipped reads as zero bytes: every field of it reads 0.
     (void)file.read(index, bytes);
     return decode_record(bytes);
 }

@@ -57,7 +57,8 @@ long find_record_by_number(platform::Files& files, double number);
 long count_records_with_diameter_at_least(platform::Files& files, double minimum_km);
 
 // asteroid.dat opened (created empty when missing) for reading its records. When the trap
-// armed skipped the open, the file is closed: it has no records, and each reads as zero bytes.
+// armed skipped the open, the file is closed: it has no records, and each reads as an empty one
+// (blank fields).
 platform::RecordFile open_elements_file(platform::Files& files);
 
 // The same, on an elements file already open.

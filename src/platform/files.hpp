@@ -73,7 +73,8 @@ public:
     int record_length() const { return record_length_; }
     long length_bytes() const;
     long record_count() const { return record_length_ ? length_bytes() / record_length_ : 0; }
-    // A record past the end reads as zero bytes. Answers what the trap skipped, if anything.
+    // A record past the end reads as zero bytes. Answers what the trap skipped, if anything;
+    // on a file never opened (its open skipped) every record reads as none and answers 52.
     [[nodiscard]] Failure read(long record, std::string& bytes);
     // Writes exactly record_length bytes (shorter data is padded with blanks).
     [[nodiscard]] Failure write(long record, std::string_view bytes);
