@@ -108,7 +108,7 @@ std::shared_ptr<const std::vector<PlanetSeriesTerm>> planet_series_terms(platfor
     const std::string dos = planet_series_file(planet);
     const unsigned long epoch = files.stamp_epoch();
     std::optional<platform::DirEntry> stamp;
-    const platform::Failure missing = files.guard("open " + (dos.empty() ? "planet " + std::to_string(planet) + " series" : dos), [&] {
+    const platform::Failure missing = files.guard(dos.empty() ? "open planet " + std::to_string(planet) + " series" : "open", dos, [&] {
         if (dos.empty()) return platform::err::kBadFileName;
         stamp = files.stat(dos);
         return stamp ? 0 : platform::err::kFileNotFound;

@@ -124,7 +124,7 @@ PlutoPosition compute_pluto_position(platform::Files& files, double days) {
     if (!terms || terms->size() != kPlutoTermCount) {
         terms = nullptr;
         // Terms the trap skipped are none: Pluto is computed from the mean motion alone.
-        (void)files.guard(std::string("read ") + kPlutoFile, [&] {
+        (void)files.guard("read", kPlutoFile, [&] {
             const unsigned long epoch = files.stamp_epoch();
             const auto stamp = files.stat(kPlutoFile);
             if (!stamp) return platform::err::kFileNotFound;

@@ -99,7 +99,7 @@ platform::Failure open_occelmnt_for_writing(platform::Files& files, std::string_
                               platform::TextOutput& out) {
     // The extension is typed by the user; it may not lead the file out of its directory.
     if (extension.find_first_of("\\/") != std::string_view::npos)
-        return files.guard("open " + occelmnt_path(extension), [] { return platform::err::kBadFileName; });
+        return files.guard("open", occelmnt_path(extension), [] { return platform::err::kBadFileName; });
     if (!append) return files.open_output_deferred(occelmnt_path(extension), out);
     return files.open_output(occelmnt_path(extension), out, true);
 }

@@ -128,8 +128,8 @@ Failure RecordFile::read(long record, std::string& bytes) {
     bytes.assign(static_cast<size_t>(record_length_), '\0');
     // A file whose open the trap skipped: "bad file number", with nothing to ask the trap.
     if (!files_) return Failure::file(err::kBadFileName, name_);
-    if (record < 1) return files_->guard("read record of " + name_, [] { return err::kBadFileName; });
-    return files_->guard("read record of " + name_, [&]() -> int {
+    if (record < 1) return files_->guard("read record of", name_, [] { return err::kBadFileName; });
+    return files_->guard("read record of", name_, [&]() -> int {
         constexpr size_t kBlock = 4096;
         const long at = (record - 1) * record_length_;
         const bool held = buffer_at_ >= 0 && at >= buffer_at_ &&
@@ -163,8 +163,8 @@ Failure RecordFile::write(long record, std::string_view data) {
     std::string bytes(data.substr(0, static_cast<size_t>(record_length_)));
     bytes.resize(static_cast<size_t>(record_length_), ' ');
     if (!files_) return Failure::file(err::kBadFileName, name_);
-    if (record < 1) return files_->guard("write record of " + name_, [] { return err::kBadFileName; });
-    return files_->guard("write record of " + name_, [&]() -> int {
+    if (record < 1) return files_->guard("write record of", name_, [] { return err::kBadFileName; });
+    return files_->guard("write record of", name_, [&]() -> int {
         if (read_only_) return err::kPermissionDenied;
         buffer_at_ = -1;
         const off_t at = static_cast<off_t>(record - 1) * record_length_;
@@ -228,7 +228,7 @@ void TextOutput::close() {
 }
 
 Failure TextOutput::open_pending() {
-    return files_->guard("open " + name_, [&]() -> int {
+    return files_->guard("open", name_, [&]() -> int {
         std::FILE* f = std::fopen(pending_path_.c_str(), "wb");
         if (!f) return error_code_from_errno(errno);
         // Unbuffered: each print is one write that either lands or is cut back below.
@@ -246,7 +246,7 @@ Failure TextOutput::print(std::string_view text) {
         if (text.empty()) return {};
         if (Failure failure = open_pending()) return failure;
     }
-    return files_->guard("write " + name_, [&]() -> int {
+    return files_->guard("write", name_, [&]() -> int {
         if (!file_) return err::kBadFileName;
         struct stat before {};
         const bool known = ::fstat(::fileno(file_), &before) == 0;
@@ -314,18 +314,13 @@ bool Files::redirect(std::string_view dos_path, fs::path native_path) {
     return true;
 }
 
-Failure Files::guard(const std::string& what, const std::function<int()>& op) {
+Failure Files::guard(std::string_view operation, std::string_view dos_path, const std::function<int()>& op) {
     for (;;) {
         const int code = op();
         if (code == 0) return {};
-        // The operation's text ends with the DOS path it worked on ("open \zelmar\...").
-        const size_t dos = what.find('\\');
-        const std::string dos_path = dos == std::string::npos ? std::string() : what.substr(dos);
-        if (!trap_) {
-            const auto path = dos_path.empty() ? std::nullopt : native(dos_path);
-            throw FatalError(code, what, path ? path->string() : std::string());
-        }
-        if (trap_(code) == TrapAnswer::skip) return Failure::file(code, dos_path);
+        Failure failure = Failure::file(code, std::string(dos_path));
+        if (!trap_) raise(failure, operation);
+        if (trap_(code) == TrapAnswer::skip) return failure;
     }
 }
 
@@ -339,7 +334,7 @@ void Files::raise(const Failure& failure, std::string_view operation) const {
 Failure Files::open_record_file(std::string_view dos_path, int record_length, RecordFile& file) {
     file.close();
     const std::string name(dos_path);
-    return guard("open " + name, [&]() -> int {
+    return guard("open", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path || record_length <= 0) return err::kBadFileName;
         std::FILE* f = std::fopen(path->c_str(), "r+b");
@@ -371,7 +366,7 @@ Failure Files::open_record_file(std::string_view dos_path, int record_length, Re
 
 Failure Files::open_input(std::string_view dos_path, TextInput& input) {
     const std::string name(dos_path);
-    return guard("open " + name, [&]() -> int {
+    return guard("open", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path) return err::kBadFileName;
         std::error_code ec;
@@ -387,7 +382,8 @@ Failure Files::open_named_input(std::string_view name, TextInput& input) {
                          (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':');
     if (in_tree) return open_input(name, input);
     const std::string what(name);
-    return guard("open " + what, [&]() -> int {
+    // A path of the machine, no DOS path: the failure names none.
+    return guard("open " + what, {}, [&]() -> int {
         if (name.empty() || what.find('\0') != std::string::npos) return err::kBadFileName;
         const fs::path path(what);
         std::error_code ec;
@@ -402,7 +398,7 @@ Failure Files::open_named_input(std::string_view name, TextInput& input) {
 Failure Files::open_output(std::string_view dos_path, TextOutput& output, bool append) {
     output.close();
     const std::string name(dos_path);
-    return guard("open " + name, [&]() -> int {
+    return guard("open", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path) return err::kBadFileName;
         std::error_code ec;
@@ -421,7 +417,7 @@ Failure Files::open_output(std::string_view dos_path, TextOutput& output, bool a
 Failure Files::open_output_deferred(std::string_view dos_path, TextOutput& output) {
     output.close();
     const std::string name(dos_path);
-    return guard("open " + name, [&]() -> int {
+    return guard("open", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path) return err::kBadFileName;
         std::error_code ec;
@@ -458,7 +454,7 @@ bool Files::open_record_file_emptied_in_place(std::string_view dos_path, int rec
 
 Failure Files::remove(std::string_view dos_path) {
     const std::string name(dos_path);
-    return guard("delete " + name, [&]() -> int {
+    return guard("delete", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path) return err::kBadFileName;
         if (std::remove(path->c_str()) != 0) return error_code_from_errno(errno);
@@ -468,7 +464,7 @@ Failure Files::remove(std::string_view dos_path) {
 
 Failure Files::rename(std::string_view dos_path, std::string_view new_name) {
     const std::string name(dos_path);
-    return guard("rename " + name, [&]() -> int {
+    return guard("rename", name, [&]() -> int {
         const auto from = native(dos_path);
         if (!from || new_name.empty() || new_name.find_first_of("\\/") != std::string_view::npos ||
             new_name == "." || new_name == "..")
@@ -489,7 +485,7 @@ Failure Files::rename(std::string_view dos_path, std::string_view new_name) {
 
 Failure Files::replace(std::string_view from_path, std::string_view to_path) {
     const std::string name(to_path);
-    return guard("replace " + name, [&]() -> int {
+    return guard("replace", name, [&]() -> int {
         const auto from = native(from_path);
         const auto to = native(to_path);
         if (!from || !to) return err::kBadFileName;
@@ -500,7 +496,7 @@ Failure Files::replace(std::string_view from_path, std::string_view to_path) {
 
 Failure Files::sync(std::string_view dos_path) {
     const std::string name(dos_path);
-    return guard("sync " + name, [&]() -> int {
+    return guard("sync", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path) return err::kBadFileName;
         const int fd = ::open(path->c_str(), O_RDONLY);
@@ -514,7 +510,7 @@ Failure Files::sync(std::string_view dos_path) {
 
 Failure Files::replace_safely(std::string_view dos_path, std::string_view bytes, bool keep_present) {
     const std::string name(dos_path);
-    return guard("write " + name, [&]() -> int {
+    return guard("write", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path) return err::kBadFileName;
         std::error_code ec;
@@ -563,7 +559,7 @@ std::optional<DirEntry> Files::stat(std::string_view dos_path) const {
 Failure Files::list_directory(std::string_view dos_directory, std::string_view pattern, std::vector<DirEntry>& entries) {
     entries.clear();
     const std::string name(dos_directory);
-    return guard("list " + name, [&]() -> int {
+    return guard("list", name, [&]() -> int {
         const auto dir = native(dos_directory);
         if (!dir) return err::kBadFileName;
         std::error_code ec;

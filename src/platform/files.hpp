@@ -169,9 +169,9 @@ public:
 
     // Runs op, which answers 0 or an error code, under the trap rules: retried while the trap
     // answers retry; the failure is answered when it answers skip; fatal with no trap. The
-    // text what names the operation and ends with the DOS path it works on, if any
-    // ("open \zelmar\asteroid\asteroid.dat"): the failure names that path.
-    [[nodiscard]] Failure guard(const std::string& what, const std::function<int()>& op);
+    // failure names dos_path, the DOS path op works on (empty for none); a fatal one is said as
+    // the operation on it ("open \zelmar\asteroid\asteroid.dat: error 53 (file not found)").
+    [[nodiscard]] Failure guard(std::string_view operation, std::string_view dos_path, const std::function<int()>& op);
     // Ends the work as a file failure with no trap armed does (FatalError, "write \zelmar\..."):
     // for a failure the trap skipped where going on would lose what was asked for.
     [[noreturn]] void raise(const Failure& failure, std::string_view operation) const;

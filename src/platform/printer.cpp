@@ -12,7 +12,7 @@ Failure Printer::append(std::string_view bytes) {
         pending_ += bytes;
         return {};
     }
-    return files_.guard("printer", [&]() -> int {
+    return files_.guard("printer", {}, [&]() -> int {
         std::error_code ec;
         std::filesystem::create_directories(spool_.parent_path(), ec);
         std::FILE* f = std::fopen(spool_.c_str(), "ab");
@@ -24,7 +24,7 @@ Failure Printer::append(std::string_view bytes) {
 }
 
 Failure Printer::send(const std::string& bytes) {
-    return files_.guard("printer command " + command_, [&]() -> int {
+    return files_.guard("printer command " + command_, {}, [&]() -> int {
         std::fflush(nullptr);
         // A command that ends before it has read everything must not end the program.
         const auto old_pipe = std::signal(SIGPIPE, SIG_IGN);
@@ -72,7 +72,7 @@ Failure Printer::end_printout() {
 }
 
 Failure Printer::print_picture(const Canvas& canvas) {
-    return files_.guard("printer", [&]() -> int {
+    return files_.guard("printer", {}, [&]() -> int {
         std::error_code ec;
         const auto dir = spool_.parent_path();
         std::filesystem::create_directories(dir, ec);

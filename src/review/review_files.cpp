@@ -7,7 +7,7 @@ namespace {
 bool leads_out(std::string_view extension) { return extension.find_first_of("\\/") != std::string_view::npos; }
 
 platform::Failure refuse(platform::Files& files, const std::string& path) {
-    return files.guard("open " + path, [] { return platform::err::kBadFileName; });
+    return files.guard("open", path, [] { return platform::err::kBadFileName; });
 }
 
 }  // namespace
