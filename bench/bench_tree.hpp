@@ -77,8 +77,7 @@ inline search::SearchRun year_run(long first, long last) {
 // the range `--asteroids 1-number`.
 inline long last_record_numbered(const fs::path& root, double number) {
     platform::Files files(root);
-    platform::RecordFile file;
-    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    platform::RecordFile file = elements::open_elements_file(files);
     long last = 0;
     for (long i = 1; i <= file.record_count(); ++i)
         if (elements::asteroid_number_value(elements::read_record(file, i).number) <= number) last = i;

@@ -64,7 +64,7 @@ std::optional<std::filesystem::path> bench_tree() {
         ceres.semimajor_axis = elements::fit_field("2.76661904", 10);
         ceres.perihelion_distance = elements::fit_field("2.54906386", 10);
         platform::Files files(*tree);
-        elements::write_record(files, 1, ceres);
+        (void)elements::write_record(files, 1, ceres);  // no trap is armed: a failure is thrown
     }
     return tree;
 }
@@ -95,7 +95,7 @@ void BM_ReadAllSeriesFiles(benchmark::State& state) {
     for (auto _ : state)
         for (int planet = 1; planet <= 8; ++planet) {
             platform::TextInput input;
-            files.open_input(ephemeris::planet_series_file(planet), input);
+            (void)files.open_input(ephemeris::planet_series_file(planet), input);  // as above
             benchmark::DoNotOptimize(ephemeris::decode_planet_series(input.contents()));
         }
 }

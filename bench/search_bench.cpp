@@ -89,11 +89,12 @@ void BM_OneAsteroidYearStarReading(benchmark::State& state) {
     auto p = platform::headless_platform(view->root);
     ephemeris::integrate_asteroid(*p, state.range(0), kStart, kEnd + 10);
     platform::RecordFile positions;
-    p->files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, positions);
+    // No trap is armed: a failure is thrown.
+    (void)p->files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, positions);
     std::vector<std::array<double, 2>> samples;  // ra, dec in radians
     std::string bytes;
     for (long k = 1; k <= positions.record_count(); ++k) {
-        positions.read(k, bytes);
+        (void)positions.read(k, bytes);
         const auto r = ephemeris::decode_position_record(bytes);
         samples.push_back({ui::read_number(r.ra_hours) * 15 / time::kDegreesPerRadian, ui::read_number(r.dec_degrees) / time::kDegreesPerRadian});
     }

@@ -141,8 +141,7 @@ std::vector<DayWindow> year_windows(const fs::path& root, long last_number) {
     const search::SearchRun run = year_run(root, last_number);
     auto p = platform::headless_platform(root);
     ephemeris::IntegratedPositions positions;
-    platform::RecordFile elements_file;
-    p->files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, elements_file);
+    platform::RecordFile elements_file = elements::open_elements_file(p->files);
     for (long index = run.first_index; index <= run.last_index; ++index) {
         ephemeris::integrate_asteroid_in_memory(*p, elements_file, index, kStart, kEnd + 10, positions);
         std::vector<std::array<double, 2>> samples;

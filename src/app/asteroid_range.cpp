@@ -59,8 +59,7 @@ void init_asteroid_range(Platform& p, SearchSettings& s) {
     std::string busy;
     elements::try_lock_elements(p.files, platform::LockMode::shared, lock, busy, kStartUpWaitMs, p.clock());
     s.qualifying_count = elements::count_records_with_diameter_at_least(p.files, s.min_diameter_km);
-    platform::RecordFile file;
-    p.files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    platform::RecordFile file = elements::open_elements_file(p.files);
     s.record_count = file.record_count();
     if (s.record_count < 1) {
         clear_range(s);
@@ -77,8 +76,7 @@ bool step_range(Platform& p, SearchSettings& s, char key) {
     const Hold hold = hold_elements(p, lock);
     if (hold == Hold::given_up) return false;
     const bool stands = hold == Hold::at_once;
-    platform::RecordFile file;
-    p.files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    platform::RecordFile file = elements::open_elements_file(p.files);
     if (s.record_count < 1) {
         clear_range(s);
         return stands;
@@ -137,8 +135,7 @@ bool select_one_asteroid(Platform& p, SearchSettings& s) {
     if (hold == Hold::given_up) return false;
     const long index = elements::find_record_by_number(p.files, number);
     if (index > 0) {
-        platform::RecordFile file;
-        p.files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+        platform::RecordFile file = elements::open_elements_file(p.files);
         s.first_index = s.last_index = index;
         s.first_ident = s.last_ident = ident_of(file, index);
     }

@@ -127,11 +127,6 @@ std::string native_text(const platform::Files& files, std::string_view dos_path)
     return path ? path->string() : std::string(dos_path);
 }
 
-// A fault that begins with the file's DOS name, told with its real path.
-std::string native_fault(const platform::Files& files, const std::string& fault, const std::string& dos_path) {
-    return fault.rfind(dos_path, 0) == 0 ? native_text(files, dos_path) + fault.substr(dos_path.size()) : fault;
-}
-
 // Text for the terminal: bytes that are no printable ASCII (control characters of a
 // damaged file among them) shown as "?".
 std::string printable(std::string text) {
@@ -297,8 +292,7 @@ ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
 }
 
 RecordRange records_for_numbers(platform::Files& files, long first_number, long last_number) {
-    platform::RecordFile file;
-    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    platform::RecordFile file = elements::open_elements_file(files);
     const long count = file.record_count();
     auto number_of = [&](long index) { return elements::asteroid_number_value(elements::read_record(file, index).number); };
     RecordRange range;
@@ -345,8 +339,8 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
         return plan;
     }
     if (o.one_off) {
-        if (const std::string fault = catalogue::one_off_star_fault(files); !fault.empty()) {
-            plan.error = "the one-off star cannot be used: " + native_text(files, catalogue::kOneOffFile) + " " + fault;
+        if (const platform::Failure fault = catalogue::one_off_star_fault(files)) {
+            plan.error = "the one-off star cannot be used: " + native_text(files, fault.dos_path()) + " " + fault.detail();
             return plan;
         }
     }
@@ -355,7 +349,7 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
         return plan;
     }
     platform::TextInput deltat;
-    files.open_input(kDeltaTFile, deltat);
+    (void)files.open_input(kDeltaTFile, deltat);  // no trap is armed: a failure is thrown
     const float year = middle_year(setup.start_jd, setup.end_jd);
     const time::DeltaTLookup found = time::lookup_delta_t(deltat.contents(), year);
     if (!found.bad_data.empty()) {
@@ -372,7 +366,7 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
     setup.delta_t_hours = found.delta_t_s / 3600.0f;
     // A tree this user may only read: said now, not at the first event after the work.
     const std::string occelmnt = o.shard ? search::occelmnt_part_path(o.extension, *o.shard) : events::occelmnt_path(o.extension);
-    if (const int code = platform::write_access(files, occelmnt); code == platform::err::kPermissionDenied) {
+    if (const int code = platform::write_access(files, occelmnt).code(); code == platform::err::kPermissionDenied) {
         plan.error = native_text(files, occelmnt) + " may not be written (error " + std::to_string(code) + ", " +
                      platform::error_meaning(code) + "): the events go into the tree's asteroid directory";
         return plan;
@@ -413,8 +407,8 @@ BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o)
         plan.error = "the Earth's series are not in the tree: " + native_text(files, earth) + " is missing";
         return plan;
     }
-    if (const std::string fault = ephemeris::planet_series_file_fault(files, 3); !fault.empty()) {
-        plan.error = "the Earth's series cannot be used: " + native_fault(files, fault, earth);
+    if (const platform::Failure fault = ephemeris::planet_series_file_fault(files, 3)) {
+        plan.error = "the Earth's series cannot be used: " + fault.message(native_text(files, fault.dos_path()));
         return plan;
     }
     if (const auto missing = search::missing_planet_table(files, run)) {
@@ -454,8 +448,8 @@ BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSear
             plan.error = "the coefficients of " + name + " are not in the tree: " + native_text(files, series) + " is missing";
             return plan;
         }
-        if (const std::string fault = ephemeris::planet_series_file_fault(files, planet); !fault.empty()) {
-            plan.error = "the coefficients of " + name + " cannot be used: " + native_fault(files, fault, series);
+        if (const platform::Failure fault = ephemeris::planet_series_file_fault(files, planet)) {
+            plan.error = "the coefficients of " + name + " cannot be used: " + fault.message(native_text(files, fault.dos_path()));
             return plan;
         }
     }
@@ -600,7 +594,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         auto elapsed = [&] { return clock.monotonic_seconds() - started; };
         long searched = 0;  // integrated, and searched to the end
         const search::OutcomeReport report = [&](const search::AsteroidOutcome& a, long done, long total) {
-            if (a.integration == ephemeris::IntegrationOutcome::integrated && a.problem.empty()) ++searched;
+            if (a.integration == ephemeris::IntegrationOutcome::integrated && !a.problem) ++searched;
             const std::string ident = printable(elements::fit_field(
                 ui::trimmed_right(elements::asteroid_number_shown(a.ident.substr(0, 5))) + " " + ui::trimmed_right(a.ident.substr(5)), 20));
             // Made whole and written at once: the standard error writes each piece by itself.
@@ -615,7 +609,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
                 line << ", passes " << au.str() << " AU from the Earth on " << date_text(std::floor(a.earth_approach->jd - 0.5) + 0.5)
                     << ": the 10-day step cannot follow it, its places after that date may be far off";
             }
-            if (!a.problem.empty()) line << ": " << printable(a.problem);
+            if (a.problem) line << ": " << printable(a.problem.message());
             line << "  (" << seconds_text(elapsed()) << " since the start)\n";
             err << line.str();
         };
@@ -632,7 +626,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         if (summary.asteroids == 0) out << "no asteroid of the range has a diameter of " << o.min_diameter_km << " km or more\n";
         if (summary.ended_early && shard) {
             // A part that lacks the end of its records must not be merged as if it were whole.
-            if (files.exists(occelmnt_dos)) files.remove(occelmnt_dos);
+            if (files.exists(occelmnt_dos)) (void)files.remove(occelmnt_dos);  // no trap: a failure is thrown
             err << "zelmar3 search: the run stopped; the part " << occelmnt << " is removed: run part " << shard->part
                 << " of " << shard->parts << " again\n";
             return 1;

@@ -166,23 +166,19 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
     platform::Platform& p = *platform;
     // The asteroid's places are worked out from the Earth's series: a damaged file would give a
     // made-up shift.
-    if (const std::string fault = ephemeris::planet_series_file_fault(p.files, 3); !fault.empty()) {
-        const std::string earth = ephemeris::planet_series_file(3);
-        const auto native = p.files.native(earth);
-        err << "zelmar3 correct: the file " << (native ? native->string() + fault.substr(earth.size()) : fault) << "\n";
+    if (const platform::Failure fault = ephemeris::planet_series_file_fault(p.files, 3)) {
+        const auto native = p.files.native(fault.dos_path());
+        err << "zelmar3 correct: the file " << fault.message(native ? native->string() : std::string()) << "\n";
         return 2;
     }
-    int last_error = 0;
-    p.files.set_trap([&](int code) {
-        last_error = code;
-        return platform::TrapAnswer::skip;
-    });
+    // The command says its failures itself.
+    const platform::TrapGuard skip(p.files, platform::skipping_trap());
 
     // The observations, as the astrometry entry would save them from their lines.
     using astrometry::AstrometryKind;
     platform::TextInput source;
-    if (p.files.open_named_input(o.astrometry_file, source) != 0) {
-        err << "zelmar3 correct: cannot read " << o.astrometry_file << ":" << astrometry::open_failure_reason(last_error)
+    if (const platform::Failure unread = p.files.open_named_input(o.astrometry_file, source)) {
+        err << "zelmar3 correct: cannot read " << o.astrometry_file << ":" << astrometry::open_failure_reason(unread.code())
             << "\n";
         return 2;
     }
@@ -222,7 +218,7 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
 
     platform::TextInput occelmnt;
     const std::string occelmnt_name = events::occelmnt_path(o.extension);
-    if (p.files.open_input(occelmnt_name, occelmnt) != 0 || occelmnt.contents().size() < 10) {
+    if (p.files.open_input(occelmnt_name, occelmnt) || occelmnt.contents().size() < 10) {
         err << "zelmar3 correct: no events in " << occelmnt_name << "\n";
         return 2;
     }
@@ -252,9 +248,9 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
     if (o.apply && pass.asteroid_used > 0) {
         events::AppliedShift kept{o.asteroid_number, event.event.date_text, static_cast<float>(shift_x),
                                   static_cast<float>(shift_y), st.sigma_x, st.sigma_y};
-        if (events::write_applied_shift(p.files, o.extension, kept) != 0) {
+        if (const platform::Failure unwritten = events::write_applied_shift(p.files, o.extension, kept)) {
             err << "zelmar3 correct: cannot write " << events::applied_shift_path(o.extension) << ": "
-                << platform::error_meaning(last_error) << "\n";
+                << platform::error_meaning(unwritten.code()) << "\n";
             return 2;
         }
         applied = true;

@@ -342,14 +342,12 @@ void read_table_period(Platform& p, SearchSettings& s) {
 
 void start_up(Platform& p, SearchSettings& s, MenuErrorTrap& trap) {
     s = SearchSettings{};
-    p.files.set_trap([&trap](int code) { return trap(code); });
-    s.ppm_present = true;
-    platform::TextInput probe;
-    p.files.open_input("\\zelmar\\starcats\\ppm00.dat", probe);
-    if (trap.last_error_code() == platform::err::kFileNotFound ||
-        trap.last_error_code() == platform::err::kPathNotFound)
-        s.ppm_present = false;
-    p.files.set_trap({});
+    {
+        const platform::TrapGuard armed(p.files, [&trap](int code) { return trap(code); });
+        platform::TextInput probe;
+        const int code = p.files.open_input("\\zelmar\\starcats\\ppm00.dat", probe).code();
+        s.ppm_present = code != platform::err::kFileNotFound && code != platform::err::kPathNotFound;
+    }
     elements::remove_stale_sorted_copy(p.files);
     init_asteroid_range(p, s);
     s.use_one_off_catalogue = false;

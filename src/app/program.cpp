@@ -270,7 +270,8 @@ int run_program(int argc, char** argv) {
     p.restore_display();
     // A printout still gathering for the printer's command is complete now.
     try {
-        p.printer.end_printout();
+        // With no trap armed a printer that fails is thrown, and said below.
+        (void)p.printer.end_printout();
     } catch (const platform::FatalError& e) {
         if (fatal_message.empty()) fatal_message = e.message_with_path();
         status = 1;

@@ -265,7 +265,8 @@ bool run_command_pass(platform::Platform& p, const std::string& extension, revie
                       const std::function<void(const events::EventView&, review::EventUse)>& take,
                       const char* command, std::ostream& err) {
     platform::TextInput input;
-    review::open_occelmnt_for_reading(p.files, extension, input);
+    // No trap is armed: a failure is thrown.
+    (void)review::open_occelmnt_for_reading(p.files, extension, input);
     review::EventPass pass(std::move(input), kind, values);
     for (;;) {
         const review::EventPass::Step step = pass.next();
@@ -360,12 +361,8 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
     platform::Platform& p = *platform;
     // The KXR blocks' ephemerides come from the Earth's series: refused before anything is
     // written, as the searches refuse it.
-    if (const std::string fault = o.kxr ? review::kxr_source_fault(p.files) : std::string(); !fault.empty()) {
-        const std::string earth = ephemeris::planet_series_file(3);
-        const size_t at = fault.find(earth);
-        err << "zelmar3 review: --kxr: "
-            << (at == std::string::npos ? fault : fault.substr(0, at) + native_text(p.files, earth) + fault.substr(at + earth.size()))
-            << "\n";
+    if (const platform::Failure fault = o.kxr ? review::kxr_source_fault(p.files) : platform::Failure()) {
+        err << "zelmar3 review: --kxr: the file " << fault.message(native_text(p.files, fault.dos_path())) << "\n";
         return 2;
     }
     if (!defaults_site_usable(p.files, o.criteria, "review", err)) return 2;
@@ -401,20 +398,20 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
             const std::string path = review::summary_path(o.extension);
             if (store.count() == 0) {
                 out << "summary: no events (" << native_text(p.files, path) << " is left as it was)\n";
-            } else if (review::write_summary_file(p.files, o.extension, store, values.criteria) == 0) {
+            } else if (!review::write_summary_file(p.files, o.extension, store, values.criteria)) {
                 out << "summary: " << store.count() << (store.count() == 1 ? " event" : " events") << " in "
                     << native_text(p.files, path) << "\n";
             }
         }
         if (o.kxr) {
             platform::TextOutput kxr;
-            review::open_kxr_file(p.files, o.extension, kxr);
+            (void)review::open_kxr_file(p.files, o.extension, kxr);  // no trap: a failure is thrown
             long converted = 0;
             run_pass(review::PassKind::kxr, [&](const events::EventView& e, review::EventUse use) {
                 if (use != review::EventUse::convert_kxr) return;
                 std::string text;
                 for (const std::string& line : review::kxr_block(p, e)) text += line + "\r\n";
-                kxr.print(text);
+                (void)kxr.print(text);  // as for the open
                 ++converted;
             });
             kxr.close();

@@ -95,7 +95,7 @@ EventCheck event_on_date(platform::Files& files, std::string_view extension, dou
                          int month, double day) {
     platform::TextInput input;
     const std::string path = events::occelmnt_path(extension);
-    if (!files.exists(path) || files.open_input(path, input) != 0) return EventCheck::no_file;
+    if (!files.exists(path) || files.open_input(path, input)) return EventCheck::no_file;
     events::OccelmntReader reader(std::move(input));
     events::EventRecord e;
     while (reader.next(e) == events::OccelmntReader::Result::event) {
@@ -273,7 +273,15 @@ LineEnd take_line(Platform& p, const Header& h, const std::string& date_name, co
                     }
                 }
                 const std::string& number = kind == AstrometryKind::asteroid ? h.asteroid_number : h.star_number;
-                append_astrometry_record(p.files, astrometry_path(date_name, kind), kind, record_from_values(v, number));
+                if (const platform::Failure failure = append_astrometry_record(p.files, astrometry_path(date_name, kind),
+                                                                              kind, record_from_values(v, number))) {
+                    // The position typed or taken is not in the file: said, and asked again.
+                    print_at(con, kNoticeRow, 1,
+                             ("Error: " + open_failure_reason(failure.code()) + " - the position was not saved")
+                                 .substr(0, 80),
+                             12);
+                    continue;
+                }
                 print_at(con, kNoticeRow, 1, std::string(80, ' '), 12);
                 return LineEnd::next;
             }
@@ -291,7 +299,8 @@ LineEnd take_line(Platform& p, const Header& h, const std::string& date_name, co
 void take_input(Platform& p, const Header& h, const std::string& date_name, const platform::TextInput& source) {
     for (const AstrometryKind kind : {AstrometryKind::asteroid, AstrometryKind::star}) {
         const std::string path = astrometry_path(date_name, kind);
-        if (!p.files.exists(path)) write_astrometry_bytes(p.files, path, "");
+        // One that cannot be made is said when a position is saved into it.
+        if (!p.files.exists(path)) (void)write_astrometry_bytes(p.files, path, "");
     }
     if (h.source.empty()) {
         take_line(p, h, date_name, "", 0, true);
@@ -305,16 +314,16 @@ void take_input(Platform& p, const Header& h, const std::string& date_name, cons
 
 }  // namespace
 
-int pair_simultaneous_positions(platform::Files& files, const std::string& date_name) {
-    if (date_name.empty()) return 0;
+platform::Failure pair_simultaneous_positions(platform::Files& files, const std::string& date_name) {
+    if (date_name.empty()) return {};
     const std::string asteroid_path = astrometry_path(date_name, AstrometryKind::asteroid);
     const std::string star_path = astrometry_path(date_name, AstrometryKind::star);
     std::string asteroids, stars;
-    if (const int rc = read_astrometry_bytes(files, asteroid_path, asteroids); rc != 0) return rc;
-    if (const int rc = read_astrometry_bytes(files, star_path, stars); rc != 0) return rc;
+    if (platform::Failure failure = read_astrometry_bytes(files, asteroid_path, asteroids)) return failure;
+    if (platform::Failure failure = read_astrometry_bytes(files, star_path, stars)) return failure;
     const long asteroid_count = rounded_record_count(static_cast<long>(asteroids.size()), AstrometryKind::asteroid);
     const long star_count = rounded_record_count(static_cast<long>(stars.size()), AstrometryKind::star);
-    if (asteroid_count < 1 || star_count < 1) return 0;
+    if (asteroid_count < 1 || star_count < 1) return {};
     bool paired = false;
     for (long s = 1; s <= star_count; ++s) {
         AstrometryRecord star = decode_astrometry(record_at(stars, s, AstrometryKind::star), AstrometryKind::star);
@@ -330,13 +339,13 @@ int pair_simultaneous_positions(platform::Files& files, const std::string& date_
             break;
         }
     }
-    if (!paired) return 0;
-    if (const int rc = write_astrometry_bytes(files, asteroid_path, asteroids); rc != 0) return rc;
+    if (!paired) return {};
+    if (platform::Failure failure = write_astrometry_bytes(files, asteroid_path, asteroids)) return failure;
     return write_astrometry_bytes(files, star_path, stars);
 }
 
 void enter_astrometry(Platform& p, std::string_view occelmnt_extension) {
-    SkippingTrap quiet(p.files);
+    const platform::TrapGuard quiet(p.files, platform::skipping_trap());
     Console& con = p.console;
     const std::string default_source = review::read_defaults_line(p.files, 20).value_or("");
     draw_screen(con, default_source);
@@ -347,8 +356,8 @@ void enter_astrometry(Platform& p, std::string_view occelmnt_extension) {
         date_name = astrometry_date_name(h.year, h.month, h.day);
         platform::TextInput source;
         if (!h.source.empty()) {
-            if (const int rc = p.files.open_named_input(h.source, source); rc != 0) {
-                print_at(con, kErrorRow, kErrorColumn, "Error: " + open_failure_reason(rc), 12);
+            if (const platform::Failure failure = p.files.open_named_input(h.source, source)) {
+                print_at(con, kErrorRow, kErrorColumn, "Error: " + open_failure_reason(failure.code()), 12);
                 first = HeaderField::source;
                 continue;
             }
@@ -361,7 +370,9 @@ void enter_astrometry(Platform& p, std::string_view occelmnt_extension) {
         print_at(con, kQuestionRow, 1, std::string(40, ' '), 12);
         if (again == 'n') break;
     }
-    pair_simultaneous_positions(p.files, date_name);
+    // Pairs that cannot be written leave both files as they were: the positions stay unpaired
+    // until the entry of the date is left again.
+    (void)pair_simultaneous_positions(p.files, date_name);
 }
 
 }  // namespace zelmar::astrometry

@@ -18,7 +18,7 @@ void enter_astrometry(platform::Platform& p, std::string_view occelmnt_extension
 // The pairing pass over the two files of one date: for each star record in turn, the first
 // asteroid record whose 8-character day text is the same gets weight "5", and so does the star
 // record. Nothing is done unless both files hold a record; an empty date name does nothing.
-// Returns 0 or the error code of a failed write (the files are then as they were).
-int pair_simultaneous_positions(platform::Files& files, const std::string& date_name);
+// Answers a failed read or write (the files are then as they were).
+[[nodiscard]] platform::Failure pair_simultaneous_positions(platform::Files& files, const std::string& date_name);
 
 }  // namespace zelmar::astrometry

@@ -98,23 +98,23 @@ void put_record(std::string& file_bytes, long n, AstrometryKind kind, const Astr
     file_bytes.replace(start, length, encode_astrometry(record, kind));
 }
 
-int read_astrometry_bytes(platform::Files& files, std::string_view dos_path, std::string& bytes) {
+platform::Failure read_astrometry_bytes(platform::Files& files, std::string_view dos_path, std::string& bytes) {
     bytes.clear();
-    if (!files.exists(dos_path)) return 0;
+    if (!files.exists(dos_path)) return {};
     platform::TextInput input;
-    if (const int rc = files.open_input(dos_path, input); rc != 0) return rc;
+    if (platform::Failure failure = files.open_input(dos_path, input)) return failure;
     bytes = input.contents();
-    return 0;
+    return {};
 }
 
-int write_astrometry_bytes(platform::Files& files, std::string_view dos_path, std::string_view bytes) {
+platform::Failure write_astrometry_bytes(platform::Files& files, std::string_view dos_path, std::string_view bytes) {
     return files.write_file_safely(dos_path, bytes);
 }
 
-int append_astrometry_record(platform::Files& files, std::string_view dos_path, AstrometryKind kind,
+platform::Failure append_astrometry_record(platform::Files& files, std::string_view dos_path, AstrometryKind kind,
                              const AstrometryRecord& record) {
     std::string bytes;
-    if (const int rc = read_astrometry_bytes(files, dos_path, bytes); rc != 0) return rc;
+    if (platform::Failure failure = read_astrometry_bytes(files, dos_path, bytes)) return failure;
     const long n = next_record_number(static_cast<long>(bytes.size()), kind);
     bytes.resize(static_cast<size_t>(n - 1) * static_cast<size_t>(record_bytes(kind)), '\0');
     put_record(bytes, n, kind, record);

@@ -57,14 +57,14 @@ std::string record_at(std::string_view file_bytes, long n, AstrometryKind kind);
 // Puts record n into a file's bytes, filling any gap before it with NULs as a record file does.
 void put_record(std::string& file_bytes, long n, AstrometryKind kind, const AstrometryRecord& record);
 
-// The bytes of an astrometry file; empty when it does not exist. Other failures return their
-// error code (after the trap armed at the time has seen them).
-int read_astrometry_bytes(platform::Files& files, std::string_view dos_path, std::string& bytes);
+// The bytes of an astrometry file; empty when it does not exist. Other failures are answered
+// (after the trap armed at the time has seen them).
+[[nodiscard]] platform::Failure read_astrometry_bytes(platform::Files& files, std::string_view dos_path, std::string& bytes);
 // Writes the whole file anew so that no failure can damage what it held (a full disk or a
 // crash part way leaves the old file whole: Files::write_file_safely).
-int write_astrometry_bytes(platform::Files& files, std::string_view dos_path, std::string_view bytes);
+[[nodiscard]] platform::Failure write_astrometry_bytes(platform::Files& files, std::string_view dos_path, std::string_view bytes);
 // Appends one record at next_record_number, safely as above.
-int append_astrometry_record(platform::Files& files, std::string_view dos_path, AstrometryKind kind,
-                             const AstrometryRecord& record);
+[[nodiscard]] platform::Failure append_astrometry_record(platform::Files& files, std::string_view dos_path,
+                                                         AstrometryKind kind, const AstrometryRecord& record);
 
 }  // namespace zelmar::astrometry

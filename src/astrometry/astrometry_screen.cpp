@@ -20,10 +20,4 @@ std::string open_failure_reason(int code) {
     }
 }
 
-SkippingTrap::SkippingTrap(platform::Files& files) : files_(files), previous_(files.trap()) {
-    files_.set_trap([](int) { return platform::TrapAnswer::skip; });
-}
-
-SkippingTrap::~SkippingTrap() { files_.set_trap(previous_); }
-
 }  // namespace zelmar::astrometry

@@ -132,8 +132,9 @@ ShiftStatistics shift_statistics(std::string_view asteroid_bytes, std::string_vi
 
 ShiftStatistics correction_statistics(platform::Platform& p, const std::string& date_name) {
     std::string asteroids, stars;
-    read_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::asteroid), asteroids);
-    read_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::star), stars);
+    // A file the trap skipped holds no positions: the statistics are of none.
+    (void)read_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::asteroid), asteroids);
+    (void)read_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::star), stars);
     return correction_statistics(p, asteroids, stars);
 }
 

@@ -80,7 +80,7 @@ CorrectionEvent correction_event(platform::Files& files, const events::EventReco
     found.event = e;
     found.elements = event_elements(e);
     platform::TextInput table;
-    if (files.exists("\\zelmar\\deltat.dat") && files.open_input("\\zelmar\\deltat.dat", table) == 0) {
+    if (files.exists("\\zelmar\\deltat.dat") && !files.open_input("\\zelmar\\deltat.dat", table)) {
         const float year = numeric(e.elements_text.substr(std::min<size_t>(18, e.elements_text.size()), 4));
         const time::DeltaTLookup dt = time::lookup_delta_t(table.contents(), year);
         if (dt.found) found.delta_t_s = dt.delta_t_s;
@@ -303,7 +303,7 @@ bool report_unknown_observatories(Platform& p, const UnknownObservatories& unkno
 
 CorrectionResult correct_path(Platform& p, std::string_view occelmnt_extension, float asteroid_number,
                               bool display_only) {
-    SkippingTrap quiet(p.files);
+    const platform::TrapGuard quiet(p.files, platform::skipping_trap());
     Console& con = p.console;
     CorrectionResult result;
     result.asteroid_number = asteroid_number;
@@ -315,17 +315,17 @@ CorrectionResult correct_path(Platform& p, std::string_view occelmnt_extension, 
         date_name = take_date(p);
         if (date_name.empty()) return result;
         platform::TextInput opened;
-        const int rc = p.files.open_input(astrometry_path(date_name, AstrometryKind::asteroid), opened);
-        if (rc == 0) {
+        const platform::Failure failure = p.files.open_input(astrometry_path(date_name, AstrometryKind::asteroid), opened);
+        if (!failure) {
             print_at(con, 9, 1, std::string(40, ' '), 12);
             asteroid_bytes = opened.contents();
             break;
         }
-        print_at(con, 9, 1, "Error: " + open_failure_reason(rc), 12);
+        print_at(con, 9, 1, "Error: " + open_failure_reason(failure.code()), 12);
     }
 
     platform::TextInput occelmnt;
-    if (p.files.open_input(events::occelmnt_path(occelmnt_extension), occelmnt) != 0 ||
+    if (p.files.open_input(events::occelmnt_path(occelmnt_extension), occelmnt) ||
         occelmnt.contents().size() < 10) {
         print_at(con, 10, 1, "Error finding OCCELMNT file", 12);
         p.pause_seconds(3);
@@ -335,15 +335,17 @@ CorrectionResult correct_path(Platform& p, std::string_view occelmnt_extension, 
     if (!display_only) {
         // The asteroid's places come from the Earth's series: a damaged file would give a
         // made-up shift.
-        if (const std::string fault = ephemeris::planet_series_file_fault(p.files, 3); !fault.empty()) {
+        if (const platform::Failure fault = ephemeris::planet_series_file_fault(p.files, 3)) {
             int row = 10;
-            for (const std::string& line : ui::wrap_words("Error: the file " + fault, 79)) print_at(con, row++, 1, line, 12);
+            for (const std::string& line : ui::wrap_words("Error: the file " + fault.message(), 79))
+                print_at(con, row++, 1, line, 12);
             p.pause_seconds(3);
             return result;
         }
         const std::string star_path = astrometry_path(date_name, AstrometryKind::star);
         std::string star_bytes;
-        read_astrometry_bytes(p.files, star_path, star_bytes);
+        // Star positions the trap skipped are none: the shift is the asteroid's alone.
+        (void)read_astrometry_bytes(p.files, star_path, star_bytes);
         const double star_number =
             ui::read_number(decode_astrometry(record_at(star_bytes, 1, AstrometryKind::star), AstrometryKind::star).object_number);
         print_at(con, 12, 46, "east        north", 6);
@@ -381,9 +383,16 @@ CorrectionResult correct_path(Platform& p, std::string_view occelmnt_extension, 
         }
         const ShiftPass pass = compute_position_shifts(p, event, asteroid_bytes, star_bytes);
         // The positions left out keep no shift of an earlier correction.
+        platform::Failure unsaved;
         if (pass.asteroid_used > 0 || pass.unknown.positions > 0)
-            write_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::asteroid), asteroid_bytes);
-        if (pass.star_used > 0) write_astrometry_bytes(p.files, star_path, star_bytes);
+            unsaved = write_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::asteroid), asteroid_bytes);
+        if (!unsaved && pass.star_used > 0) unsaved = write_astrometry_bytes(p.files, star_path, star_bytes);
+        if (unsaved) {
+            // The statistics are taken from the files: shifts they do not hold give none.
+            print_at(con, 10, 1, "Error: " + open_failure_reason(unsaved.code()) + " - the shifts were not saved", 12);
+            p.pause_seconds(3);
+            return result;
+        }
         print_at(con, 14, 1,
                  "Average Path shift     : asteroid           " + ui::format_signed_3dp(pass.asteroid_mean_x) + "      " +
                      ui::format_signed_3dp(pass.asteroid_mean_y),
@@ -397,12 +406,13 @@ CorrectionResult correct_path(Platform& p, std::string_view occelmnt_extension, 
     }
 
     std::string star_bytes;
-    read_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::star), star_bytes);
+    // What the trap skipped reads as no positions, as in the pass above.
+    (void)read_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::star), star_bytes);
     if (display_only) {
         // Shifts stored for a position whose observatory is not in the file are not shown.
         if (!report_unknown_observatories(p, leave_out_unknown_observatories(p.files, asteroid_bytes))) return result;
     } else {
-        read_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::asteroid), asteroid_bytes);
+        (void)read_astrometry_bytes(p.files, astrometry_path(date_name, AstrometryKind::asteroid), asteroid_bytes);
     }
     const ShiftStatistics st = correction_statistics(p, asteroid_bytes, star_bytes);
     result.assigned = true;

@@ -41,16 +41,16 @@ std::string encode_observatory(const ObservatoryRecord& r) {
 
 ObservatoryRecord read_observatory(platform::Files& files, int code) {
     platform::RecordFile file;
-    if (files.open_record_file(kObservatoryFile, kObservatoryRecordBytes, file) != 0) return {};
+    if (files.open_record_file(kObservatoryFile, kObservatoryRecordBytes, file)) return {};
     std::string bytes;
-    if (file.read(code + 1, bytes) != 0) return {};
+    if (file.read(code + 1, bytes)) return {};
     return decode_observatory(bytes);
 }
 
-void write_observatory(platform::Files& files, int code, const ObservatoryRecord& record) {
+platform::Failure write_observatory(platform::Files& files, int code, const ObservatoryRecord& record) {
     platform::RecordFile file;
-    if (files.open_record_file(kObservatoryFile, kObservatoryRecordBytes, file) != 0) return;
-    file.write(code + 1, encode_observatory(record));
+    if (platform::Failure failure = files.open_record_file(kObservatoryFile, kObservatoryRecordBytes, file)) return failure;
+    return file.write(code + 1, encode_observatory(record));
 }
 
 bool observatory_known(platform::Files& files, std::string_view code_text) {

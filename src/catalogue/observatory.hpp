@@ -29,7 +29,7 @@ std::string encode_observatory(const ObservatoryRecord& record);
 
 // The record of code k; a record beyond the end of the file reads as zeros.
 ObservatoryRecord read_observatory(platform::Files& files, int code);
-void write_observatory(platform::Files& files, int code, const ObservatoryRecord& record);
+[[nodiscard]] platform::Failure write_observatory(platform::Files& files, int code, const ObservatoryRecord& record);
 
 // Whether a three-character code as the astrometry files hold it names an observatory the
 // places can be worked out for: 500 (the Earth's centre), or digits (blanks around them read

@@ -37,12 +37,14 @@ void edit_observatories(platform::Platform& p) {
     ui::print_at(con, kRhoCosRow, 1, "                     p.cos(lat)", 10);
     ui::print_at(con, kRhoSinRow, 1, "                     p.sin(lat)", 10);
 
+    // Under the menu no trap is armed and a failure ends the program; one a trap skipped has
+    // had its say there: a record it skipped shows as zeros and is not written.
     platform::RecordFile file;
-    p.files.open_record_file(kObservatoryFile, kObservatoryRecordBytes, file);
+    (void)p.files.open_record_file(kObservatoryFile, kObservatoryRecordBytes, file);
     for (;;) {
         const int code = static_cast<int>(ui::read_number(ui::edit_field(p, kCodeRow, kValueColumn, 3, ui::kWholeField)));
         std::string bytes;
-        file.read(code + 1, bytes);
+        (void)file.read(code + 1, bytes);
         show_record(con, decode_observatory(bytes));
 
         // The three values, each asked again while out of range; leaving one backwards goes
@@ -83,7 +85,7 @@ void edit_observatories(platform::Platform& p) {
                     const char answer = ui::wait_for_choice(p, "ynq");
                     ui::print_at(con, kQuestionRow, 1, std::string(50, ' '), 12);
                     if (answer == 'y') {
-                        file.write(code + 1, encode_observatory({stored(longitude * 100), stored(rho_cos), stored(rho_sin)}));
+                        (void)file.write(code + 1, encode_observatory({stored(longitude * 100), stored(rho_cos), stored(rho_sin)}));
                     }
                     step = answer == 'n' ? Step::longitude : Step::another;
                     break;

@@ -64,8 +64,9 @@ void edit_one_off_star(platform::Platform& p) {
     const OneOffStar one = read_one_off_star(p.files);
     draw_form(con, one);
     // The form shows what the record holds, as always; a damaged one is said to be so.
-    if (const std::string fault = one_off_star_fault(p.files); !fault.empty())
-        ui::print_at(con, kNameRow + 3, 1, ("The one-off star " + std::string(kOneOffFile) + " " + fault + ": enter it anew").substr(0, 80), 12);
+    if (const platform::Failure fault = one_off_star_fault(p.files))
+        ui::print_at(con, kNameRow + 3, 1,
+                     ("The one-off star " + fault.dos_path() + " " + fault.detail() + ": enter it anew").substr(0, 80), 12);
 
     OneOffTexts texts;
     std::string name;
@@ -85,7 +86,9 @@ void edit_one_off_star(platform::Platform& p) {
         ui::print_at(con, 25, 1, std::string(13, ' '), kValueColour);
         if (answer == 'y') break;
     }
-    write_one_off_star(p.files, encode_one_off(texts, one.bytes), name);
+    // Under the menu no trap is armed and a failure ends the program; a trap that skipped it
+    // has had its say, and the editor ends as after a write.
+    (void)write_one_off_star(p.files, encode_one_off(texts, one.bytes), name);
 }
 
 }  // namespace zelmar::catalogue

@@ -69,7 +69,7 @@ OneOffStar read_one_off_star(platform::Files& files) {
     if (files.exists(kOneOffFile)) {
         platform::RecordFile file;
         std::string record;
-        if (files.open_record_file(kOneOffFile, kOneOffRecordBytes, file) == 0 && file.read(1, record) == 0) {
+        if (!files.open_record_file(kOneOffFile, kOneOffRecordBytes, file) && !file.read(1, record)) {
             one.bytes = star_bytes(record);
             one.name = record.substr(kStarRecordBytes, kOneOffNameBytes);
         }
@@ -79,7 +79,10 @@ OneOffStar read_one_off_star(platform::Files& files) {
     return one;
 }
 
-std::string one_off_star_fault(platform::Files& files) {
+namespace {
+
+// Why special.dat cannot be used; empty when it can.
+std::string one_off_star_damage(platform::Files& files) {
     const auto entry = files.stat(kOneOffFile);
     if (!entry) return {};
     if (entry->size == 0) return "is empty";
@@ -108,8 +111,15 @@ std::string one_off_star_fault(platform::Files& files) {
     return {};
 }
 
+}  // namespace
+
+platform::Failure one_off_star_fault(platform::Files& files) {
+    std::string why = one_off_star_damage(files);
+    return why.empty() ? platform::Failure() : platform::Failure::damaged(std::string(kOneOffFile), std::move(why));
+}
+
 std::string one_off_star_name(platform::Files& files) {
-    if (!one_off_star_fault(files).empty()) return "damaged   ";
+    if (one_off_star_fault(files)) return "damaged   ";
     std::string name = read_one_off_star(files).name;
     // A record past the end of the file reads as zero bytes: they show as blanks.
     std::replace(name.begin(), name.end(), '\0', ' ');
@@ -192,14 +202,14 @@ StarBytes encode_one_off(const OneOffTexts& t, const StarBytes& previous) {
     return b;  // B14, the spectral type, stays as it was
 }
 
-void write_one_off_star(platform::Files& files, const StarBytes& bytes, std::string_view name) {
+platform::Failure write_one_off_star(platform::Files& files, const StarBytes& bytes, std::string_view name) {
     std::string record(bytes.begin(), bytes.end());
     std::string padded(name.substr(0, kOneOffNameBytes));
     padded.resize(kOneOffNameBytes, ' ');
     record += padded;
     platform::RecordFile file;
-    if (files.open_record_file(kOneOffFile, kOneOffRecordBytes, file) != 0) return;
-    file.write(1, record);
+    if (platform::Failure failure = files.open_record_file(kOneOffFile, kOneOffRecordBytes, file)) return failure;
+    return file.write(1, record);
 }
 
 std::string& field_text(OneOffTexts& t, OneOffField f) {

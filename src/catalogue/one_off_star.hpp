@@ -31,10 +31,10 @@ OneOffStar read_one_off_star(platform::Files& files);
 // when one_off_star_fault finds the record damaged.
 std::string one_off_star_name(platform::Files& files);
 
-// What makes special.dat unusable, or empty when it is sound or missing: "is empty", "holds
-// 10 of its 24 bytes", "its star lies outside the sky (declination 150 degrees)", "its
-// magnitude 99.9 is no star's", "its name holds characters that are no text".
-std::string one_off_star_fault(platform::Files& files);
+// What makes special.dat unusable, or nothing when it is sound or missing: the file damaged,
+// and why ("is empty", "holds 10 of its 24 bytes", "its star lies outside the sky (declination
+// 150 degrees)", "its magnitude 99.9 is no star's", "its name holds characters that are no text").
+platform::Failure one_off_star_fault(platform::Files& files);
 
 // The values the editor shows for a record, decoded its own way: the declination's degrees
 // are clamped at -90 and carry their sign apart (-0 30 is shown as "-" and 0), negative
@@ -80,7 +80,7 @@ std::optional<OneOffField> one_off_field_out_of_range(const OneOffTexts& texts);
 StarBytes encode_one_off(const OneOffTexts& texts, const StarBytes& previous);
 
 // Writes record 1: the star bytes and the name, cut or padded with blanks to 10 characters.
-void write_one_off_star(platform::Files& files, const StarBytes& bytes, std::string_view name);
+[[nodiscard]] platform::Failure write_one_off_star(platform::Files& files, const StarBytes& bytes, std::string_view name);
 
 // The editor of the main menu's key "e": shows record 1, lets the user type each value (a
 // value whose byte would not fit is asked for again), asks "Is data OK?" and writes record 1.

@@ -52,7 +52,7 @@ bool ZoneCache::read_data(std::string_view zone, CachedData& into) {
     // Read through the files layer, so a missing file reaches the armed trap each time.
     platform::TextInput input;
     ++disk_reads_;
-    if (files_.open_input(name, input) != 0) return false;
+    if (files_.open_input(name, input)) return false;
     into.bytes = input.contents();
     into.n0 = zone_header_number(into.bytes);
     into.header_fault = zone_header_fault(into.bytes);

@@ -68,14 +68,18 @@ ZoneIndex load_zone_index(platform::Files& files, std::string_view zone) {
         return none;
     };
     // Opening for fixed records would create a missing index; a search never makes catalogue files.
-    if (!files.exists(name)) return damaged("is missing");
-    if (files.open_record_file(name, kZoneIndexLineBytes, file) != 0) return damaged("cannot be read");
+    if (!files.exists(name)) {
+        ZoneIndex none = damaged("is missing");
+        none.missing = true;
+        return none;
+    }
+    if (files.open_record_file(name, kZoneIndexLineBytes, file)) return damaged("cannot be read");
     if (file.length_bytes() < static_cast<long>(kZoneIndexLines) * kZoneIndexLineBytes - 2)
         return damaged("holds " + std::to_string(file.length_bytes() / kZoneIndexLineBytes) + " of its " +
                        std::to_string(kZoneIndexLines) + " lines");
     std::string line;
     for (int k = 1; k <= kZoneIndexLines; ++k) {
-        if (file.read(k, line) != 0) return damaged("cannot be read");
+        if (file.read(k, line)) return damaged("cannot be read");
         const std::string_view field = std::string_view(line).substr(0, 6);
         const size_t digits = field.find_first_not_of(' ');
         if (digits == std::string_view::npos || field.find_first_not_of("0123456789", digits) != std::string_view::npos)
@@ -99,7 +103,7 @@ long read_zone_index(platform::Files& files, std::string_view zone, int line) {
 
 std::string read_zone_data(platform::Files& files, std::string_view zone) {
     platform::TextInput input;
-    if (files.open_input(std::string(zone) + ".dat", input) != 0) return {};
+    if (files.open_input(std::string(zone) + ".dat", input)) return {};
     return input.contents();
 }
 
@@ -124,7 +128,7 @@ std::string zone_header_fault(std::string_view header) {
 
 void require_sound_index(const ZoneIndex& index, std::string_view zone) {
     if (index.complete) return;
-    const int code = index.fault == "is missing" ? platform::err::kFileNotFound : platform::err::kInputPastEnd;
+    const int code = index.missing ? platform::err::kFileNotFound : platform::err::kInputPastEnd;
     throw platform::FatalError(code, "read the index " + std::string(zone) + ".inx (it " + index.fault + ")");
 }
 

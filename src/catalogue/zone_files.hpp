@@ -40,6 +40,7 @@ struct ZoneIndex {
     // Why it is not complete: "is missing", "holds 100 of its 361 lines", "line 7 holds no
     // record number", "line 9 goes back from record 120 to 80". Empty when complete.
     std::string fault;
+    bool missing = false;  // the index file is not there at all
     long line(int k) const { return k >= 1 && k <= kZoneIndexLines ? lines[k - 1] : 0; }
 };
 ZoneIndex load_zone_index(platform::Files& files, std::string_view zone);

@@ -32,13 +32,16 @@ void for_each_field(Record& r, F&& f) {
     f(r.record_end, 1);
 }
 
-platform::RecordFile open_elements(platform::Files& files) {
-    platform::RecordFile file;
-    files.open_record_file(kElementsFile, kAsteroidRecordLength, file);
-    return file;
-}
+platform::RecordFile open_elements(platform::Files& files) { return open_elements_file(files); }
 
 }  // namespace
+
+platform::RecordFile open_elements_file(platform::Files& files) {
+    platform::RecordFile file;
+    // The trap has had its say on an open it skipped; the closed file then reads as described.
+    (void)files.open_record_file(kElementsFile, kAsteroidRecordLength, file);
+    return file;
+}
 
 std::string fit_field(std::string_view text, size_t width) {
     std::string out(text.substr(0, width));
@@ -73,7 +76,8 @@ double count_records(platform::Files& files) {
 
 AsteroidRecord read_record(platform::RecordFile& file, long index) {
     std::string bytes;
-    file.read(index, bytes);
+    // A record the trap skipped reads as zero bytes: every field of it reads 0.
+    (void)file.read(index, bytes);
     return decode_record(bytes);
 }
 
@@ -82,9 +86,10 @@ AsteroidRecord read_record(platform::Files& files, long index) {
     return read_record(file, index);
 }
 
-void write_record(platform::Files& files, long index, const AsteroidRecord& record) {
-    platform::RecordFile file = open_elements(files);
-    file.write(index, encode_record(record));
+platform::Failure write_record(platform::Files& files, long index, const AsteroidRecord& record) {
+    platform::RecordFile file;
+    if (platform::Failure failure = files.open_record_file(kElementsFile, kAsteroidRecordLength, file)) return failure;
+    return file.write(index, encode_record(record));
 }
 
 long find_record_by_number(platform::Files& files, double number) {

@@ -50,11 +50,16 @@ double field_value(std::string_view text);
 // its work and closes it.
 double count_records(platform::Files& files);
 AsteroidRecord read_record(platform::Files& files, long index);
-void write_record(platform::Files& files, long index, const AsteroidRecord& record);
+[[nodiscard]] platform::Failure write_record(platform::Files& files, long index, const AsteroidRecord& record);
 // The 1-based index of the record whose number (plain or packed) reads equal to `number`, or
 // -1. The file must be sorted by number.
 long find_record_by_number(platform::Files& files, double number);
 long count_records_with_diameter_at_least(platform::Files& files, double minimum_km);
+
+// asteroid.dat opened (created empty when missing) for reading its records. When the trap
+// armed skipped the open, the file is closed: it has no records, and each reads as an empty one
+// (blank fields).
+platform::RecordFile open_elements_file(platform::Files& files);
 
 // The same, on an elements file already open.
 AsteroidRecord read_record(platform::RecordFile& file, long index);

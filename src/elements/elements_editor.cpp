@@ -234,18 +234,17 @@ bool edit_sequence(Platform& p, AsteroidRecord& r) {
 // Writes the edited record. A refusal (a tree this user may only read, a full disk) is shown
 // and the editor goes on, instead of ending the program.
 void save_record(Platform& p, platform::RecordFile& file, long index, const AsteroidRecord& record) {
-    int refused = 0;
-    const platform::ErrorTrap outer = p.files.trap();
-    p.files.set_trap([&refused](int code) {
-        refused = code;
-        return platform::TrapAnswer::skip;
-    });
-    file.write(index, encode_record(record));
-    p.files.set_trap(outer);
-    if (refused == 0) return;
+    platform::Failure refused;
+    {
+        const platform::TrapGuard skip(p.files, platform::skipping_trap());
+        refused = file.write(index, encode_record(record));
+    }
+    if (!refused) return;
     ui::print_at(p.console, 39, 1, "The record was not saved in " + std::string(kElementsFile) + ":", 12, 0);
     ui::print_at(p.console, 40, 1,
-                 "error" + ui::decimal_text(static_cast<float>(refused)) + " (" + platform::error_meaning(refused) + ")", 12, 0);
+                 "error" + ui::decimal_text(static_cast<float>(refused.code())) + " (" +
+                     platform::error_meaning(refused.code()) + ")",
+                 12, 0);
     ui::print_at(p.console, 42, 1, "Press any key to continue", 3, 0);
     p.wait_key();
 }
@@ -258,7 +257,8 @@ void edit_elements(Platform& p) {
     platform::DirectoryLock lock;
     if (!lock_elements(p, platform::LockMode::exclusive, lock)) return;
     platform::RecordFile file;
-    p.files.open_record_file(kElementsFile, kAsteroidRecordLength, file);
+    // The editor has no file to show when the trap skipped its open.
+    if (p.files.open_record_file(kElementsFile, kAsteroidRecordLength, file)) return;
     long current = 1;
     char command = 0;
     AsteroidRecord record;  // the record buffer

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "elements/asteroid_number.hpp"
 #include "elements/asteroid_record.hpp"
@@ -73,50 +74,32 @@ void remove_stale_sorted_copy(platform::Files& files) {
     platform::DirectoryLock lock;
     std::string holders;
     if (try_lock_elements(files, platform::LockMode::shared, lock, holders) != platform::LockResult::taken) return;
-    const platform::ErrorTrap outer = files.trap();
-    files.set_trap([](int) { return platform::TrapAnswer::skip; });  // a tree the user may only read keeps it
-    files.remove(kSortedCopy);
-    files.set_trap(outer);
+    const platform::TrapGuard skip(files, platform::skipping_trap());
+    // A tree the user may only read keeps it: the copy is stale, never read, and tried again at
+    // the next start.
+    (void)files.remove(kSortedCopy);
 }
 
-void sort_elements_file(platform::Platform& p) {
-    // No search may read the file while it is replaced, and no other sort or editor change it.
-    platform::DirectoryLock lock;
-    if (!lock_elements(p, platform::LockMode::exclusive, lock)) return;
-    platform::Console& con = p.console;
-    con.set_colour(7, 0);
-    con.clear();
-    ui::print_at(con, 20, 30, "Sorting File of Elements", 30, 0);
-    p.refresh();
+namespace {
 
-    // Failures are this operation's own business: each is noted, and the file is left alone.
-    int last_error = 0;
-    const platform::ErrorTrap outer = p.files.trap();
-    p.files.set_trap([&](int code) {
-        last_error = code;
-        return platform::TrapAnswer::skip;
-    });
-    struct RestoreTrap {
-        platform::Files& files;
-        platform::ErrorTrap trap;
-        ~RestoreTrap() { files.set_trap(trap); }
-    } restore{p.files, outer};
-    auto fail = [&](const std::string& what) {
-        // The code of the step that failed, not of removing a copy that was never made.
-        const int code = last_error;
-        if (p.files.stat(kSortedCopy)) p.files.remove(kSortedCopy);
-        p.files.set_trap(outer);
-        report_failure(p, what, code);
-    };
+// The step of the sort that failed, and how.
+struct SortFailure {
+    std::string what;
+    platform::Failure failure;
+};
 
+// Steps 1 to 5 of the sort, each failure answered by the trap armed: the first that fails
+// ends the sort with the file of elements as it was.
+std::optional<SortFailure> sort_records(platform::Files& files) {
     // 1. The records and their keys, in one pass over the file.
     platform::TextInput original;
-    if (p.files.open_input(kElements, original) != 0) {
+    if (files.open_input(kElements, original)) {
         // A missing file is created empty, as the random-access open of the file does.
         platform::RecordFile created;
-        if (p.files.open_record_file(kElements, kAsteroidRecordLength, created) != 0) return fail("open asteroid.dat");
+        if (platform::Failure f = files.open_record_file(kElements, kAsteroidRecordLength, created))
+            return SortFailure{"open asteroid.dat", std::move(f)};
         created.close();
-        if (p.files.open_input(kElements, original) != 0) return fail("read asteroid.dat");
+        if (platform::Failure f = files.open_input(kElements, original)) return SortFailure{"read asteroid.dat", std::move(f)};
     }
     const std::string& bytes = original.contents();
     const long n = static_cast<long>(bytes.size() / kAsteroidRecordLength);
@@ -140,24 +123,48 @@ void sort_elements_file(platform::Platform& p) {
     sorted.append(bytes, static_cast<size_t>(n) * kAsteroidRecordLength, std::string::npos);
     {
         platform::TextOutput copy;
-        if (p.files.open_output(kSortedCopy, copy) != 0) return fail("create the sorted copy");
-        if (copy.print(sorted) != 0) return fail("write the sorted copy");
+        if (platform::Failure f = files.open_output(kSortedCopy, copy)) return SortFailure{"create the sorted copy", std::move(f)};
+        if (platform::Failure f = copy.print(sorted)) return SortFailure{"write the sorted copy", std::move(f)};
         copy.close();
     }
-    if (p.files.sync(kSortedCopy) != 0) return fail("write the sorted copy to disk");
+    if (platform::Failure f = files.sync(kSortedCopy)) return SortFailure{"write the sorted copy to disk", std::move(f)};
 
     // 4. Read back whole before it may replace anything.
     platform::TextInput check;
-    if (p.files.open_input(kSortedCopy, check) != 0) return fail("read back the sorted copy");
-    if (check.contents() != sorted) {
-        last_error = platform::err::kDeviceIo;
-        return fail("the sorted copy does not read back as written");
-    }
+    if (platform::Failure f = files.open_input(kSortedCopy, check)) return SortFailure{"read back the sorted copy", std::move(f)};
+    if (check.contents() != sorted)
+        return SortFailure{"the sorted copy does not read back as written",
+                           platform::Failure::file(platform::err::kDeviceIo, kSortedCopy)};
 
-    // 5. The sorted file takes the place of the old one in one step.
-    if (p.files.exists(kOldScratch)) p.files.remove(kOldScratch);
-    last_error = 0;
-    if (p.files.replace(kSortedCopy, kElements) != 0) return fail("put the sorted file in place");
+    // 5. The sorted file takes the place of the old one in one step. A scratch file of an
+    // earlier program that stays is no matter: the replace does not need its name.
+    if (files.exists(kOldScratch)) (void)files.remove(kOldScratch);
+    if (platform::Failure f = files.replace(kSortedCopy, kElements)) return SortFailure{"put the sorted file in place", std::move(f)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+void sort_elements_file(platform::Platform& p) {
+    // No search may read the file while it is replaced, and no other sort or editor change it.
+    platform::DirectoryLock lock;
+    if (!lock_elements(p, platform::LockMode::exclusive, lock)) return;
+    platform::Console& con = p.console;
+    con.set_colour(7, 0);
+    con.clear();
+    ui::print_at(con, 20, 30, "Sorting File of Elements", 30, 0);
+    p.refresh();
+
+    // Failures are this operation's own business: each is noted, and the file is left alone.
+    std::optional<SortFailure> failed;
+    {
+        const platform::TrapGuard skip(p.files, platform::skipping_trap());
+        failed = sort_records(p.files);
+        // A copy that stays is removed at the next start (remove_stale_sorted_copy).
+        if (failed && p.files.stat(kSortedCopy)) (void)p.files.remove(kSortedCopy);
+    }
+    // Shown under the caller's trap again: the wait for a key may meet the printer.
+    if (failed) report_failure(p, failed->what, failed->failure.code());
 }
 
 }  // namespace zelmar::elements

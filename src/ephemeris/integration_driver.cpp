@@ -27,21 +27,6 @@ namespace {
 using elements::field_value;
 using elements::fit_field;
 
-// Puts back the trap that was armed before the driver ran.
-class TrapScope {
-public:
-    TrapScope(platform::Files& files, platform::ErrorTrap trap) : files_(files), before_(files.trap()) {
-        files_.set_trap(std::move(trap));
-    }
-    ~TrapScope() { files_.set_trap(before_); }
-    TrapScope(const TrapScope&) = delete;
-    TrapScope& operator=(const TrapScope&) = delete;
-
-private:
-    platform::Files& files_;
-    platform::ErrorTrap before_;
-};
-
 // A date field as the integrator writes it: the shortest text of the single value, no blank.
 std::string date_field(float value, size_t width) {
     std::string text = ui::decimal_text(value);
@@ -96,9 +81,11 @@ void empty_positions(platform::Platform& p, IntegratedPositions* memory) {
         memory->records.clear();
         return;
     }
-    p.files.remove(kAsteroidPositionFile);
+    // Under the integration's trap only a missing file is skipped: one that is not there to
+    // remove is as empty as one made anew.
+    (void)p.files.remove(kAsteroidPositionFile);
     platform::RecordFile empty;
-    p.files.open_record_file(kAsteroidPositionFile, kAsteroidPositionRecordLength, empty);
+    (void)p.files.open_record_file(kAsteroidPositionFile, kAsteroidPositionRecordLength, empty);
 }
 
 // Tells the user which table the dates need, and empties asteroid.pos. True when Escape was
@@ -134,16 +121,21 @@ public:
             return;
         }
         // The last asteroid's output is emptied where it lies, or else removed and made anew.
-        if (!p.files.open_record_file_emptied_in_place(name, length, file_)) p.files.remove(name);
+        // A missing one (the one failure the trap skips) needs no removing.
+        if (!p.files.open_record_file_emptied_in_place(name, length, file_)) (void)p.files.remove(name);
         name_ = name;
     }
     // Made anew when it could not be emptied in place (after the input is open, as before).
     void open(platform::Platform& p) {
-        if (!memory_ && !file_.is_open()) p.files.open_record_file(name_, length_, file_);
+        // The integration's trap retries every failure but a missing directory's: then the
+        // pass writes nothing, and the next pass reads zeros and skips the asteroid.
+        if (!memory_ && !file_.is_open()) (void)p.files.open_record_file(name_, length_, file_);
     }
     void write(long k, std::string_view data) {
         if (!memory_) {
-            file_.write(k, data);
+            // As for the open: a write the trap skipped leaves a record of zeros, and the
+            // asteroid is skipped by the pass that reads it.
+            (void)file_.write(k, data);
             return;
         }
         std::string bytes(data.substr(0, static_cast<size_t>(length_)));
@@ -194,7 +186,8 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
         record = elements::read_record(*elements_file, pass.input_record);
     } else {
         platform::RecordFile input;
-        p.files.open_record_file(pass.input_file, elements::kAsteroidRecordLength, input);
+        // An input the trap skipped reads as zeros: no equinox 2000, the asteroid is skipped.
+        (void)p.files.open_record_file(pass.input_file, elements::kAsteroidRecordLength, input);
         output.open(p);
         record = elements::read_record(input, pass.input_record);
         input.close();
@@ -373,7 +366,7 @@ namespace {
 IntegrationOutcome integrate(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10,
                              platform::ErrorTrap error_trap, std::optional<EarthApproach>& approach,
                              IntegratedPositions* memory = nullptr, platform::RecordFile* elements_file = nullptr) {
-    const TrapScope trap(p.files, std::move(error_trap));
+    const platform::TrapGuard trap(p.files, std::move(error_trap));
     const Pass passes[2] = {
         {1, elements::kElementsFile, record_index, kAsteroidScratchFile, elements::kAsteroidRecordLength, start_jd - 10},
         {2, kAsteroidScratchFile, 1, kAsteroidPositionFile, kAsteroidPositionRecordLength, end_jd_plus_10},

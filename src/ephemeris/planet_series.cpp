@@ -59,13 +59,14 @@ std::string planet_series_fault(std::string_view bytes) {
     return {};
 }
 
-std::string planet_series_file_fault(platform::Files& files, int planet) {
+platform::Failure planet_series_file_fault(platform::Files& files, int planet) {
     const std::string dos = planet_series_file(planet);
     if (dos.empty() || !files.exists(dos)) return {};
     platform::TextInput input;
-    if (files.open_input(dos, input) != 0) return {};
-    const std::string fault = planet_series_fault(input.contents());
-    return fault.empty() ? fault : dos + " is damaged: " + fault;
+    // A file that cannot be read is the read's own failure, met where the series is used.
+    if (files.open_input(dos, input)) return {};
+    std::string fault = planet_series_fault(input.contents());
+    return fault.empty() ? platform::Failure() : platform::Failure::damaged(dos, std::move(fault));
 }
 
 std::string planet_series_file(int planet) {
@@ -107,15 +108,15 @@ std::shared_ptr<const std::vector<PlanetSeriesTerm>> planet_series_terms(platfor
     const std::string dos = planet_series_file(planet);
     const unsigned long epoch = files.stamp_epoch();
     std::optional<platform::DirEntry> stamp;
-    const int code = files.guard("open " + (dos.empty() ? "planet " + std::to_string(planet) + " series" : dos), [&] {
+    const platform::Failure missing = files.guard(dos.empty() ? "open planet " + std::to_string(planet) + " series" : "open", dos, [&] {
         if (dos.empty()) return platform::err::kBadFileName;
         stamp = files.stat(dos);
         return stamp ? 0 : platform::err::kFileNotFound;
     });
-    if (code != 0) return no_terms();
+    if (missing) return no_terms();
     if (auto cached = cache.find(planet, *stamp, epoch)) return cached;
     platform::TextInput input;
-    if (files.open_input(dos, input) != 0) return no_terms();
+    if (files.open_input(dos, input)) return no_terms();
     return cache.store(planet, *stamp, epoch, decode_planet_series(input.contents()));
 }
 

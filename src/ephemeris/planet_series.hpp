@@ -38,10 +38,10 @@ std::vector<PlanetSeriesTerm> decode_planet_series(std::string_view bytes);
 // power other than 0 to 5, a number that is not finite, or a coordinate with no term at all.
 std::string planet_series_fault(std::string_view bytes);
 
-// The same for the file of planet 1 to 8 in the tree: "" when it is sound or missing (a
-// missing file is reported as such by its readers), else "\zelmar\planets\venus.dat is
-// damaged: it is empty".
-std::string planet_series_file_fault(platform::Files& files, int planet);
+// The same for the file of planet 1 to 8 in the tree: nothing when it is sound or missing (a
+// missing file is reported as such by its readers), else the file damaged and why (its
+// message "\zelmar\planets\venus.dat is damaged: it is empty").
+platform::Failure planet_series_file_fault(platform::Files& files, int planet);
 
 // "\zelmar\planets\mercury.dat" for planet 1 ... "neptune.dat" for 8; empty for any other.
 std::string planet_series_file(int planet);

@@ -42,13 +42,13 @@ std::shared_ptr<const DecodedTable> load_table(platform::Files& files, long bloc
     if (!stamp) return nullptr;
     if (auto cached = cache.find(block, *stamp, epoch)) return cached;
     platform::RecordFile file;
-    if (files.open_record_file(dos, kPlanetTableRecordBytes, file) != 0) return nullptr;
+    if (files.open_record_file(dos, kPlanetTableRecordBytes, file)) return nullptr;
     DecodedTable table;
     const long count = file.record_count();
     table.records.reserve(static_cast<size_t>(count));
     std::string bytes;
     for (long r = 1; r <= count; ++r) {
-        if (file.read(r, bytes) != 0) return nullptr;
+        if (file.read(r, bytes)) return nullptr;
         table.records.push_back(decode_planet_table_record(bytes));
     }
     table.fault = table_fault(table.records);
@@ -131,19 +131,19 @@ int read_planet_positions(platform::Files& files, double jd, PlanetPositions& ou
     return 0;
 }
 
-std::string planet_table_sources_fault(platform::Files& files) {
+platform::Failure planet_table_sources_fault(platform::Files& files) {
     for (int planet = 1; planet <= 8; ++planet)
-        if (std::string fault = planet_series_file_fault(files, planet); !fault.empty()) return fault;
+        if (platform::Failure fault = planet_series_file_fault(files, planet)) return fault;
     return pluto_file_fault(files);
 }
 
 std::string write_planet_table(platform::Platform& p, long block, const TableBuildWatcher& watch) {
     const std::string dos = planet_table_file(block);
     const double start = planet_table_start(block);
-    if (std::string fault = planet_table_sources_fault(p.files); !fault.empty()) return fault;
+    if (const platform::Failure fault = planet_table_sources_fault(p.files)) return fault.message();
     // A user who may only read the tree is told before any work (no trap is armed here: the
     // open would end the program).
-    if (const int code = platform::write_access(p.files, dos); code == platform::err::kPermissionDenied)
+    if (const int code = platform::write_access(p.files, dos).code(); code == platform::err::kPermissionDenied)
         return dos + " may not be written (error" + ui::decimal_text(static_cast<float>(code)) + ", " +
                platform::error_meaning(code) + "): the tables are written into \\zelmar\\planets\\, which this user may only read";
     // The series are read before the table is opened: a missing one then stops the build
@@ -151,7 +151,8 @@ std::string write_planet_table(platform::Platform& p, long block, const TableBui
     for (int planet = 1; planet <= 8; ++planet) planet_series_terms(p.files, planet);
     compute_pluto_position(p.files, start - 2415020);
     platform::RecordFile file;
-    if (p.files.open_record_file(dos, kPlanetTableRecordBytes, file) != 0) return {};
+    // One the trap skipped was shown by it; nothing is written.
+    if (p.files.open_record_file(dos, kPlanetTableRecordBytes, file)) return {};
     for (long h = 0; h < kPlanetTableRecords; ++h) {
         const double jd = ((start - 2415020) + 10 * static_cast<double>(h)) + 2415020;
         if (watch.date) watch.date(h + 1, jd);
@@ -164,7 +165,13 @@ std::string write_planet_table(platform::Platform& p, long block, const TableBui
         positions[kPluto] = ecliptic_to_equatorial(pluto.longitude_rad, pluto.latitude_rad, pluto.radius_au,
                                                    kJ2000ObliquityRad);
         if (watch.body) watch.body(kPluto, positions[kPluto]);
-        file.write(h + 1, encode_planet_table_record(positions));
+        if (platform::Failure failure = file.write(h + 1, encode_planet_table_record(positions))) {
+            // A table with a record missing is no table: the trap has shown why, and the
+            // listing finds it incomplete or damaged, never whole.
+            file.close();
+            p.files.kept<TableCache>().forget(block);
+            return {};
+        }
     }
     file.close();
     p.files.kept<TableCache>().forget(block);

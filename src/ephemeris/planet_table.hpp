@@ -68,14 +68,14 @@ struct TableBuildWatcher {
 };
 
 // The first of the files a table is computed from (the series of planets 1 to 8, then
-// pluto.dat) that is damaged, as "\zelmar\planets\venus.dat is damaged: it is empty"; empty
-// when all are sound or missing (a missing one goes to the trap as the build reads it).
-std::string planet_table_sources_fault(platform::Files& files);
+// pluto.dat) that is damaged (planet_series_file_fault); nothing when all are sound or missing
+// (a missing one goes to the trap as the build reads it).
+platform::Failure planet_table_sources_fault(platform::Files& files);
 
 // Computes and writes the whole table of a block (1 000 records, every series term), the
 // file overwritten record by record. The series set the text colour to light green before
-// each planet's place is shown. Answers planet_table_sources_fault, found before the table
-// is touched: when it is not empty nothing was written (a table from a damaged file would
+// each planet's place is shown. Answers the message of planet_table_sources_fault, found
+// before the table is touched: when it is not empty nothing was written (a table from a damaged file would
 // hold made-up places). A table this user may not write is answered the same way.
 std::string write_planet_table(platform::Platform& p, long block, const TableBuildWatcher& watch = {});
 

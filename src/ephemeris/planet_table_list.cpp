@@ -60,7 +60,8 @@ std::string dos_date_time(std::filesystem::file_time_type modified) {
 std::string directory_listing(platform::Files& files, std::string_view dos_directory, std::string_view pattern) {
     std::vector<platform::DirEntry> entries;
     // A directory that is not there lists no files, as the command would say "File not found".
-    if (files.exists(dos_directory)) files.list_directory(dos_directory, pattern, entries);
+    // A listing the trap skipped is as empty.
+    if (files.exists(dos_directory)) (void)files.list_directory(dos_directory, pattern, entries);
     std::string text;
     auto line = [&text](std::string_view l) {
         text += l;

@@ -85,12 +85,13 @@ std::string pluto_terms_fault(std::string_view text) {
     return {};
 }
 
-std::string pluto_file_fault(platform::Files& files) {
+platform::Failure pluto_file_fault(platform::Files& files) {
     if (!files.exists(kPlutoFile)) return {};
     platform::TextInput input;
-    if (files.open_input(kPlutoFile, input) != 0) return {};
-    const std::string fault = pluto_terms_fault(input.contents());
-    return fault.empty() ? fault : std::string(kPlutoFile) + " is damaged: " + fault;
+    // A file that cannot be read is the read's own failure, met where the terms are used.
+    if (files.open_input(kPlutoFile, input)) return {};
+    std::string fault = pluto_terms_fault(input.contents());
+    return fault.empty() ? platform::Failure() : platform::Failure::damaged(kPlutoFile, std::move(fault));
 }
 
 PlutoPosition pluto_position(const std::vector<PlutoTerm>& terms, double days) {
@@ -125,14 +126,15 @@ PlutoPosition compute_pluto_position(platform::Files& files, double days) {
     std::shared_ptr<const std::vector<PlutoTerm>> terms = cache.trusted(0, files.stamp_epoch());
     if (!terms || terms->size() != kPlutoTermCount) {
         terms = nullptr;
-        files.guard(std::string("read ") + kPlutoFile, [&] {
+        // Terms the trap skipped are none: Pluto is computed from the mean motion alone.
+        (void)files.guard("read", kPlutoFile, [&] {
             const unsigned long epoch = files.stamp_epoch();
             const auto stamp = files.stat(kPlutoFile);
             if (!stamp) return platform::err::kFileNotFound;
             terms = cache.find(0, *stamp, epoch);
             if (!terms) {
                 platform::TextInput input;
-                if (const int code = files.open_input(kPlutoFile, input)) return code;
+                if (const platform::Failure failure = files.open_input(kPlutoFile, input)) return failure.code();
                 terms = cache.store(0, *stamp, epoch, parse_pluto_terms(input.contents()));
             }
             return terms->size() == kPlutoTermCount ? 0 : platform::err::kInputPastEnd;

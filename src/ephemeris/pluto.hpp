@@ -32,9 +32,10 @@ std::vector<PlutoTerm> parse_pluto_terms(std::string_view text);
 // A cut or random file would otherwise give made-up places.
 std::string pluto_terms_fault(std::string_view text);
 
-// The same for the tree's pluto.dat: "" when it is sound or missing (a missing file goes to
-// the trap where it is read), else "\zelmar\planets\pluto.dat is damaged: it is empty".
-std::string pluto_file_fault(platform::Files& files);
+// The same for the tree's pluto.dat: nothing when it is sound or missing (a missing file goes
+// to the trap where it is read), else the file damaged and why (its message
+// "\zelmar\planets\pluto.dat is damaged: it is empty").
+platform::Failure pluto_file_fault(platform::Files& files);
 
 struct PlutoPosition {
     double longitude_rad;  // heliocentric ecliptic longitude, equinox J2000.0

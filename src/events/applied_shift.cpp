@@ -23,7 +23,7 @@ std::string applied_shift_path(std::string_view extension) {
     return ext.empty() ? "\\zelmar\\asteroid\\pathshft" : "\\zelmar\\asteroid\\pathshft." + ext;
 }
 
-int write_applied_shift(platform::Files& files, std::string_view extension, const AppliedShift& s) {
+platform::Failure write_applied_shift(platform::Files& files, std::string_view extension, const AppliedShift& s) {
     std::string text;
     auto line = [&](std::string_view name, std::string_view value) {
         text += std::string(name) + " " + std::string(value) + "\r\n";
@@ -41,7 +41,7 @@ std::optional<AppliedShift> read_applied_shift(platform::Files& files, std::stri
     const std::string path = applied_shift_path(extension);
     if (!files.exists(path)) return std::nullopt;
     platform::TextInput input;
-    if (files.open_input(path, input) != 0) return std::nullopt;
+    if (files.open_input(path, input)) return std::nullopt;
     AppliedShift s;
     bool have_asteroid = false, have_date = false;
     std::string line;
@@ -68,9 +68,9 @@ std::optional<AppliedShift> read_applied_shift(platform::Files& files, std::stri
     return s;
 }
 
-int remove_applied_shift(platform::Files& files, std::string_view extension) {
+platform::Failure remove_applied_shift(platform::Files& files, std::string_view extension) {
     const std::string path = applied_shift_path(extension);
-    return files.exists(path) ? files.remove(path) : 0;
+    return files.exists(path) ? files.remove(path) : platform::Failure();
 }
 
 bool shift_applies_to(const AppliedShift& shift, std::string_view date_text, std::string_view object_text) {

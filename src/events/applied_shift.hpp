@@ -31,12 +31,13 @@ struct AppliedShift {
 // for a blank extension).
 std::string applied_shift_path(std::string_view extension);
 
-// Written whole or not at all (Files::write_file_safely). Returns 0 or the error code.
-int write_applied_shift(platform::Files& files, std::string_view extension, const AppliedShift& shift);
+// Written whole or not at all (Files::write_file_safely). Answers what the trap skipped.
+[[nodiscard]] platform::Failure write_applied_shift(platform::Files& files, std::string_view extension,
+                                                    const AppliedShift& shift);
 // Nothing when there is no file, or when it does not hold an asteroid and a date.
 std::optional<AppliedShift> read_applied_shift(platform::Files& files, std::string_view extension);
 // Removes the file of the extension, if there is one.
-int remove_applied_shift(platform::Files& files, std::string_view extension);
+[[nodiscard]] platform::Failure remove_applied_shift(platform::Files& files, std::string_view extension);
 
 // True for an event of the shift's asteroid (the number of its object text, plain or packed)
 // on its date (the date texts equal, leading and trailing blanks aside).

@@ -95,11 +95,11 @@ bool occelmnt_extension_allowed(std::string_view extension) {
     return true;
 }
 
-int open_occelmnt_for_writing(platform::Files& files, std::string_view extension, bool append,
+platform::Failure open_occelmnt_for_writing(platform::Files& files, std::string_view extension, bool append,
                               platform::TextOutput& out) {
     // The extension is typed by the user; it may not lead the file out of its directory.
     if (extension.find_first_of("\\/") != std::string_view::npos)
-        return files.guard("open " + occelmnt_path(extension), [] { return platform::err::kBadFileName; });
+        return files.guard("open", occelmnt_path(extension), [] { return platform::err::kBadFileName; });
     if (!append) return files.open_output_deferred(occelmnt_path(extension), out);
     return files.open_output(occelmnt_path(extension), out, true);
 }
@@ -142,7 +142,7 @@ std::string event_text(const EventRecord& event) {
     return text;
 }
 
-int write_event(platform::TextOutput& out, const EventRecord& event) { return out.print(event_text(event)); }
+platform::Failure write_event(platform::TextOutput& out, const EventRecord& event) { return out.print(event_text(event)); }
 
 EventDate parse_event_date(std::string_view date_text) {
     EventDate d;

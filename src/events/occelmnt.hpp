@@ -64,14 +64,14 @@ bool occelmnt_extension_allowed(std::string_view extension);
 
 // Opens the file to append, or to be created afresh. A fresh file replaces the earlier one only
 // when the first event is written or the caller's run ends (out.create_pending()): a run that
-// fails before it writes anything leaves the earlier file as it was. Returns 0 or the error
-// code the trap skipped.
-int open_occelmnt_for_writing(platform::Files& files, std::string_view extension, bool append,
-                              platform::TextOutput& out);
+// fails before it writes anything leaves the earlier file as it was. Answers what the trap
+// skipped, if anything.
+[[nodiscard]] platform::Failure open_occelmnt_for_writing(platform::Files& files, std::string_view extension,
+                                                          bool append, platform::TextOutput& out);
 
 // The nine lines of an event, each without its line end.
 std::array<std::string, 9> event_lines(const EventRecord& event);
-int write_event(platform::TextOutput& out, const EventRecord& event);
+[[nodiscard]] platform::Failure write_event(platform::TextOutput& out, const EventRecord& event);
 // The event's nine lines, each ended by CR LF, as write_event writes them.
 std::string event_text(const EventRecord& event);
 

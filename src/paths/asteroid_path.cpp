@@ -39,7 +39,8 @@ void list_asteroid_path(platform::Platform& p, const events::EventView& event, e
     const std::string title = path_title(event);
 
     platform::TextOutput file;
-    const bool have_file = p.files.open_output(path_file_name(event.object_text, ".dat"), file, true) == 0;
+    const bool have_file = !p.files.open_output(path_file_name(event.object_text, ".dat"), file, true);
+    // A line the trap skipped (printer or file) was the user's answer there: the listing goes on.
 
     con.clear();
     con.set_colour(11);
@@ -49,13 +50,13 @@ void list_asteroid_path(platform::Platform& p, const events::EventView& event, e
     con.set_colour(10);
     con.print_line();
     if (values.auto_print) {
-        p.printer.print_line(title);
-        p.printer.print_line(kPathHeader);
+        (void)p.printer.print_line(title);
+        (void)p.printer.print_line(kPathHeader);
     }
     con.set_window(3, 43);
     if (have_file) {
-        file.print_line(title);
-        file.print_line(kPathHeader);
+        (void)file.print_line(title);
+        (void)file.print_line(kPathHeader);
     }
 
     for (const PathPoint& pt : path.centre.points) {
@@ -70,8 +71,8 @@ void list_asteroid_path(platform::Platform& p, const events::EventView& event, e
             print_coloured_line(con, {{11, parts.longitude}, {10, parts.latitude}, {15, parts.ut}, {14, parts.altitudes}});
         }
         if (!line.empty()) {
-            if (values.auto_print) p.printer.print_line(line);
-            if (have_file) file.print_line(line);
+            if (values.auto_print) (void)p.printer.print_line(line);
+            if (have_file) (void)file.print_line(line);
         }
         page_when_full(p);
     }

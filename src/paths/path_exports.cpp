@@ -49,13 +49,14 @@ std::string with_addition(std::string_view existing, std::string_view head, std:
 std::string read_if_there(platform::Files& files, const std::string& dos_path) {
     if (!files.exists(dos_path)) return {};
     platform::TextInput in;
-    if (files.open_input(dos_path, in) != 0) return {};
+    if (files.open_input(dos_path, in)) return {};
     return in.contents();
 }
 
-// Whole or not at all: a full disk leaves the file with its earlier events.
+// Whole or not at all: a full disk leaves the file with its earlier events. An export the
+// trap skipped is left as it was; the listing it goes beside is written all the same.
 void write_whole(platform::Files& files, const std::string& dos_path, const std::string& text) {
-    files.write_file_safely(dos_path, text);
+    (void)files.write_file_safely(dos_path, text);
 }
 
 std::string event_description_html(const events::EventView& e, const PathPoint* ca) {
@@ -334,8 +335,8 @@ void append_csv(platform::Files& files, const std::string& dos_path, std::string
     std::string text;
     if (fresh) text = std::string(header) + "\r\n";
     for (const std::string& row : rows) text += row + "\r\n";
-    // The event's rows join the file together or not at all.
-    files.append_file_safely(dos_path, text);
+    // The event's rows join the file together or not at all (as for write_whole).
+    (void)files.append_file_safely(dos_path, text);
 }
 
 void write_path_exports_beside(platform::Files& files, const events::EventView& event, const EventPath& path) {

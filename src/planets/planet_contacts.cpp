@@ -184,7 +184,8 @@ void list_planet_contacts(platform::Platform& p, const events::EventView& event,
         any = true;
         paths::print_coloured_line(con, {{11, parts.date}, {12, parts.planet}, {10, parts.star}, {15, parts.ut},
                                   {15, parts.letter}, {14, parts.altitudes}});
-        if (values.auto_print) p.printer.print_line(parts.printer_line());
+        // A line the trap skipped at the printer was the user's answer there.
+        if (values.auto_print) (void)p.printer.print_line(parts.printer_line());
     }
     if (!any) {
         // An event with no line is said, not left as a gap in the table: the planet passes by

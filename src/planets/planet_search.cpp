@@ -266,7 +266,8 @@ void PlanetSearcher::write_event(const Candidate& star, double jd, int h3, float
     e.dx_per_hour = b.track.u;
     e.dy_per_hour = b.track.v;
     e.planet_angles = {phys.sun_position_angle, phys.phase_angle, phys.earth_latitude_b, phys.pole_position_angle};
-    events::write_event(out_, e);
+    // An event the file lacks is no event found: the search stops as on a failure untrapped.
+    if (platform::Failure failure = events::write_event(out_, e)) p_.files.raise(failure, "write");
     ++events_;
 
     platform::Console& con = p_.console;
@@ -359,15 +360,15 @@ PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& s
         return result;
     }
     if (search.use_one_off_catalogue) {
-        if (const std::string fault = catalogue::one_off_star_fault(p.files); !fault.empty()) {
-            result.problem = "the one-off star " + std::string(catalogue::kOneOffFile) + " " + fault;
+        if (const platform::Failure fault = catalogue::one_off_star_fault(p.files)) {
+            result.problem = "the one-off star " + fault.dos_path() + " " + fault.detail();
             if (search.wait_on_problem) search::report_search_stop(p, result.problem, search::StopPoint::before_start);
             return result;
         }
     }
     for (int planet : planets_with_the_earth(planets)) {
-        if (std::string fault = ephemeris::planet_series_file_fault(p.files, planet); !fault.empty()) {
-            result.problem = "the file " + fault;
+        if (const platform::Failure fault = ephemeris::planet_series_file_fault(p.files, planet)) {
+            result.problem = "the file " + fault.message();
             if (search.wait_on_problem) search::report_search_stop(p, result.problem, search::StopPoint::before_start);
             return result;
         }
@@ -379,7 +380,9 @@ PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& s
     const platform::Files::TreeHold hold(p.files);
     PlanetSearcher searcher(p, search, zones, out);
     try {
-        events::open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.occelmnt_extension != "   ", out);
+        if (platform::Failure failure =
+                events::open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.occelmnt_extension != "   ", out))
+            p.files.raise(failure, "open");  // a search whose events would go nowhere is not begun
         for (int planet : planets) {
             const long before = searcher.events();
             if (searcher.search_planet(planet)) {
@@ -389,7 +392,7 @@ PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& s
             if (search.planet_done) search.planet_done(planet, searcher.events() - before);
         }
         // Its end or Escape: a fresh file replaces the earlier one even without events.
-        out.create_pending();
+        if (platform::Failure failure = out.create_pending()) p.files.raise(failure, "open");
     } catch (const platform::FatalError& e) {
         out.close();
         result.problem = e.what();

@@ -124,10 +124,12 @@ long RecordFile::length_bytes() const {
 // A record is read from a block read ahead and written with one positioned call on the
 // descriptor (the stream of the file only holds it open): no seek and no stream buffer to
 // flush, and every write reaches the file, or fails, at once.
-int RecordFile::read(long record, std::string& bytes) {
+Failure RecordFile::read(long record, std::string& bytes) {
     bytes.assign(static_cast<size_t>(record_length_), '\0');
-    if (record < 1) return files_->guard("read record of " + name_, [] { return err::kBadFileName; });
-    return files_->guard("read record of " + name_, [&]() -> int {
+    // A file whose open the trap skipped: "bad file number", with nothing to ask the trap.
+    if (!files_) return Failure::file(err::kBadFileName, name_);
+    if (record < 1) return files_->guard("read record of", name_, [] { return err::kBadFileName; });
+    return files_->guard("read record of", name_, [&]() -> int {
         constexpr size_t kBlock = 4096;
         const long at = (record - 1) * record_length_;
         const bool held = buffer_at_ >= 0 && at >= buffer_at_ &&
@@ -157,11 +159,12 @@ int RecordFile::read(long record, std::string& bytes) {
     });
 }
 
-int RecordFile::write(long record, std::string_view data) {
+Failure RecordFile::write(long record, std::string_view data) {
     std::string bytes(data.substr(0, static_cast<size_t>(record_length_)));
     bytes.resize(static_cast<size_t>(record_length_), ' ');
-    if (record < 1) return files_->guard("write record of " + name_, [] { return err::kBadFileName; });
-    return files_->guard("write record of " + name_, [&]() -> int {
+    if (!files_) return Failure::file(err::kBadFileName, name_);
+    if (record < 1) return files_->guard("write record of", name_, [] { return err::kBadFileName; });
+    return files_->guard("write record of", name_, [&]() -> int {
         if (read_only_) return err::kPermissionDenied;
         buffer_at_ = -1;
         const off_t at = static_cast<off_t>(record - 1) * record_length_;
@@ -224,8 +227,8 @@ void TextOutput::close() {
     pending_ = false;
 }
 
-int TextOutput::open_pending() {
-    return files_->guard("open " + name_, [&]() -> int {
+Failure TextOutput::open_pending() {
+    return files_->guard("open", name_, [&]() -> int {
         std::FILE* f = std::fopen(pending_path_.c_str(), "wb");
         if (!f) return error_code_from_errno(errno);
         // Unbuffered: each print is one write that either lands or is cut back below.
@@ -236,14 +239,14 @@ int TextOutput::open_pending() {
     });
 }
 
-int TextOutput::create_pending() { return pending_ ? open_pending() : 0; }
+Failure TextOutput::create_pending() { return pending_ ? open_pending() : Failure(); }
 
-int TextOutput::print(std::string_view text) {
+Failure TextOutput::print(std::string_view text) {
     if (pending_) {
-        if (text.empty()) return 0;
-        if (const int code = open_pending()) return code;
+        if (text.empty()) return {};
+        if (Failure failure = open_pending()) return failure;
     }
-    return files_->guard("write " + name_, [&]() -> int {
+    return files_->guard("write", name_, [&]() -> int {
         if (!file_) return err::kBadFileName;
         struct stat before {};
         const bool known = ::fstat(::fileno(file_), &before) == 0;
@@ -258,7 +261,7 @@ int TextOutput::print(std::string_view text) {
     });
 }
 
-int TextOutput::print_line(std::string_view text) {
+Failure TextOutput::print_line(std::string_view text) {
     std::string line(text);
     line += "\r\n";
     return print(line);
@@ -311,24 +314,27 @@ bool Files::redirect(std::string_view dos_path, fs::path native_path) {
     return true;
 }
 
-int Files::guard(const std::string& what, const std::function<int()>& op) {
+Failure Files::guard(std::string_view operation, std::string_view dos_path, const std::function<int()>& op) {
     for (;;) {
         const int code = op();
-        if (code == 0) return 0;
-        if (!trap_) {
-            // The operation's text ends with the DOS path it worked on ("open \zelmar\...").
-            const size_t dos = what.find('\\');
-            const auto path = dos == std::string::npos ? std::nullopt : native(std::string_view(what).substr(dos));
-            throw FatalError(code, what, path ? path->string() : std::string());
-        }
-        if (trap_(code) == TrapAnswer::skip) return code;
+        if (code == 0) return {};
+        Failure failure = Failure::file(code, std::string(dos_path));
+        if (!trap_) raise(failure, operation);
+        if (trap_(code) == TrapAnswer::skip) return failure;
     }
 }
 
-int Files::open_record_file(std::string_view dos_path, int record_length, RecordFile& file) {
+void Files::raise(const Failure& failure, std::string_view operation) const {
+    const auto path = failure.dos_path().empty() ? std::nullopt : native(failure.dos_path());
+    std::string what(operation);
+    if (!failure.dos_path().empty()) what += " " + failure.dos_path();
+    throw FatalError(failure.code(), what, path ? path->string() : std::string());
+}
+
+Failure Files::open_record_file(std::string_view dos_path, int record_length, RecordFile& file) {
     file.close();
     const std::string name(dos_path);
-    return guard("open " + name, [&]() -> int {
+    return guard("open", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path || record_length <= 0) return err::kBadFileName;
         std::FILE* f = std::fopen(path->c_str(), "r+b");
@@ -358,9 +364,9 @@ int Files::open_record_file(std::string_view dos_path, int record_length, Record
     });
 }
 
-int Files::open_input(std::string_view dos_path, TextInput& input) {
+Failure Files::open_input(std::string_view dos_path, TextInput& input) {
     const std::string name(dos_path);
-    return guard("open " + name, [&]() -> int {
+    return guard("open", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path) return err::kBadFileName;
         std::error_code ec;
@@ -371,12 +377,13 @@ int Files::open_input(std::string_view dos_path, TextInput& input) {
     });
 }
 
-int Files::open_named_input(std::string_view name, TextInput& input) {
+Failure Files::open_named_input(std::string_view name, TextInput& input) {
     const bool in_tree = (!name.empty() && name[0] == '\\') ||
                          (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':');
     if (in_tree) return open_input(name, input);
     const std::string what(name);
-    return guard("open " + what, [&]() -> int {
+    // A path of the machine, no DOS path: the failure names none.
+    return guard("open " + what, {}, [&]() -> int {
         if (name.empty() || what.find('\0') != std::string::npos) return err::kBadFileName;
         const fs::path path(what);
         std::error_code ec;
@@ -388,10 +395,10 @@ int Files::open_named_input(std::string_view name, TextInput& input) {
     });
 }
 
-int Files::open_output(std::string_view dos_path, TextOutput& output, bool append) {
+Failure Files::open_output(std::string_view dos_path, TextOutput& output, bool append) {
     output.close();
     const std::string name(dos_path);
-    return guard("open " + name, [&]() -> int {
+    return guard("open", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path) return err::kBadFileName;
         std::error_code ec;
@@ -407,10 +414,10 @@ int Files::open_output(std::string_view dos_path, TextOutput& output, bool appen
     });
 }
 
-int Files::open_output_deferred(std::string_view dos_path, TextOutput& output) {
+Failure Files::open_output_deferred(std::string_view dos_path, TextOutput& output) {
     output.close();
     const std::string name(dos_path);
-    return guard("open " + name, [&]() -> int {
+    return guard("open", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path) return err::kBadFileName;
         std::error_code ec;
@@ -445,9 +452,9 @@ bool Files::open_record_file_emptied_in_place(std::string_view dos_path, int rec
     return false;
 }
 
-int Files::remove(std::string_view dos_path) {
+Failure Files::remove(std::string_view dos_path) {
     const std::string name(dos_path);
-    return guard("delete " + name, [&]() -> int {
+    return guard("delete", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path) return err::kBadFileName;
         if (std::remove(path->c_str()) != 0) return error_code_from_errno(errno);
@@ -455,9 +462,9 @@ int Files::remove(std::string_view dos_path) {
     });
 }
 
-int Files::rename(std::string_view dos_path, std::string_view new_name) {
+Failure Files::rename(std::string_view dos_path, std::string_view new_name) {
     const std::string name(dos_path);
-    return guard("rename " + name, [&]() -> int {
+    return guard("rename", name, [&]() -> int {
         const auto from = native(dos_path);
         if (!from || new_name.empty() || new_name.find_first_of("\\/") != std::string_view::npos ||
             new_name == "." || new_name == "..")
@@ -476,9 +483,9 @@ int Files::rename(std::string_view dos_path, std::string_view new_name) {
     });
 }
 
-int Files::replace(std::string_view from_path, std::string_view to_path) {
+Failure Files::replace(std::string_view from_path, std::string_view to_path) {
     const std::string name(to_path);
-    return guard("replace " + name, [&]() -> int {
+    return guard("replace", name, [&]() -> int {
         const auto from = native(from_path);
         const auto to = native(to_path);
         if (!from || !to) return err::kBadFileName;
@@ -487,9 +494,9 @@ int Files::replace(std::string_view from_path, std::string_view to_path) {
     });
 }
 
-int Files::sync(std::string_view dos_path) {
+Failure Files::sync(std::string_view dos_path) {
     const std::string name(dos_path);
-    return guard("sync " + name, [&]() -> int {
+    return guard("sync", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path) return err::kBadFileName;
         const int fd = ::open(path->c_str(), O_RDONLY);
@@ -501,9 +508,9 @@ int Files::sync(std::string_view dos_path) {
     });
 }
 
-int Files::replace_safely(std::string_view dos_path, std::string_view bytes, bool keep_present) {
+Failure Files::replace_safely(std::string_view dos_path, std::string_view bytes, bool keep_present) {
     const std::string name(dos_path);
-    return guard("write " + name, [&]() -> int {
+    return guard("write", name, [&]() -> int {
         const auto path = native(dos_path);
         if (!path) return err::kBadFileName;
         std::error_code ec;
@@ -523,11 +530,11 @@ int Files::replace_safely(std::string_view dos_path, std::string_view bytes, boo
     });
 }
 
-int Files::write_file_safely(std::string_view dos_path, std::string_view bytes) {
+Failure Files::write_file_safely(std::string_view dos_path, std::string_view bytes) {
     return replace_safely(dos_path, bytes, false);
 }
 
-int Files::append_file_safely(std::string_view dos_path, std::string_view bytes) {
+Failure Files::append_file_safely(std::string_view dos_path, std::string_view bytes) {
     return replace_safely(dos_path, bytes, true);
 }
 
@@ -549,10 +556,10 @@ std::optional<DirEntry> Files::stat(std::string_view dos_path) const {
                     std::chrono::file_clock::from_sys(modified)};
 }
 
-int Files::list_directory(std::string_view dos_directory, std::string_view pattern, std::vector<DirEntry>& entries) {
+Failure Files::list_directory(std::string_view dos_directory, std::string_view pattern, std::vector<DirEntry>& entries) {
     entries.clear();
     const std::string name(dos_directory);
-    return guard("list " + name, [&]() -> int {
+    return guard("list", name, [&]() -> int {
         const auto dir = native(dos_directory);
         if (!dir) return err::kBadFileName;
         std::error_code ec;

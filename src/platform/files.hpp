@@ -2,7 +2,8 @@
 // Files of the \zelmar\ tree: fixed-length record files with random access, sequential text
 // files, delete, rename and directory listings. A failed operation has a numeric error code;
 // it goes to the error trap armed at that moment, which answers skip or retry. With no trap
-// armed the failure is fatal: FatalError ends the program with a clear message.
+// armed the failure is fatal: FatalError ends the program with a clear message. A failure the
+// trap skipped is the operation's answer (a Failure naming the code and the file).
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,8 @@
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/failure.hpp"
 
 namespace zelmar::platform {
 
@@ -70,10 +73,11 @@ public:
     int record_length() const { return record_length_; }
     long length_bytes() const;
     long record_count() const { return record_length_ ? length_bytes() / record_length_ : 0; }
-    // A record past the end reads as zero bytes. Returns 0 or the error code the trap skipped.
-    int read(long record, std::string& bytes);
+    // A record past the end reads as zero bytes. Answers what the trap skipped, if anything;
+    // on a file never opened (its open skipped) every record reads as none and answers 52.
+    [[nodiscard]] Failure read(long record, std::string& bytes);
     // Writes exactly record_length bytes (shorter data is padded with blanks).
-    int write(long record, std::string_view bytes);
+    [[nodiscard]] Failure write(long record, std::string_view bytes);
     void close();
 
 private:
@@ -118,17 +122,17 @@ public:
     bool is_open() const { return file_ != nullptr; }
     // Whether a file opened with Files::open_output_deferred is still untouched.
     bool is_pending() const { return pending_; }
-    int print(std::string_view text);
-    int print_line(std::string_view text = {});
+    [[nodiscard]] Failure print(std::string_view text);
+    [[nodiscard]] Failure print_line(std::string_view text = {});
     // Creates (empties) a pending file now: the run that opened it ended with nothing more
-    // to write. Returns 0 or the error code the trap skipped.
-    int create_pending();
+    // to write. Answers what the trap skipped, if anything.
+    [[nodiscard]] Failure create_pending();
     // Closes; a pending file is left as it was.
     void close();
 
 private:
     friend class Files;
-    int open_pending();
+    Failure open_pending();
 
     Files* files_ = nullptr;
     std::FILE* file_ = nullptr;
@@ -158,54 +162,60 @@ public:
     // (and nothing redirected) when the DOS name is refused.
     bool redirect(std::string_view dos_path, std::filesystem::path native_path);
 
-    // The trap that failures go to from now on (an empty one disarms it).
+    // The trap that failures go to from now on (an empty one disarms it). A screen arms its
+    // own for as long as it runs with a TrapGuard, which puts the one before back.
     void set_trap(ErrorTrap trap) { trap_ = std::move(trap); }
     const ErrorTrap& trap() const { return trap_; }
 
     // Runs op, which answers 0 or an error code, under the trap rules: retried while the trap
-    // answers retry; the code is returned when it answers skip; fatal with no trap.
-    int guard(const std::string& what, const std::function<int()>& op);
+    // answers retry; the failure is answered when it answers skip; fatal with no trap. The
+    // failure names dos_path, the DOS path op works on (empty for none); a fatal one is said as
+    // the operation on it ("open \zelmar\asteroid\asteroid.dat: error 53 (file not found)").
+    [[nodiscard]] Failure guard(std::string_view operation, std::string_view dos_path, const std::function<int()>& op);
+    // Ends the work as a file failure with no trap armed does (FatalError, "write \zelmar\..."):
+    // for a failure the trap skipped where going on would lose what was asked for.
+    [[noreturn]] void raise(const Failure& failure, std::string_view operation) const;
 
     // Opens (creating it empty when missing) a file of fixed-length records.
-    int open_record_file(std::string_view dos_path, int record_length, RecordFile& file);
+    [[nodiscard]] Failure open_record_file(std::string_view dos_path, int record_length, RecordFile& file);
     // Opens an existing plain file of the tree that has no other name emptied, as removing it
     // and opening it anew would leave it, at less cost to the file system. False, with nothing
     // done and no error, for any other file (missing, a link, read-only): remove it and open it.
-    bool open_record_file_emptied_in_place(std::string_view dos_path, int record_length, RecordFile& file);
+    [[nodiscard]] bool open_record_file_emptied_in_place(std::string_view dos_path, int record_length, RecordFile& file);
     // Opens a text file for reading; error 53 when it does not exist.
-    int open_input(std::string_view dos_path, TextInput& input);
+    [[nodiscard]] Failure open_input(std::string_view dos_path, TextInput& input);
     // Opens for reading a text file the user named: a DOS path of the tree when the name begins
     // with "\" or a drive letter ("\zelmar\asteroid\obs.txt", "c:\obs.txt"), else a path of
     // the machine, absolute or from the working directory ("/home/me/obs.txt", "obs.txt").
-    int open_named_input(std::string_view name, TextInput& input);
+    [[nodiscard]] Failure open_named_input(std::string_view name, TextInput& input);
     // Creates (or empties) a text file, or opens it to append to its end.
-    int open_output(std::string_view dos_path, TextOutput& output, bool append = false);
+    [[nodiscard]] Failure open_output(std::string_view dos_path, TextOutput& output, bool append = false);
     // As open_output without append, but the file is created afresh (an earlier one emptied)
     // only by the first text printed or by create_pending: a run that fails before writing
     // anything leaves the earlier file as it was. The name and directory are checked now.
-    int open_output_deferred(std::string_view dos_path, TextOutput& output);
-    int remove(std::string_view dos_path);
+    [[nodiscard]] Failure open_output_deferred(std::string_view dos_path, TextOutput& output);
+    [[nodiscard]] Failure remove(std::string_view dos_path);
     // Renames a file within its directory, as "ren" does: new_name is a bare file name.
-    int rename(std::string_view dos_path, std::string_view new_name);
+    [[nodiscard]] Failure rename(std::string_view dos_path, std::string_view new_name);
     // Puts the file from_path in the place of to_path in one step: either the old to_path or
     // the whole new one is there afterwards, whatever happens.
-    int replace(std::string_view from_path, std::string_view to_path);
+    [[nodiscard]] Failure replace(std::string_view from_path, std::string_view to_path);
     // Forces what was written to a file onto the disk.
-    int sync(std::string_view dos_path);
+    [[nodiscard]] Failure sync(std::string_view dos_path);
     // Gives a file the new contents so that no failure can damage what it held: the bytes go to
     // a scratch file beside it (its name with "$" after it, a FileReplacement), are forced to the
     // disk and read back, and only then take the file's place in one step. After a full disk, a
     // crash or a kill part way the old file is there whole. Failures go to the trap.
-    int write_file_safely(std::string_view dos_path, std::string_view bytes);
+    [[nodiscard]] Failure write_file_safely(std::string_view dos_path, std::string_view bytes);
     // The same for a file that is added to: its present contents and then the bytes are joined
     // in the scratch file, which takes its place (a missing file: the bytes alone).
-    int append_file_safely(std::string_view dos_path, std::string_view bytes);
+    [[nodiscard]] Failure append_file_safely(std::string_view dos_path, std::string_view bytes);
     bool exists(std::string_view dos_path) const;
     // Name, size and modification time of one file; empty when it does not exist. A query
     // like exists(): nothing goes to the trap.
     std::optional<DirEntry> stat(std::string_view dos_path) const;
     // The files of a directory whose names match a DOS pattern ("*.xyz"), sorted by name.
-    int list_directory(std::string_view dos_directory, std::string_view pattern,
+    [[nodiscard]] Failure list_directory(std::string_view dos_directory, std::string_view pattern,
                        std::vector<DirEntry>& entries);
 
     // What the layers above keep decoded from this tree's files (series terms, tables): one
@@ -238,7 +248,7 @@ public:
     unsigned long stamp_epoch() { return holds_ > 0 ? stamp_epoch_ : ++stamp_epoch_; }
 
 private:
-    int replace_safely(std::string_view dos_path, std::string_view bytes, bool keep_present);
+    Failure replace_safely(std::string_view dos_path, std::string_view bytes, bool keep_present);
 
     // Kept values belong to one Files: a copy starts without any.
     struct Kept {
@@ -257,6 +267,26 @@ private:
     unsigned long stamp_epoch_ = 0;
     std::map<std::string, std::filesystem::path, std::less<>> redirects_;  // by redirect_key
 };
+
+// Arms a trap on files for as long as it lives, then puts back the trap armed before, however
+// the scope is left (by an exception too): how a screen or a run applies its own answer to
+// failures at its boundary without taking the caller's away.
+class TrapGuard {
+public:
+    TrapGuard(Files& files, ErrorTrap trap) : files_(files), before_(files.trap()) { files_.set_trap(std::move(trap)); }
+    ~TrapGuard() { files_.set_trap(std::move(before_)); }
+    TrapGuard(const TrapGuard&) = delete;
+    TrapGuard& operator=(const TrapGuard&) = delete;
+
+private:
+    Files& files_;
+    ErrorTrap before_;
+};
+
+// A trap that skips every failure: the operation answers it and the caller decides.
+inline ErrorTrap skipping_trap() {
+    return [](int) { return TrapAnswer::skip; };
+}
 
 // The error code of an errno value from a failed open or write.
 int error_code_from_errno(int errno_value);

@@ -93,8 +93,9 @@ std::string Platform::poll_key() {
 }
 
 std::string Platform::wait_key() {
-    // A printout is complete when the program stops for the user.
-    printer.end_printout();
+    // A printout is complete when the program stops for the user. A printer the user skipped
+    // at the trap has had its answer there: the wait goes on.
+    (void)printer.end_printout();
     show(true);
     last_present_ = std::chrono::steady_clock::now();
     if (on_wait) on_wait(console);
@@ -158,7 +159,7 @@ std::filesystem::path Platform::show_graphics(std::string_view name) {
     return png;
 }
 
-int Platform::print_screen() {
+Failure Platform::print_screen() {
     if (graphics_mode_) return printer.print_picture(canvas);
     return printer.print_screen(console);
 }

@@ -75,8 +75,8 @@ public:
     // written). The program then waits for a key as usual.
     std::filesystem::path show_graphics(std::string_view name);
     // Sends the display to the printer: the text screen as lines, a graphics screen as a PNG
-    // in the spool directory. Returns 0 or the code the trap skipped.
-    int print_screen();
+    // in the spool directory. Answers what the trap skipped, if anything.
+    [[nodiscard]] Failure print_screen();
     // Whether a desktop window has been opened (never without DISPLAY or WAYLAND_DISPLAY, and
     // never under a key script).
     bool window_open() const { return window_ != nullptr; }

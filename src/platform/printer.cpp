@@ -7,12 +7,12 @@
 
 namespace zelmar::platform {
 
-int Printer::append(std::string_view bytes) {
+Failure Printer::append(std::string_view bytes) {
     if (!command_.empty()) {
         pending_ += bytes;
-        return 0;
+        return {};
     }
-    return files_.guard("printer", [&]() -> int {
+    return files_.guard("printer", {}, [&]() -> int {
         std::error_code ec;
         std::filesystem::create_directories(spool_.parent_path(), ec);
         std::FILE* f = std::fopen(spool_.c_str(), "ab");
@@ -23,8 +23,8 @@ int Printer::append(std::string_view bytes) {
     });
 }
 
-int Printer::send(const std::string& bytes) {
-    return files_.guard("printer command " + command_, [&]() -> int {
+Failure Printer::send(const std::string& bytes) {
+    return files_.guard("printer command " + command_, {}, [&]() -> int {
         std::fflush(nullptr);
         // A command that ends before it has read everything must not end the program.
         const auto old_pipe = std::signal(SIGPIPE, SIG_IGN);
@@ -40,39 +40,39 @@ int Printer::send(const std::string& bytes) {
     });
 }
 
-int Printer::print_line(std::string_view text) {
+Failure Printer::print_line(std::string_view text) {
     std::string line(text);
     line += "\r\n";
     return append(line);
 }
 
-int Printer::print_screen(const Console& console) {
+Failure Printer::print_screen(const Console& console) {
     std::string page;
     for (int r = 1; r <= console.rows(); ++r) {
         page += console.row_text(r);
         page += "\r\n";
     }
-    if (const int code = append(page)) return code;
+    if (Failure failure = append(page)) return failure;
     return end_printout();
 }
 
-int Printer::end_printout() {
-    if (pending_.empty() || sending_) return 0;
+Failure Printer::end_printout() {
+    if (pending_.empty() || sending_) return {};
     sending_ = true;
-    int code = 0;
+    Failure failure;
     try {
-        code = send(pending_);
+        failure = send(pending_);
     } catch (...) {
         sending_ = false;
         throw;
     }
     sending_ = false;
     pending_.clear();
-    return code;
+    return failure;
 }
 
-int Printer::print_picture(const Canvas& canvas) {
-    return files_.guard("printer", [&]() -> int {
+Failure Printer::print_picture(const Canvas& canvas) {
+    return files_.guard("printer", {}, [&]() -> int {
         std::error_code ec;
         const auto dir = spool_.parent_path();
         std::filesystem::create_directories(dir, ec);

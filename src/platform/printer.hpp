@@ -21,23 +21,23 @@ public:
     void set_command(std::string command) { command_ = std::move(command); }
     const std::string& command() const { return command_; }
 
-    // Appends text and a CR LF. Returns 0 or the code the trap skipped.
-    int print_line(std::string_view text);
+    // Appends text and a CR LF. Answers what the trap skipped, if anything.
+    [[nodiscard]] Failure print_line(std::string_view text);
     // Sends the text screen to the printer, one line per row with trailing blanks kept; it is
     // a printout of its own.
-    int print_screen(const Console& console);
+    [[nodiscard]] Failure print_screen(const Console& console);
     // Writes a graphics screen as a PNG beside the spool file: screen-NNNN.png, numbered on
     // from the pictures already there.
-    int print_picture(const Canvas& canvas);
+    [[nodiscard]] Failure print_picture(const Canvas& canvas);
     // Through a command, lines gather into one printout until it is complete: the program
-    // ends it when it next waits for a key, or at its end. Sends what has gathered; 0 or the
-    // code the trap skipped (the lines are then dropped).
-    int end_printout();
+    // ends it when it next waits for a key, or at its end. Sends what has gathered; answers
+    // what the trap skipped (the lines are then dropped).
+    [[nodiscard]] Failure end_printout();
     bool printout_pending() const { return !pending_.empty(); }
 
 private:
-    int append(std::string_view bytes);
-    int send(const std::string& bytes);
+    Failure append(std::string_view bytes);
+    Failure send(const std::string& bytes);
     Files& files_;
     std::filesystem::path spool_;
     std::string command_;

@@ -7,9 +7,9 @@
 
 namespace zelmar::platform {
 
-// 0 when the file may be written (an existing one opened for writing, a missing one created
-// in its directory), else the error code of the refusal (70 permission denied, 76 no such
-// directory, 52 a name the tree refuses). A query: nothing goes to the trap, nothing is made.
-int write_access(const Files& files, std::string_view dos_path);
+// Nothing when the file may be written (an existing one opened for writing, a missing one
+// created in its directory), else the refusal and its error code (70 permission denied, 76 no
+// such directory, 52 a name the tree refuses). A query: nothing goes to the trap, nothing is made.
+[[nodiscard]] Failure write_access(const Files& files, std::string_view dos_path);
 
 }  // namespace zelmar::platform

@@ -13,7 +13,7 @@ namespace {
 std::optional<platform::TextInput> open_defaults(platform::Files& files) {
     if (!files.exists(kDefaultsFile)) return std::nullopt;
     platform::TextInput input;
-    if (files.open_input(kDefaultsFile, input) != 0) return std::nullopt;
+    if (files.open_input(kDefaultsFile, input)) return std::nullopt;
     return input;
 }
 

@@ -74,23 +74,20 @@ std::array<std::string, 9> kxr_block(platform::Platform& p, const events::EventV
     return block;
 }
 
-std::string kxr_source_fault(platform::Files& files) {
-    const std::string fault = ephemeris::planet_series_file_fault(files, 3);
-    return fault.empty() ? fault : "the file " + fault;
-}
+platform::Failure kxr_source_fault(platform::Files& files) { return ephemeris::planet_series_file_fault(files, 3); }
 
-int open_kxr_file(platform::Files& files, const std::string& extension, platform::TextOutput& out) {
+platform::Failure open_kxr_file(platform::Files& files, const std::string& extension, platform::TextOutput& out) {
     return open_review_output(files, "kxrfile", extension, out, true);
 }
 
-int convert_event_to_kxr(platform::Platform& p, const events::EventView& e, platform::TextOutput& kxr_file) {
+platform::Failure convert_event_to_kxr(platform::Platform& p, const events::EventView& e, platform::TextOutput& kxr_file) {
     // In the colour the screen has at that moment.
     p.console.locate(10, 10);
     p.console.print("Converting " + e.object_text + e.date_text + std::string(8, ' '));
     ui::print_at(p.console, 12, 10, "Press ESC to quit", 12, 0);
     std::string text;
     for (const std::string& line : kxr_block(p, e)) text += line + "\r\n";
-    if (!kxr_file.is_open()) return 0;
+    if (!kxr_file.is_open()) return {};
     return kxr_file.print(text);
 }
 

@@ -16,15 +16,16 @@ std::string kxr_path(const std::string& extension);
 // The nine lines of the KXR block of an asteroid event, each without its line end.
 std::array<std::string, 9> kxr_block(platform::Platform& p, const events::EventView& event);
 
-// Shows which event is being converted and appends its block to the open KXR file. Returns 0
-// or the error code the trap skipped.
-int convert_event_to_kxr(platform::Platform& p, const events::EventView& event, platform::TextOutput& kxr_file);
+// Shows which event is being converted and appends its block to the open KXR file. Answers
+// what the trap skipped, if anything.
+[[nodiscard]] platform::Failure convert_event_to_kxr(platform::Platform& p, const events::EventView& event,
+                                                     platform::TextOutput& kxr_file);
 
-// Why no KXR block can be worked out ("the file \zelmar\planets\earth.dat is damaged: it is
-// empty"), or empty: the ephemerides are computed from the Earth's series.
-std::string kxr_source_fault(platform::Files& files);
+// Why no KXR block can be worked out (the Earth's series damaged, "\zelmar\planets\earth.dat is
+// damaged: it is empty"), or nothing: the ephemerides are computed from the Earth's series.
+platform::Failure kxr_source_fault(platform::Files& files);
 
 // Opens the KXR file of the extension to append to it.
-int open_kxr_file(platform::Files& files, const std::string& extension, platform::TextOutput& out);
+[[nodiscard]] platform::Failure open_kxr_file(platform::Files& files, const std::string& extension, platform::TextOutput& out);
 
 }  // namespace zelmar::review

@@ -14,12 +14,14 @@ std::string asteroid_file_path(std::string_view base, std::string_view extension
 
 // Opens a review file to read, or to write (afresh or appending). The extension is typed by
 // the user and may not lead out of the directory: one with a path separator fails as a bad
-// file name (52) through the armed trap. Returns 0 or the code the trap skipped.
-int open_review_input(platform::Files& files, std::string_view base, std::string_view extension,
-                      platform::TextInput& input);
-int open_review_output(platform::Files& files, std::string_view base, std::string_view extension,
-                       platform::TextOutput& output, bool append);
+// file name (52) through the armed trap. Answers what the trap skipped, if anything.
+[[nodiscard]] platform::Failure open_review_input(platform::Files& files, std::string_view base,
+                                                  std::string_view extension, platform::TextInput& input);
+[[nodiscard]] platform::Failure open_review_output(platform::Files& files, std::string_view base,
+                                                   std::string_view extension, platform::TextOutput& output,
+                                                   bool append);
 // Gives a review file the text whole, or leaves it as it was (Files::write_file_safely).
-int write_review_file(platform::Files& files, std::string_view base, std::string_view extension, std::string_view text);
+[[nodiscard]] platform::Failure write_review_file(platform::Files& files, std::string_view base,
+                                                  std::string_view extension, std::string_view text);
 
 }  // namespace zelmar::review

@@ -216,7 +216,8 @@ bool escape_polled(Platform& p) { return p.poll_key() == kEscape; }
 // and a look at the keyboard; without, a wait for a key. True on Escape.
 bool after_shown_event(Platform& p, const events::ReviewValues& v) {
     if (v.auto_print) {
-        p.print_screen();
+        // A printout the trap skipped was the user's answer there.
+        (void)p.print_screen();
         p.pause_seconds(1);
         return escape_polled(p);
     }
@@ -283,7 +284,7 @@ void say_and_wait(Platform& p, const std::string& text) {
 bool pass_output_writable(Platform& p, PassKind kind, const std::string& extension) {
     const std::string output = pass_output(kind, extension);
     if (output.empty()) return true;
-    const int code = platform::write_access(p.files, output);
+    const int code = platform::write_access(p.files, output).code();
     if (code != platform::err::kPermissionDenied) return true;  // anything else is left to the pass, as before
     Console& con = p.console;
     con.reset_window();
@@ -313,12 +314,13 @@ void say_no_occelmnt(Platform& p, const std::string& extension, int code) {
 void event_pass(Platform& p, PassKind kind, events::ReviewValues& v, const std::string& extension,
                 const platform::ErrorTrap& trap, const ReviewActions& actions, std::string_view key_text) {
     Console& con = p.console;
-    p.files.set_trap(trap);
+    // The menu's trap while the pass runs; the one armed before comes back however it ends.
+    const platform::TrapGuard armed(p.files, trap);
     platform::TextInput input;
     platform::TextOutput kxr_file;
     long converted = 0;
-    if (const int code = open_occelmnt_for_reading(p.files, extension, input); code != 0) {
-        say_no_occelmnt(p, extension, code);
+    if (const platform::Failure failure = open_occelmnt_for_reading(p.files, extension, input)) {
+        say_no_occelmnt(p, extension, failure.code());
     } else if (pass_output_writable(p, kind, extension)) {
         con.clear();
         if (kind == PassKind::planet_contacts) {
@@ -333,15 +335,22 @@ void event_pass(Platform& p, PassKind kind, events::ReviewValues& v, const std::
         // KXR file with made-up places. Said before the file is opened.
         bool refused = false;
         if (kind == PassKind::kxr) {
-            if (const std::string fault = kxr_source_fault(p.files); !fault.empty()) {
+            if (const platform::Failure fault = kxr_source_fault(p.files)) {
                 int row = 14;
-                for (const std::string& line : ui::wrap_words("The KXR conversion cannot start: " + fault, 70))
+                for (const std::string& line :
+                     ui::wrap_words("The KXR conversion cannot start: the file " + fault.message(), 70))
                     print_at(con, row++, 10, line, 12, 0);
                 print_at(con, row, 10, "Press any key", 12, 0);
                 p.wait_key();
                 refused = true;
-            } else {
-                open_kxr_file(p.files, extension, kxr_file);
+            } else if (const platform::Failure unopened = open_kxr_file(p.files, extension, kxr_file)) {
+                // The trap skips what asking again cannot mend: no event is said to be added.
+                con.set_colour(15, 0);
+                con.clear();
+                say_and_wait(p, shown_path(p.files, kxr_path(extension)) + " cannot be written (error" +
+                                    ui::decimal_text(static_cast<float>(unopened.code())) + ", " +
+                                    platform::error_meaning(unopened.code()) + ").");
+                refused = true;
             }
         }
         SummaryStore store;
@@ -364,7 +373,8 @@ void event_pass(Platform& p, PassKind kind, events::ReviewValues& v, const std::
             bool escape = false;
             switch (pass.use()) {
                 case EventUse::convert_kxr:
-                    convert_event_to_kxr(p, e, kxr_file);
+                    // A block the trap skipped was the user's answer there: the pass goes on.
+                    (void)convert_event_to_kxr(p, e, kxr_file);
                     ++converted;
                     escape = escape_polled(p);
                     break;
@@ -412,7 +422,6 @@ void event_pass(Platform& p, PassKind kind, events::ReviewValues& v, const std::
         }
     }
     kxr_file.close();
-    p.files.set_trap({});
     p.set_screen_lines(kRows);
     con.clear();
 }

@@ -90,7 +90,7 @@ EventPass::Step EventPass::next() {
     return Step::event;
 }
 
-int open_occelmnt_for_reading(platform::Files& files, const std::string& extension, platform::TextInput& input) {
+platform::Failure open_occelmnt_for_reading(platform::Files& files, const std::string& extension, platform::TextInput& input) {
     return open_review_input(files, "occelmnt", extension, input);
 }
 

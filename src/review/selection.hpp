@@ -65,8 +65,9 @@ private:
     bool empty_ = false;
 };
 
-// Opens OCCELMNT with the extension for a pass. Returns 0 or the error code the armed trap
-// skipped (then there is nothing to read).
-int open_occelmnt_for_reading(platform::Files& files, const std::string& extension, platform::TextInput& input);
+// Opens OCCELMNT with the extension for a pass. Answers what the armed trap skipped (then
+// there is nothing to read).
+[[nodiscard]] platform::Failure open_occelmnt_for_reading(platform::Files& files, const std::string& extension,
+                                                          platform::TextInput& input);
 
 }  // namespace zelmar::review

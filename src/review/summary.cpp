@@ -145,7 +145,7 @@ std::vector<std::string> summary_header_lines(const SummaryStore& store, const e
 
 std::string summary_path(const std::string& extension) { return asteroid_file_path("summary", extension); }
 
-int write_summary_file(platform::Files& files, const std::string& extension, const SummaryStore& store,
+platform::Failure write_summary_file(platform::Files& files, const std::string& extension, const SummaryStore& store,
                        const events::ReviewCriteria& criteria) {
     std::string text;
     for (const std::string& line : summary_header_lines(store, criteria)) text += line + "\r\n";
@@ -173,15 +173,16 @@ void show_summary(platform::Platform& p, SummaryStore& store, const events::Revi
     }
     ui::print_at(con, 1, 1, summary_criteria_line(values.criteria), 5, 0);
     ui::print_at(con, 2, 1, kSummaryHeader, 2, 0);
-    write_summary_file(p.files, extension, store, values.criteria);
+    // A file or a printer line the trap skipped was the user's answer there: the list is shown.
+    (void)write_summary_file(p.files, extension, store, values.criteria);
     if (values.auto_print)
-        for (const std::string& line : summary_header_lines(store, values.criteria, true)) p.printer.print_line(line);
+        for (const std::string& line : summary_header_lines(store, values.criteria, true)) (void)p.printer.print_line(line);
     con.set_window(3, 43);
     con.set_colour(11);
     for (const std::string& line : store.lines) {
         con.print_line(line);
         if (values.auto_print) {
-            p.printer.print_line(line);
+            (void)p.printer.print_line(line);
         } else if (con.cursor_row() >= 38) {
             con.set_colour(12);
             con.print("Press any key to continue");

@@ -47,9 +47,9 @@ std::vector<std::string> summary_header_lines(const SummaryStore& store, const e
 std::string summary_path(const std::string& extension);
 
 // Writes the summary file of a sorted store that holds at least one line: its header and
-// lines, each ended by CR LF. Returns 0 or the error code the trap skipped.
-int write_summary_file(platform::Files& files, const std::string& extension, const SummaryStore& store,
-                       const events::ReviewCriteria& criteria);
+// lines, each ended by CR LF. Answers what the trap skipped, if anything.
+[[nodiscard]] platform::Failure write_summary_file(platform::Files& files, const std::string& extension,
+                                                   const SummaryStore& store, const events::ReviewCriteria& criteria);
 
 // The warning shown when the store fills up, with its 2-second pause.
 void warn_summary_full(platform::Platform& p, const SummaryStore& store);

@@ -33,7 +33,7 @@ std::int32_t get32(std::string_view b, size_t at) {
 bool read_whole(platform::Files& files, std::string_view dos_path, std::string& bytes) {
     if (!files.exists(dos_path)) return false;
     platform::TextInput in;
-    if (files.open_input(dos_path, in) != 0) return false;
+    if (files.open_input(dos_path, in)) return false;
     bytes = in.contents();
     return true;
 }

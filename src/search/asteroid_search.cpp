@@ -47,7 +47,8 @@ public:
     long count() const { return memory_ ? static_cast<long>(memory_->records.size()) : file_.record_count(); }
     void read(long k, std::string& bytes) {
         if (!memory_) {
-            file_.read(k, bytes);
+            // A record the trap skipped reads as zeros: no place, and nothing found there.
+            (void)file_.read(k, bytes);
         } else if (k >= 1 && k <= count()) {
             bytes = memory_->records[static_cast<size_t>(k - 1)];
         } else {
@@ -496,7 +497,8 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
     e.elements_text = elements::encode_record(base).substr(20, 104);
     e.rates = rates;
     if (records_) *records_ += event_text(e);
-    else events::write_event(out_, e);
+    else if (platform::Failure failure = events::write_event(out_, e))
+        p_.files.raise(failure, "write");  // an event the file lacks is no event found: the run stops
     ++events_;
     if (!drawn_) return;
 
@@ -521,8 +523,10 @@ SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const Ast
         con.clear();
     }
     platform::RecordFile position_file;
+    // Positions the trap skipped are none: nothing is searched.
     if (!batch)
-        p.files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, position_file);
+        (void)p.files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength,
+                                       position_file);
     Positions positions(position_file, batch ? batch->positions : nullptr);
     const long count = positions.count();
     if (!batch) print_at(con, 6, 1, "Occultations found:", 6, 0);
@@ -530,7 +534,9 @@ SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const Ast
     SearchResult result;
     AsteroidSearcher searcher(p, zones, search, positions, out, earth_places, batch ? batch->records : nullptr);
     try {
-        if (!batch) events::open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.append_events, out);
+        if (platform::Failure failure;
+            !batch && (failure = events::open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.append_events, out)))
+            p.files.raise(failure, "open");  // a search whose events would go nowhere is not begun
         if (count >= 3) {
             Sample s0 = read_sample(positions, 1);
             Sample s1 = read_sample(positions, 2);
@@ -550,7 +556,8 @@ SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const Ast
         throw AsteroidSearchFailed(e, searcher.events());
     }
     // Its end or Escape: a fresh file replaces the earlier one even without events.
-    if (search.create_when_done && !batch) out.create_pending();
+    if (search.create_when_done && !batch)
+        if (platform::Failure failure = out.create_pending()) p.files.raise(failure, "open");
     result.events = searcher.events();
     result.last_key = searcher.last_key();
     return result;
@@ -571,14 +578,14 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
         return total;
     }
     // The Earth's series give every apparent place: damaged ones would make up every event.
-    if (const std::string fault = ephemeris::planet_series_file_fault(p.files, 3); !fault.empty()) {
-        report_search_stop(p, "the file " + fault, StopPoint::before_start);
+    if (const platform::Failure fault = ephemeris::planet_series_file_fault(p.files, 3)) {
+        report_search_stop(p, "the file " + fault.message(), StopPoint::before_start);
         total.problem = "damaged series";
         return total;
     }
     if (run.use_one_off_catalogue) {
-        if (const std::string fault = catalogue::one_off_star_fault(p.files); !fault.empty()) {
-            report_search_stop(p, "the one-off star " + std::string(catalogue::kOneOffFile) + " " + fault, StopPoint::before_start);
+        if (const platform::Failure fault = catalogue::one_off_star_fault(p.files)) {
+            report_search_stop(p, "the one-off star " + fault.dos_path() + " " + fault.detail(), StopPoint::before_start);
             total.problem = "damaged one-off star";
             return total;
         }
@@ -633,8 +640,9 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
     }
     if (fresh && total.events == 0 && !stopped) {
         platform::TextOutput out;
-        events::open_occelmnt_for_writing(p.files, run.occelmnt_extension, false, out);
-        out.create_pending();
+        // A fresh file that cannot be made leaves the earlier one, as a failed run does; the trap
+        // has said why.
+        if (!events::open_occelmnt_for_writing(p.files, run.occelmnt_extension, false, out)) (void)out.create_pending();
     }
     return total;
 }

@@ -44,8 +44,7 @@ std::string date_text(double jd) {
 
 std::optional<MissingTable> missing_planet_table(platform::Files& files, const SearchRun& run) {
     std::set<long> blocks;
-    platform::RecordFile file;
-    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    platform::RecordFile file = elements::open_elements_file(files);
     for (long index : qualifying_records(files, run)) {
         const elements::AsteroidRecord r = elements::read_record(file, index);
         if (elements::field_value(r.equinox) != 2000 || !(elements::field_value(r.eccentricity) < 0.9)) continue;

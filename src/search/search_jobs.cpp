@@ -22,9 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The problem of the asteroids not searched because a stop was asked for.
-constexpr const char* kInterrupted = "interrupted";
-
 // The scratch directories of the runs: "zelmar3-search-<pid>-XXXXXX".
 constexpr const char* kScratchPrefix = "zelmar3-search-";
 
@@ -73,32 +70,33 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
     try {
         // As F2: the search follows the integration whatever became of it; an asteroid not
         // integrated leaves no positions and so finds nothing.
-        if (!elements_.is_open())
-            platform_->files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, elements_);
+        if (!elements_.is_open()) elements_ = elements::open_elements_file(platform_->files);
         const ephemeris::UnattendedIntegration integration =
             ephemeris::integrate_asteroid_in_memory(*platform_, elements_, index, run.start_jd, run.end_jd + 10, positions_);
         outcome.integration = integration.outcome;
         outcome.earth_approach = integration.earth_approach;
         if (outcome.integration == ephemeris::IntegrationOutcome::table_missing)
-            outcome.problem = "a planetary table its integration needs is missing: not searched";
+            outcome.problem = platform::Failure::stated("a planetary table its integration needs is missing: not searched");
         if (outcome.integration == ephemeris::IntegrationOutcome::damaged) {
             std::string fault = ephemeris::orbit_fault(elements::read_record(elements_, index));
             if (fault.empty()) fault = "the elements its integration reached describe no orbit";
-            outcome.problem = "record " + std::to_string(index) + " of asteroid.dat: " + fault + ": not searched";
+            outcome.problem =
+                platform::Failure::stated("record " + std::to_string(index) + " of asteroid.dat: " + fault + ": not searched");
         }
         // A file error is told as what it is (a planetary table that cannot be read: error
         // 57); the positions are incomplete, and nothing is searched. The job writes no
         // scratch file, so it is one of the tree's.
         if (outcome.integration == ephemeris::IntegrationOutcome::file_failed)
-            outcome.problem = "a file of the integration failed (" + integration.error_shown + "): not searched";
+            outcome.problem = platform::Failure::stated("a file of the integration failed (" + integration.error_shown +
+                                                        "): not searched");
         else
             outcome.events = search_asteroid(*platform_, zones_, search, &earth_places_, &batch).events;
     } catch (const platform::ScriptEnded&) {
         // Only a question at the keyboard waits for a key (the day of perihelion of elements
         // given that way); nobody is there to answer.
-        outcome.problem = "the integration waits for an answer at the keyboard: not searched";
+        outcome.problem = platform::Failure::stated("the integration waits for an answer at the keyboard: not searched");
     } catch (const platform::FatalError& e) {
-        outcome.problem = e.message_with_path();
+        outcome.problem = platform::Failure::stated(e.message_with_path());
         outcome.ends_run = true;
     }
     // A search that failed part way keeps the records it had found, as the file it wrote did.
@@ -137,8 +135,7 @@ private:
 std::vector<long> qualifying_records(platform::Files& files, const SearchRun& run) {
     std::vector<long> records;
     if (run.first_index < 1) return records;
-    platform::RecordFile file;
-    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    platform::RecordFile file = elements::open_elements_file(files);
     for (long index = run.first_index; index <= run.last_index; ++index) {
         const elements::AsteroidRecord record = elements::read_record(file, index);
         if (!(elements::field_value(record.diameter_km) < run.min_diameter_km)) records.push_back(index);
@@ -209,22 +206,26 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
     // A part is always the file of its records alone, even of none, and ends with the line of
     // its run once every one of its asteroids was searched.
     const std::string run_line = shard ? part_run_line(run, *shard, elements_digest(files, run)) + "\r\n" : "";
+    // Keeps the first write that failed; true while none has.
+    auto written = [&summary](platform::Failure failure) {
+        if (failure && summary.write_failure.ok()) summary.write_failure = std::move(failure);
+        return summary.write_failure.ok();
+    };
     if (shard) {
-        files.open_output_deferred(occelmnt_part_path(run.occelmnt_extension, *shard), out);
-        if (records.empty()) out.print(run_line);
+        if (!written(files.open_output_deferred(occelmnt_part_path(run.occelmnt_extension, *shard), out))) return summary;
+        if (records.empty()) written(out.print(run_line));
     }
     if (records.empty()) return summary;
 
     std::vector<std::string> idents;
     {
-        platform::RecordFile file;
-        files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+        platform::RecordFile file = elements::open_elements_file(files);
         for (long index : records) idents.push_back(elements::encode_record(elements::read_record(file, index)).substr(0, 20));
     }
 
     // F2 creates the file afresh when the first asteroid it searches is the range's first.
     const bool append = !(run.occelmnt_extension == "   " && records.front() == run.first_index);
-    if (!shard) events::open_occelmnt_for_writing(files, run.occelmnt_extension, append, out);
+    if (!shard && !written(events::open_occelmnt_for_writing(files, run.occelmnt_extension, append, out))) return summary;
 
     const platform::ScratchDirectory scratch(scratch_parent, kScratchPrefix);
     // The run owns the tree while it lasts: the zones are read once for all jobs.
@@ -251,7 +252,7 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
                 // Every place of the range still gets its outcome, so the writer never waits.
                 outcome.index = records[position];
                 outcome.ident = idents[position];
-                outcome.problem = kInterrupted;
+                outcome.problem = platform::Failure::interrupted();
                 outcome.ends_run = true;
                 queue.put(position, std::move(outcome));
                 continue;
@@ -261,7 +262,7 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
             } catch (const std::exception& e) {
                 outcome.index = records[position];
                 outcome.ident = idents[position];
-                outcome.problem = std::string("internal error: ") + e.what();
+                outcome.problem = platform::Failure::internal(e.what());
                 outcome.ends_run = true;
             }
             queue.put(position, std::move(outcome));
@@ -278,21 +279,26 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
         for (auto& job : job_list) threads.emplace_back(work, std::ref(*job));
         for (size_t position = 0; position < records.size(); ++position) {
             const AsteroidOutcome outcome = queue.take(position);
-            out.print(outcome.records);
+            if (!written(out.print(outcome.records))) {
+                // Nothing after a record that did not reach the file: it would read as whole.
+                summary.ended_early = position + 1 < records.size();
+                failed = true;
+                break;
+            }
             ++summary.reported;
             summary.events += outcome.events;
-            if (!outcome.problem.empty()) ++summary.problems;
+            if (outcome.problem) ++summary.problems;
             if (report) report(outcome, summary.reported, summary.asteroids);
             if (outcome.ends_run) {
                 summary.ended_early = position + 1 < records.size();
-                failed = outcome.problem != kInterrupted;
+                failed = outcome.problem.kind() != platform::FailureKind::interrupted;
                 break;
             }
         }
         // Its end or a stop asked for: a fresh file replaces the earlier one even without
         // events. A run that failed before writing anything leaves the earlier one as it was.
-        if (shard && !failed && !summary.ended_early) out.print(run_line);
-        if (!failed) out.create_pending();
+        if (shard && !failed && !summary.ended_early) written(out.print(run_line));
+        if (!failed) written(out.create_pending());
     } catch (...) {
         finish();
         throw;

@@ -26,7 +26,7 @@ struct AsteroidOutcome {
     long events = 0;
     std::optional<ephemeris::EarthApproach> earth_approach;  // within 0.1 AU, stepped past
     std::string records;  // the OCCELMNT text its search wrote
-    std::string problem;  // why it was not searched to the end; empty when it was
+    platform::Failure problem;  // why it was not searched to the end; none when it was
     bool ends_run = false;  // the run stops after it, as F2's does (a zone file that cannot be read)
 };
 
@@ -36,6 +36,9 @@ struct JobsSummary {
     long events = 0;
     long problems = 0;   // asteroids with a problem
     bool ended_early = false;
+    // A write of the OCCELMNT (or of the part) that the trap armed skipped: the run stopped
+    // there, and the file lacks what came after. With no trap armed a failure is thrown.
+    platform::Failure write_failure;
     long earth_places = 0;  // full sums of the Earth's series kept for the run's period
 };
 

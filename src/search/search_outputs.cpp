@@ -19,7 +19,7 @@ std::string unwritable_search_output(const platform::Files& files, std::string_v
     }
     outputs.push_back(events::occelmnt_path(extension));
     for (const std::string& dos : outputs) {
-        const int code = platform::write_access(files, dos);
+        const int code = platform::write_access(files, dos).code();
         if (code != platform::err::kPermissionDenied) continue;
         return dos + " may not be written (error" + ui::decimal_text(static_cast<float>(code)) + ", " +
                platform::error_meaning(code) + "): the search writes its files into \\zelmar\\asteroid\\, which this " +

@@ -59,11 +59,11 @@ std::optional<SearchShard> part_of_file_name(std::string_view name) {
 std::string elements_digest(platform::Files& files, const SearchRun& run) {
     // FNV-1a over the records' bytes.
     std::uint64_t hash = 14695981039346656037ull;
-    platform::RecordFile file;
-    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    platform::RecordFile file = elements::open_elements_file(files);
     std::string bytes;
     for (long index = std::max(1L, run.first_index); index <= run.last_index; ++index) {
-        file.read(index, bytes);
+        // A record the trap skipped reads as zeros, as the search reads it.
+        (void)file.read(index, bytes);
         for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     }
     char text[17];
@@ -116,8 +116,7 @@ std::vector<long> shard_records(const std::vector<long>& records, const std::vec
 
 std::vector<long> shard_records(platform::Files& files, const SearchRun& run, const std::vector<long>& records,
                                 const SearchShard& shard) {
-    platform::RecordFile file;
-    files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, file);
+    platform::RecordFile file = elements::open_elements_file(files);
     std::vector<double> work;
     work.reserve(records.size());
     for (long index : records) work.push_back(search_work(elements::read_record(file, index), run));
@@ -219,11 +218,12 @@ MergedParts merge_occelmnt_parts(platform::Files& files, std::string_view extens
             return merged;
         }
         platform::TextInput input;
-        const platform::ErrorTrap trap = files.trap();
-        files.set_trap([](int) { return platform::TrapAnswer::skip; });
-        const int code = files.open_named_input(path, input);
-        files.set_trap(trap);
-        if (code != 0) {
+        platform::Failure unread;
+        {
+            const platform::TrapGuard skip(files, platform::skipping_trap());
+            unread = files.open_named_input(path, input);
+        }
+        if (unread) {
             merged.error = "cannot read " + path;
             return merged;
         }
@@ -278,8 +278,9 @@ MergedParts merge_occelmnt_parts(platform::Files& files, std::string_view extens
     // Joined beside the file and put in its place: a kill part way leaves it as it was.
     const bool fresh = wanted_extension.empty();
     const std::string target = events::occelmnt_path(extension);
-    if (const int code = fresh ? files.write_file_safely(target, joined) : files.append_file_safely(target, joined)) {
-        merged.error = "write " + target + ": error " + std::to_string(code) + " (" + platform::error_meaning(code) + ")";
+    if (const platform::Failure failure =
+            fresh ? files.write_file_safely(target, joined) : files.append_file_safely(target, joined)) {
+        merged.error = "write " + failure.message();
         return merged;
     }
     merged.parts = parts;

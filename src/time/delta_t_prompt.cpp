@@ -8,7 +8,8 @@ namespace zelmar::time {
 
 float delta_t_for_year(platform::Platform& p, float year) {
     platform::TextInput file;
-    p.files.open_input("\\zelmar\\deltat.dat", file);
+    // A file the trap skipped holds nothing: the user types the value, as for a year it lacks.
+    (void)p.files.open_input("\\zelmar\\deltat.dat", file);
     const DeltaTLookup found = lookup_delta_t(file.contents(), year);
     if (found.read_past_end)
         throw platform::FatalError(platform::err::kInputPastEnd, "read \\zelmar\\deltat.dat");

@@ -165,7 +165,7 @@ TEST_F(RangeTest, ABlankDiameterCountsOnlyForZero) {
     platform::Files files(root.path());
     auto r = elements::read_record(files, 5);
     r.diameter_km = "   ";
-    elements::write_record(files, 5, r);
+    EXPECT_FALSE(elements::write_record(files, 5, r));
     run("d{DEL}{DEL}{DEL}0{ENTER}");
     EXPECT_EQ(settings.qualifying_count, 40);
     run("d{DEL}{DEL}{DEL}1{ENTER}");

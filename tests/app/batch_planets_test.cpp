@@ -98,8 +98,8 @@ protected:
         ephemeris::testing::write_all_series(root.path());
         write(root.path() / "starcats" / "ppm00.dat", "x");
         write(root.path() / "deltat.dat", "1976, 47\r\n1977, 48\r\n1978, 49\r\n1999, 64\r\n2000, 65\r\n2023, 69\r\n");
-        catalogue::write_one_off_star(files, catalogue::encode_one_off({"12", "0", "0", "10", "0", "0", "0", "0", "6"}, {}),
-                                      "Test star");
+        EXPECT_FALSE(catalogue::write_one_off_star(
+            files, catalogue::encode_one_off({"12", "0", "0", "10", "0", "0", "0", "0", "6"}, {}), "Test star"));
         // An earlier file of key "p" with a blank extension.
         write(root.path() / "asteroid" / "occelmnt", "an earlier run\r\n");
     }
@@ -116,7 +116,7 @@ protected:
         r.eccentricity = elements::fit_field("0.1", 10);
         r.semimajor_axis = elements::fit_field("2.5", 10);
         r.diameter_km = elements::fit_field("100", 3);
-        elements::write_record(files, 1, r);
+        EXPECT_FALSE(elements::write_record(files, 1, r));
     }
 
     static void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

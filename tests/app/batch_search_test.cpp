@@ -166,7 +166,7 @@ protected:
             r.eccentricity = elements::fit_field("0.1", 10);
             r.semimajor_axis = elements::fit_field("2.5", 10);
             r.diameter_km = elements::fit_field(std::to_string(10 * i), 3);
-            elements::write_record(files, i, r);
+            EXPECT_FALSE(elements::write_record(files, i, r));
         }
     }
     static void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -199,7 +199,7 @@ TEST_F(BatchPlanTest, PackedNumbersAreComparedByTheirValue) {
     for (const char* packed : {"99999", "D6199", "~0000"}) {
         elements::AsteroidRecord r = elements::read_record(files, 1);
         r.number = elements::fit_field(packed, 5);
-        elements::write_record(files, index++, r);
+        EXPECT_FALSE(elements::write_record(files, index++, r));
     }
     const struct { long first, last, first_index, last_index; } cases[] = {
         {136199, 136199, 12, 12}, {100000, 619999, 12, 12}, {31, 200000, 11, 12},
@@ -272,10 +272,10 @@ TEST_F(BatchPlanTest, ElementsTheIntegrationPassesOverNeedNoTable) {
     elements::AsteroidRecord r = elements::read_record(files, 3);
     r.epoch_year = "1990";
     r.equinox = elements::fit_field("1950", 8);
-    elements::write_record(files, 3, r);
+    EXPECT_FALSE(elements::write_record(files, 3, r));
     EXPECT_EQ(plan().error, "");
     r.equinox = elements::fit_field("2000", 8);
-    elements::write_record(files, 3, r);
+    EXPECT_FALSE(elements::write_record(files, 3, r));
     EXPECT_NE(plan().error.find("2440000.xyz is missing"), std::string::npos);
     // And so does a record under the minimum diameter.
     EXPECT_EQ(plan({"--min-diameter", "31"}).error, "");
@@ -287,7 +287,7 @@ TEST_F(BatchPlanTest, AnEpochNoTableCanReachAddsNoTables) {
     elements::AsteroidRecord r = elements::read_record(files, 3);
     for (const char* day : {"9.99e18", "-9.99e18", "1e999"}) {
         r.epoch_day = elements::fit_field(day, 8);
-        elements::write_record(files, 3, r);
+        EXPECT_FALSE(elements::write_record(files, 3, r));
         EXPECT_EQ(plan().error, "") << day;
     }
 }
@@ -299,7 +299,7 @@ TEST_F(BatchPlanTest, AnElementsFileOfGarbageIsNoSearchThatFoundNothing) {
         elements::AsteroidRecord r = elements::read_record(files, i);
         r.name = elements::fit_field("\x1b[31mRock\x07", 15);
         r.equinox = elements::fit_field("\x01\x02\x9b", 8);
-        elements::write_record(files, i, r);
+        EXPECT_FALSE(elements::write_record(files, i, r));
     }
     std::ostringstream out, err;
     EXPECT_EQ(run_batch_search(root.path().string(), kGood, out, err), 1) << err.str();

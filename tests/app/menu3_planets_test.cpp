@@ -58,7 +58,7 @@ protected:
         const data::PpmRecord bytes = data::encode_ppm_record(data::ppm_star_from(mars.ra_rad, mars.dec_rad, 0, 0, 7.5, 'K').star);
         catalogue::StarBytes star{};
         std::copy(bytes.begin(), bytes.end(), star.begin());
-        catalogue::write_one_off_star(q->files, star, "On Mars");
+        EXPECT_FALSE(catalogue::write_one_off_star(q->files, star, "On Mars"));
     }
 
     fs::path occelmnt() const { return root.path() / "asteroid" / "occelmnt"; }

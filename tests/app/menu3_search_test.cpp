@@ -38,7 +38,7 @@ protected:
             r.eccentricity = elements::fit_field("0.1", 10);
             r.semimajor_axis = elements::fit_field("2.5", 10);
             r.diameter_km = "100";
-            elements::write_record(files, i, r);
+            EXPECT_FALSE(elements::write_record(files, i, r));
         }
     }
 

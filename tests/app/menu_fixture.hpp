@@ -47,7 +47,7 @@ protected:
             r.name = elements::fit_field("Rock" + std::to_string(n), 15);
             r.equinox = elements::fit_field("2000", 8);
             r.diameter_km = elements::fit_field(std::to_string(10 * i), 3);
-            elements::write_record(files, i++, r);
+            EXPECT_FALSE(elements::write_record(files, i++, r));
         }
     }
 

@@ -123,6 +123,17 @@ TEST_F(AstrometryEntry, ALineNotInTheLayoutIsNamedAndNeverSaved) {
         << q->console.row_text(13);
 }
 
+TEST_F(AstrometryEntry, APositionThatCannotBeSavedIsSaidAndAskedAgain) {
+    // The file's scratch copy cannot be made (a directory holds its name): f1 saves nothing,
+    // says so, and the line waits for another key.
+    write_file(asteroid_dir() / "obs.txt", kLine1 + "\n");
+    fs::create_directories(asteroid_dir() / "20230307.ast$");
+    const auto p = run("\\asteroid\\obs.txt", "1" "9" "n");
+    EXPECT_NE(p->console.row_text(13).find("the position was not saved"), std::string::npos) << p->console.row_text(13);
+    EXPECT_EQ(p->console.row_text(13).rfind("Error: ", 0), 0u) << p->console.row_text(13);
+    EXPECT_EQ(ast(), "");
+}
+
 TEST_F(AstrometryEntry, ManualEntryStoresTheTypedValues) {
     // Year, month, day, code, RA h m s, Dec d m s, weight; then f3 saves a star position.
     const auto p = run("", "2023{ENTER}3{ENTER}07.5{ENTER}{ENTER}5{ENTER}12{ENTER}3.5{ENTER}-12{ENTER}34{ENTER}"
@@ -232,18 +243,18 @@ TEST(AstrometryPairing, OnTheExactDayTextFirstMatchOnly) {
             r.weight = "1";
             put_record(bytes, n++, kind, r);
         }
-        ASSERT_EQ(write_astrometry_bytes(files, astrometry_path("20230307", kind), bytes), 0);
+        ASSERT_EQ(write_astrometry_bytes(files, astrometry_path("20230307", kind), bytes).code(), 0);
     };
     auto weights = [&](AstrometryKind kind) {
         std::string bytes, out;
-        EXPECT_EQ(read_astrometry_bytes(files, astrometry_path("20230307", kind), bytes), 0);
+        EXPECT_EQ(read_astrometry_bytes(files, astrometry_path("20230307", kind), bytes).code(), 0);
         for (long n = 1; n <= whole_record_count(static_cast<long>(bytes.size()), kind); ++n)
             out += decode_astrometry(record_at(bytes, n, kind), kind).weight;
         return out;
     };
     write(AstrometryKind::asteroid, {"07.12345", "07.12345", "07.12346", "07.20000"});
     write(AstrometryKind::star, {"07.12345", "07.1234 ", "07.20000", "07.12345"});
-    ASSERT_EQ(pair_simultaneous_positions(files, "20230307"), 0);
+    ASSERT_EQ(pair_simultaneous_positions(files, "20230307").code(), 0);
     // Both stars of 07.12345 pair with the first asteroid record of that day; 07.1234 pairs
     // with nothing, nor does the asteroid's 07.12346.
     EXPECT_EQ(weights(AstrometryKind::asteroid), "5115");
@@ -264,7 +275,8 @@ int append_under_size_limit(const fs::path& root, bool die_on_limit) {
         r.object_number = "4";
         r.day = "07.30000";
         const int rc = append_astrometry_record(files, astrometry_path("20230307", AstrometryKind::asteroid),
-                                                AstrometryKind::asteroid, r);
+                                                AstrometryKind::asteroid, r)
+                           .code();
         _exit(rc == 0 ? 0 : 3);
     }
     int status = 0;
@@ -285,7 +297,7 @@ TEST(AstrometrySafeWrites, AFailedAppendLeavesTheEarlierRecordsWhole) {
             r.day = n == 1 ? "07.10000" : "07.20000";
             put_record(before, n, AstrometryKind::asteroid, r);
         }
-        ASSERT_EQ(write_astrometry_bytes(files, path, before), 0);
+        ASSERT_EQ(write_astrometry_bytes(files, path, before).code(), 0);
         const int status = append_under_size_limit(dir.path(), die);
         if (die) EXPECT_TRUE(WIFSIGNALED(status)) << status;
         else EXPECT_EQ(WEXITSTATUS(status), 3);
@@ -293,7 +305,7 @@ TEST(AstrometrySafeWrites, AFailedAppendLeavesTheEarlierRecordsWhole) {
         // The next append, with room on the disk, goes after the two whole records.
         AstrometryRecord r;
         r.object_number = "4";
-        ASSERT_EQ(append_astrometry_record(files, path, AstrometryKind::asteroid, r), 0);
+        ASSERT_EQ(append_astrometry_record(files, path, AstrometryKind::asteroid, r).code(), 0);
         EXPECT_EQ(read_file(dir.path() / "asteroid" / "20230307.ast").substr(0, 110), before);
     }
 }

@@ -84,7 +84,7 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
 
     // The first event of each asteroid.
     platform::TextInput input;
-    ASSERT_EQ(files.open_input(events::occelmnt_path("ref"), input), 0);
+    ASSERT_EQ(files.open_input(events::occelmnt_path("ref"), input).code(), 0);
     events::OccelmntReader reader(std::move(input));
     events::EventRecord e;
     std::map<int, events::EventRecord> firsts;
@@ -182,7 +182,7 @@ TEST(CorrectionAgainstDE431, AKnownMoveOfTheAsteroidIsRecoveredAsThePathShift) {
     // the predicted axis by the shift's part across the track, and the KML follows the points.
     {
         platform::TextInput again;
-        ASSERT_EQ(files.open_input(events::occelmnt_path("ref"), again), 0);
+        ASSERT_EQ(files.open_input(events::occelmnt_path("ref"), again).code(), 0);
         events::OccelmntReader lines_reader(std::move(again));
         events::EventRecord rec;
         while (lines_reader.next(rec) == events::OccelmntReader::Result::event &&

@@ -59,7 +59,8 @@ TEST(ShiftStatistics, TheScreenShowsTheSizeInKilometres) {
     auto p = test_support::scripted_platform(dir.path(), "x");
     ASSERT_EQ(write_astrometry_bytes(p->files, astrometry_path("20230307", AstrometryKind::asteroid),
                                      file_of(AstrometryKind::asteroid, {{"+0.100", "+0.000", "1", "07.10000"},
-                                                                        {"+0.300", "+0.000", "1", "07.20000"}})),
+                                                                        {"+0.300", "+0.000", "1", "07.20000"}}))
+                  .code(),
               0);
     correction_statistics(*p, "20230307");
     EXPECT_EQ(p->console.row_text(22).substr(0, 62), "Uncertainty of path    : asteroid          8100 km        0 km");

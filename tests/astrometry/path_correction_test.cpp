@@ -87,8 +87,8 @@ protected:
     void write_occelmnt(const std::vector<events::EventRecord>& events) {
         platform::Files files(view_->root());
         platform::TextOutput out;
-        ASSERT_EQ(events::open_occelmnt_for_writing(files, "tst", false, out), 0);
-        for (const auto& e : events) ASSERT_EQ(events::write_event(out, e), 0);
+        ASSERT_EQ(events::open_occelmnt_for_writing(files, "tst", false, out).code(), 0);
+        for (const auto& e : events) ASSERT_EQ(events::write_event(out, e).code(), 0);
     }
     // A record at the hour whose place is off the computed one by east_arcsec (on the sky) and
     // north_arcsec.
@@ -122,11 +122,11 @@ protected:
         std::string bytes;
         long n = 1;
         for (const auto& r : records) put_record(bytes, n++, kind, r);
-        ASSERT_EQ(write_astrometry_bytes(p.files, astrometry_path("20230307", kind), bytes), 0);
+        ASSERT_EQ(write_astrometry_bytes(p.files, astrometry_path("20230307", kind), bytes).code(), 0);
     }
     std::vector<AstrometryRecord> records(platform::Platform& p, AstrometryKind kind) {
         std::string bytes;
-        EXPECT_EQ(read_astrometry_bytes(p.files, astrometry_path("20230307", kind), bytes), 0);
+        EXPECT_EQ(read_astrometry_bytes(p.files, astrometry_path("20230307", kind), bytes).code(), 0);
         std::vector<AstrometryRecord> out;
         for (long n = 1; n <= whole_record_count(static_cast<long>(bytes.size()), kind); ++n)
             out.push_back(decode_astrometry(record_at(bytes, n, kind), kind));
@@ -222,9 +222,9 @@ TEST_F(PathCorrection, AnEventNotInOccelmntLeavesTheShiftUnassigned) {
     {  // and a record cut short at the end of the file: the lookup stops there
         platform::Files files(view_->root());
         platform::TextOutput out;
-        ASSERT_EQ(events::open_occelmnt_for_writing(files, "tst", true, out), 0);
-        out.print_line(" 2023 Mar 8 ");
-        out.print_line("4 Vesta");
+        ASSERT_EQ(events::open_occelmnt_for_writing(files, "tst", true, out).code(), 0);
+        EXPECT_FALSE(out.print_line(" 2023 Mar 8 "));
+        EXPECT_FALSE(out.print_line("4 Vesta"));
     }
     auto p = platform_with(std::string(kDate) + "x");
     write_records(*p, AstrometryKind::asteroid, {asteroid_at(*p, 2, 0.3, 0)});

@@ -131,7 +131,7 @@ TEST_F(AsteroidEphemeris, ObservatoryCodes) {
     EXPECT_TRUE(std::filesystem::exists(file));
 
     const ObservatoryRecord site = mauna_kea();
-    write_observatory(p->files, 568, site);
+    EXPECT_FALSE(write_observatory(p->files, 568, site));
     const ApparentPlace topo = asteroid_ephemeris(*p, r, ElementRates{}, jd, 568, 0);
     const ApparentPlace want = apparent_place(ephemeris_elements(r), ElementRates{}, jd, site, earth());
     EXPECT_EQ(topo.ra_hours, want.ra_hours);
@@ -245,11 +245,11 @@ TEST_F(AsteroidEphemerisOnRealTree, FromTheRecordsOfTheIntegration) {
         ASSERT_EQ(ephemeris::integrate_asteroid(*p, index, kStartJd, kStartJd + 10 * kSteps + 10),
                   ephemeris::IntegrationOutcome::integrated);
         platform::RecordFile pos;
-        ASSERT_EQ(p->files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, pos), 0);
+        ASSERT_EQ(p->files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, pos).code(), 0);
         std::vector<elements::AsteroidRecord> records;
         std::string bytes;
         for (long k = 1; k <= pos.record_count(); ++k) {
-            pos.read(k, bytes);
+            EXPECT_FALSE(pos.read(k, bytes));
             records.push_back(ephemeris::decode_position_record(bytes).elements);
         }
         pos.close();
@@ -283,7 +283,7 @@ TEST_F(AsteroidEphemerisOnRealTree, TopocentricFromMaunaKea) {
     std::filesystem::create_directories(dir.path() / "asteroid");
     std::filesystem::create_directory_symlink(root / "planets", dir.path() / "planets");
     p = test_support::scripted_platform(dir.path(), "");
-    write_observatory(p->files, 568, mauna_kea());
+    EXPECT_FALSE(write_observatory(p->files, 568, mauna_kea()));
     const Worst topo = compare('I', 568, 0, topo_option(mauna_kea()));
     std::cout << std::fixed << std::setprecision(3) << "  (4) Vesta from 568: worst " << topo.arcsec << " arcsec (JD "
               << topo.jd << ")\n";

@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(ObservatoryFile, CodeKIsRecordKPlusOneAndPastTheEndReadsZeros) {
-    write_observatory(files, 2, {100, -200, 300});
+    EXPECT_FALSE(write_observatory(files, 2, {100, -200, 300}));
     EXPECT_EQ(file_bytes().size(), 18u);
     EXPECT_EQ(file_bytes().substr(12), encode_observatory({100, -200, 300}));
     EXPECT_EQ(stored(2), (ObservatoryRecord{100, -200, 300}));
@@ -80,7 +80,7 @@ TEST_F(ObservatoryFile, EditorAsksAgainForValuesOutOfRange) {
 }
 
 TEST_F(ObservatoryFile, EditorAnswersAndBackwardsKeys) {
-    write_observatory(files, 7, {500, -300, 100});
+    EXPECT_FALSE(write_observatory(files, 7, {500, -300, 100}));
     const struct {
         const char* what;
         const char* keys;
@@ -98,7 +98,7 @@ TEST_F(ObservatoryFile, EditorAnswersAndBackwardsKeys) {
          {500, -300, 100}},
     };
     for (const auto& c : cases) {
-        write_observatory(files, 7, {500, -300, 100});
+        EXPECT_FALSE(write_observatory(files, 7, {500, -300, 100}));
         edit(c.keys);
         EXPECT_EQ(stored(7), c.result) << c.what;
     }

@@ -190,7 +190,9 @@ TEST_F(OneOffEditor, ADamagedRecordIsNamedOnTheMenuAndInTheEditor) {
     for (const auto& c : cases) {
         write_record(c.bytes);
         platform::Files files(dir.path());
-        EXPECT_EQ(one_off_star_fault(files).substr(0, std::string(c.fault).size()), c.fault) << one_off_star_fault(files);
+        EXPECT_EQ(one_off_star_fault(files).detail().substr(0, std::string(c.fault).size()), c.fault)
+            << one_off_star_fault(files).message();
+        EXPECT_EQ(one_off_star_fault(files).dos_path(), kOneOffFile);
         EXPECT_EQ(one_off_star_name(files), "damaged   ");
     }
     write_record(random.substr(0, 14) + "Regulus   ");
@@ -199,7 +201,7 @@ TEST_F(OneOffEditor, ADamagedRecordIsNamedOnTheMenuAndInTheEditor) {
     // A sound record and a zero one (not yet entered) are not damaged.
     write_record(std::string(24, '\0'));
     platform::Files files(dir.path());
-    EXPECT_EQ(one_off_star_fault(files), "");
+    EXPECT_EQ(one_off_star_fault(files).message(), "");
 }
 
 TEST(OneOffRecord, EncodesAsTheEditorDoes) {

@@ -22,7 +22,7 @@ protected:
     void SetUp() override { std::filesystem::create_directories(root.path() / "asteroid"); }
     void write_numbers(std::initializer_list<const char*> numbers) {
         long i = 1;
-        for (const char* n : numbers) write_record(files, i++, record(n));
+        for (const char* n : numbers) EXPECT_FALSE(write_record(files, i++, record(n)));
     }
     test_support::TempDir root;
     platform::Files files{root.path()};
@@ -84,10 +84,10 @@ TEST_F(ElementsFileTest, LookupInOneRecordFile) {
 }
 
 TEST_F(ElementsFileTest, CountByDiameterTakesBlankAsZero) {
-    write_record(files, 1, record("1", "939"));
-    write_record(files, 2, record("2", "24"));
-    write_record(files, 3, record("3", ""));
-    write_record(files, 4, record("4", "23"));
+    EXPECT_FALSE(write_record(files, 1, record("1", "939")));
+    EXPECT_FALSE(write_record(files, 2, record("2", "24")));
+    EXPECT_FALSE(write_record(files, 3, record("3", "")));
+    EXPECT_FALSE(write_record(files, 4, record("4", "23")));
     EXPECT_EQ(count_records(files), 4);
     EXPECT_EQ(count_records_with_diameter_at_least(files, 0), 4);
     EXPECT_EQ(count_records_with_diameter_at_least(files, 24), 2);
@@ -97,7 +97,7 @@ TEST_F(ElementsFileTest, CountByDiameterTakesBlankAsZero) {
 
 TEST_F(ElementsFileTest, WritingPastTheCountAppends) {
     write_numbers({"1", "2"});
-    write_record(files, 3, record("5"));
+    EXPECT_FALSE(write_record(files, 3, record("5")));
     EXPECT_EQ(count_records(files), 3);
     EXPECT_EQ(read_record(files, 3).number, "5    ");
 }

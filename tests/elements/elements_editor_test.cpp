@@ -25,7 +25,7 @@ protected:
         r.number = fit_field(number, 5);
         r.name = fit_field("Old " + number, 15);
         r.mean_anomaly = fit_field("12.5", 10);
-        write_record(files, static_cast<long>(count_records(files)) + 1, r);
+        EXPECT_FALSE(write_record(files, static_cast<long>(count_records(files)) + 1, r));
     }
 
     void run(const std::string& keys) {

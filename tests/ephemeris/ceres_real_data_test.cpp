@@ -58,7 +58,7 @@ bool make_setup(const std::filesystem::path& tree, CeresSetup& s) {
     for (const char* table : {"2450000.xyz", "2460000.xyz"})
         std::filesystem::copy_file(tree / "planets" / table, s.root.path() / "planets" / table);
     platform::Files files(s.root.path());
-    elements::write_record(files, 1, s.record);
+    EXPECT_FALSE(elements::write_record(files, 1, s.record));
     const auto& r = s.record;
     s.epoch = time::julian_day(static_cast<float>(field_value(r.epoch_year)), static_cast<float>(field_value(r.epoch_month)),
                                static_cast<float>(field_value(r.epoch_day)));

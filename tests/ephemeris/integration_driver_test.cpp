@@ -64,7 +64,7 @@ protected:
     void write_elements(const std::vector<AsteroidRecord>& records) {
         platform::Files files(root.path());
         long i = 1;
-        for (const auto& r : records) elements::write_record(files, i++, r);
+        for (const auto& r : records) EXPECT_FALSE(elements::write_record(files, i++, r));
     }
 
     IntegrationOutcome run(long index, double start, double end_plus_10, const std::string& keys = "") {
@@ -338,7 +338,7 @@ TEST_F(IntegrationDriverTest, ResultsKeptInMemoryAreTheBytesOfAsteroidTmpAndAste
         const std::string pos = read_file(root.path() / "asteroid" / "asteroid.pos");
         auto q = test_support::scripted_platform(root.path(), "");
         platform::RecordFile elements_file;
-        q->files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, elements_file);
+        EXPECT_FALSE(q->files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, elements_file));
         const UnattendedIntegration in_memory =
             integrate_asteroid_in_memory(*q, elements_file, c.index, c.start, c.end_plus_10, kept);
         EXPECT_EQ(in_memory.outcome, on_file.outcome) << c.index;
@@ -364,7 +364,7 @@ TEST_F(IntegrationDriverTest, ArmsItsTrapOnlyWhileItRuns) {
     });
     ASSERT_EQ(integrate_asteroid(*p, 1, kEpoch + 100, kEpoch + 150), IntegrationOutcome::integrated);
     EXPECT_TRUE(codes.empty());  // the missing output files of the first run went to the module's trap
-    p->files.remove("\\zelmar\\asteroid\\nothing.dat");
+    EXPECT_EQ(p->files.remove("\\zelmar\\asteroid\\nothing.dat").code(), platform::err::kFileNotFound);
     EXPECT_EQ(codes, std::vector<int>{platform::err::kFileNotFound});
 }
 

@@ -53,7 +53,7 @@ TEST_F(PlutoTest, ReadsTheStreamWhateverSeparatesTheNumbers) {
 
 TEST_F(PlutoTest, DamagedTextIsNamedSoundTextPasses) {
     platform::TextInput input;
-    ASSERT_EQ(files.open_input(kPlutoFile, input), 0);
+    ASSERT_EQ(files.open_input(kPlutoFile, input).code(), 0);
     const std::string sound = input.contents();  // the builder's file of the published terms
     ASSERT_EQ(pluto_terms_fault(sound), "");
     std::string cut = sound.substr(0, sound.size() / 2);
@@ -81,11 +81,12 @@ TEST_F(PlutoTest, DamagedTextIsNamedSoundTextPasses) {
     EXPECT_NE(pluto_terms_fault(cut).find(" numbers, not the 387 of 43 terms of 9"), std::string::npos) << pluto_terms_fault(cut);
 
     // The tree's file: missing is left to the readers (the trap); damaged is named.
-    EXPECT_EQ(pluto_file_fault(files), "");
+    EXPECT_EQ(pluto_file_fault(files).message(), "");
     testing::write_bytes(root.path() / "planets" / "pluto.dat", cut);
-    EXPECT_EQ(pluto_file_fault(files).rfind("\\zelmar\\planets\\pluto.dat is damaged: it holds ", 0), 0u) << pluto_file_fault(files);
+    EXPECT_EQ(pluto_file_fault(files).message().rfind("\\zelmar\\planets\\pluto.dat is damaged: it holds ", 0), 0u)
+        << pluto_file_fault(files).message();
     std::filesystem::remove(root.path() / "planets" / "pluto.dat");
-    EXPECT_EQ(pluto_file_fault(files), "");
+    EXPECT_EQ(pluto_file_fault(files).message(), "");
 }
 
 TEST_F(PlutoTest, ShortOrMissingFileGoesToTheTrap) {

@@ -31,7 +31,7 @@ TEST(AppliedShift, EveryValueIsReadBackAsItWasWritten) {
     };
     for (const auto& c : cases) {
         const AppliedShift written{4, " 2023 Mar 7 ", c.shift_x, c.shift_y, c.sigma_x, c.sigma_y};
-        ASSERT_EQ(write_applied_shift(files, "ext", written), 0);
+        ASSERT_EQ(write_applied_shift(files, "ext", written).code(), 0);
         const auto read = read_applied_shift(files, "ext");
         ASSERT_TRUE(read);
         EXPECT_EQ(read->asteroid_number, 4);
@@ -42,7 +42,7 @@ TEST(AppliedShift, EveryValueIsReadBackAsItWasWritten) {
         EXPECT_EQ(read->sigma_y, c.sigma_y);
         EXPECT_EQ(bytes_of(dir.path() / "asteroid" / "pathshft.ext").find('%'), std::string::npos);
     }
-    ASSERT_EQ(write_applied_shift(files, "ext", {4, " 2023 Mar 7 ", 0.123f, -0.045f, 0.045f, 1.25f}), 0);
+    ASSERT_EQ(write_applied_shift(files, "ext", {4, " 2023 Mar 7 ", 0.123f, -0.045f, 0.045f, 1.25f}).code(), 0);
     EXPECT_EQ(bytes_of(dir.path() / "asteroid" / "pathshft.ext"),
               "asteroid 4\r\ndate  2023 Mar 7 \r\nshift_x .123\r\nshift_y -.045\r\nsigma_x .045\r\nsigma_y 1.25\r\n");
 }

@@ -191,8 +191,8 @@ TEST(Occelmnt, BlankExtensionCreatesAfreshAndOthersAppend) {
     platform::Files files(root.path());
     auto write_one = [&](const char* ext, bool append) {
         platform::TextOutput out;
-        ASSERT_EQ(open_occelmnt_for_writing(files, ext, append, out), 0);
-        write_event(out, asteroid_event());
+        ASSERT_EQ(open_occelmnt_for_writing(files, ext, append, out).code(), 0);
+        EXPECT_FALSE(write_event(out, asteroid_event()));
     };
     const auto one = record_text(asteroid_event()).size();
     write_one("   ", false);
@@ -204,7 +204,7 @@ TEST(Occelmnt, BlankExtensionCreatesAfreshAndOthersAppend) {
     // A typed extension may not lead out of the directory.
     files.set_trap([](int) { return platform::TrapAnswer::skip; });
     platform::TextOutput out;
-    EXPECT_EQ(open_occelmnt_for_writing(files, "a\\b", true, out), platform::err::kBadFileName);
+    EXPECT_EQ(open_occelmnt_for_writing(files, "a\\b", true, out).code(), platform::err::kBadFileName);
 }
 
 }  // namespace

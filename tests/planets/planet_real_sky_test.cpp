@@ -156,7 +156,7 @@ TEST_F(RealSkyTest, ObservedOccultationsArePredictedForTheirDayAndHour) {
         long number = 0;
         const catalogue::StarBytes bytes = real_star(o.ra_deg, o.dec_deg, number);
         ASSERT_GT(number, 0) << "the catalogue has no star at the place of " << o.star;
-        catalogue::write_one_off_star(p_->files, bytes, o.star);
+        EXPECT_FALSE(catalogue::write_one_off_star(p_->files, bytes, o.star));
         const catalogue::StarRecord star = catalogue::decode_star(bytes);
         EXPECT_NEAR(star.magnitude, o.magnitude, 0.25) << o.star;
 
@@ -275,7 +275,7 @@ TEST_F(RealSkyTest, StarsOnBothSidesOf0hAreFoundWhenMarsCrossesItDuringADay) {
         const auto record = data::encode_ppm_record(data::ppm_star_from(place->ra_rad, place->dec_rad, 0, 0, 9, 'K').star);
         catalogue::StarBytes bytes{};
         std::copy(record.begin(), record.end(), bytes.begin());
-        catalogue::write_one_off_star(p_->files, bytes, "near 0h");
+        EXPECT_FALSE(catalogue::write_one_off_star(p_->files, bytes, "near 0h"));
         search_planet_occultations(*p_, s);
         const auto one = events();
         ASSERT_EQ(one.size(), 1u);

@@ -103,7 +103,7 @@ protected:
     }
 
     void one_off_at(const PlanetPlace& a, const std::string& name = "Test star") {
-        catalogue::write_one_off_star(p_->files, star_bytes_at(a), name);
+        EXPECT_FALSE(catalogue::write_one_off_star(p_->files, star_bytes_at(a), name));
     }
 
     PlanetSearch search(int first, int last, double start, double end, bool one_off = true) {

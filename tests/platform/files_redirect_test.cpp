@@ -29,11 +29,11 @@ protected:
 
 TEST_F(RedirectTest, EachFilesWorksOnItsOwnCopyWhateverTheCaseOrSlash) {
     RecordFile fa, fb;
-    ASSERT_EQ(a.open_record_file("\\zelmar\\asteroid\\asteroid.pos", 4, fa), 0);
-    ASSERT_EQ(b.open_record_file("/ZELMAR/Asteroid/ASTEROID.POS", 4, fb), 0);
-    fa.write(1, "aaaa");
-    fb.write(1, "bbbb");
-    fb.write(2, "bbbb");
+    ASSERT_EQ(a.open_record_file("\\zelmar\\asteroid\\asteroid.pos", 4, fa).code(), 0);
+    ASSERT_EQ(b.open_record_file("/ZELMAR/Asteroid/ASTEROID.POS", 4, fb).code(), 0);
+    EXPECT_FALSE(fa.write(1, "aaaa"));
+    EXPECT_FALSE(fb.write(1, "bbbb"));
+    EXPECT_FALSE(fb.write(2, "bbbb"));
     fa.close();
     fb.close();
     EXPECT_EQ(read_file(scratch.path() / "a" / "pos"), "aaaa");
@@ -45,25 +45,25 @@ TEST_F(RedirectTest, EachFilesWorksOnItsOwnCopyWhateverTheCaseOrSlash) {
     EXPECT_EQ(a.stat("\\zelmar\\asteroid\\asteroid.pos")->size, 4u);
     EXPECT_EQ(b.stat("asteroid\\asteroid.pos")->size, 8u);
     TextInput in;
-    ASSERT_EQ(b.open_input("\\zelmar\\asteroid\\asteroid.pos", in), 0);
+    ASSERT_EQ(b.open_input("\\zelmar\\asteroid\\asteroid.pos", in).code(), 0);
     EXPECT_EQ(in.contents(), "bbbbbbbb");
     TextOutput out;
-    ASSERT_EQ(a.open_output("\\zelmar\\asteroid\\asteroid.pos", out, true), 0);
-    out.print("+");
+    ASSERT_EQ(a.open_output("\\zelmar\\asteroid\\asteroid.pos", out, true).code(), 0);
+    EXPECT_FALSE(out.print("+"));
     out.close();
     EXPECT_EQ(read_file(scratch.path() / "a" / "pos"), "aaaa+");
-    ASSERT_EQ(a.remove("\\zelmar\\asteroid\\asteroid.pos"), 0);
+    ASSERT_EQ(a.remove("\\zelmar\\asteroid\\asteroid.pos").code(), 0);
     EXPECT_FALSE(a.exists("\\zelmar\\asteroid\\asteroid.pos"));
     EXPECT_TRUE(b.exists("\\zelmar\\asteroid\\asteroid.pos"));
 }
 
 TEST_F(RedirectTest, OtherFilesOfTheTreeAreShared) {
     TextOutput out;
-    ASSERT_EQ(a.open_output("\\zelmar\\asteroid\\asteroid.tmp", out), 0);
-    out.print("shared");
+    ASSERT_EQ(a.open_output("\\zelmar\\asteroid\\asteroid.tmp", out).code(), 0);
+    EXPECT_FALSE(out.print("shared"));
     out.close();
     TextInput in;
-    ASSERT_EQ(b.open_input("\\zelmar\\asteroid\\ASTEROID.TMP", in), 0);
+    ASSERT_EQ(b.open_input("\\zelmar\\asteroid\\ASTEROID.TMP", in).code(), 0);
     EXPECT_EQ(in.contents(), "shared");
     // A name next to the redirected one, and one in another directory, are not redirected.
     EXPECT_EQ(*a.native("\\zelmar\\asteroid\\asteroid.po"), tree.path() / "asteroid" / "asteroid.po");

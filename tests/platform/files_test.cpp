@@ -29,15 +29,15 @@ protected:
 
 TEST_F(FilesTest, RecordFileIsCreatedEmptyAndReadsRecordsAtRandom) {
     RecordFile f;
-    ASSERT_EQ(files.open_record_file("\\zelmar\\ASTEROID\\Test.DAT", 6, f), 0);
+    ASSERT_EQ(files.open_record_file("\\zelmar\\ASTEROID\\Test.DAT", 6, f).code(), 0);
     EXPECT_TRUE(std::filesystem::exists(root.path() / "asteroid" / "test.dat"));
     EXPECT_EQ(f.record_count(), 0);
-    ASSERT_EQ(f.write(3, "abc"), 0);  // padded with blanks; records 1 and 2 come into being
+    ASSERT_EQ(f.write(3, "abc").code(), 0);  // padded with blanks; records 1 and 2 come into being
     EXPECT_EQ(f.record_count(), 3);
     std::string rec;
-    ASSERT_EQ(f.read(3, rec), 0);
+    ASSERT_EQ(f.read(3, rec).code(), 0);
     EXPECT_EQ(rec, "abc   ");
-    ASSERT_EQ(f.read(9, rec), 0);  // past the end: zero bytes
+    ASSERT_EQ(f.read(9, rec).code(), 0);  // past the end: zero bytes
     EXPECT_EQ(rec, std::string(6, '\0'));
     f.close();
     EXPECT_EQ(read_file(root.path() / "asteroid" / "test.dat").size(), 18u);
@@ -52,30 +52,30 @@ TEST_F(FilesTest, RecordsReadOneAfterAnotherAreTheFilesBytesAcrossBlocksAndAfter
         return t;
     };
     RecordFile f;
-    ASSERT_EQ(files.open_record_file("\\zelmar\\asteroid\\asteroid.pos", kLength, f), 0);
-    for (int r = 1; r <= 60; ++r) ASSERT_EQ(f.write(r, text_of(r)), 0);
+    ASSERT_EQ(files.open_record_file("\\zelmar\\asteroid\\asteroid.pos", kLength, f).code(), 0);
+    for (int r = 1; r <= 60; ++r) ASSERT_EQ(f.write(r, text_of(r)).code(), 0);
     std::string rec;
     for (int r = 1; r <= 60; ++r) {
-        ASSERT_EQ(f.read(r, rec), 0);
+        ASSERT_EQ(f.read(r, rec).code(), 0);
         EXPECT_EQ(rec, text_of(r)) << "record " << r;
     }
-    ASSERT_EQ(f.read(3, rec), 0);
-    ASSERT_EQ(f.write(4, text_of(40)), 0);  // a record just read ahead, written again
-    ASSERT_EQ(f.read(4, rec), 0);
+    ASSERT_EQ(f.read(3, rec).code(), 0);
+    ASSERT_EQ(f.write(4, text_of(40)).code(), 0);  // a record just read ahead, written again
+    ASSERT_EQ(f.read(4, rec).code(), 0);
     EXPECT_EQ(rec, text_of(40));
-    ASSERT_EQ(f.read(61, rec), 0);  // past the end, then written
+    ASSERT_EQ(f.read(61, rec).code(), 0);  // past the end, then written
     EXPECT_EQ(rec, std::string(kLength, '\0'));
-    ASSERT_EQ(f.write(61, text_of(61)), 0);
-    ASSERT_EQ(f.read(61, rec), 0);
+    ASSERT_EQ(f.write(61, text_of(61)).code(), 0);
+    ASSERT_EQ(f.read(61, rec).code(), 0);
     EXPECT_EQ(rec, text_of(61));
     f.close();
     // Another handle on the same file reads what the first one wrote.
     RecordFile g;
-    ASSERT_EQ(files.open_record_file("\\zelmar\\asteroid\\asteroid.pos", kLength, g), 0);
-    ASSERT_EQ(g.read(4, rec), 0);
+    ASSERT_EQ(files.open_record_file("\\zelmar\\asteroid\\asteroid.pos", kLength, g).code(), 0);
+    ASSERT_EQ(g.read(4, rec).code(), 0);
     EXPECT_EQ(rec, text_of(40));
     RecordFile moved = std::move(g);
-    ASSERT_EQ(moved.read(22, rec), 0);
+    ASSERT_EQ(moved.read(22, rec).code(), 0);
     EXPECT_EQ(rec, text_of(22));
 }
 
@@ -107,9 +107,9 @@ TEST_F(FilesTest, ARecordFileIsEmptiedInPlaceOnlyWhenItIsAPlainFileOfItsOwn) {
         EXPECT_EQ(f.is_open(), c.in_place) << c.name;
         if (c.in_place) {
             EXPECT_EQ(f.record_count(), 0) << c.name;
-            ASSERT_EQ(f.write(2, "xyz"), 0);
+            ASSERT_EQ(f.write(2, "xyz").code(), 0);
             std::string rec;
-            ASSERT_EQ(f.read(2, rec), 0);
+            ASSERT_EQ(f.read(2, rec).code(), 0);
             EXPECT_EQ(rec, "xyz   ");
             f.close();
             EXPECT_EQ(read_file(dir / c.name), std::string(6, '\0') + "xyz   ") << c.name;
@@ -122,23 +122,23 @@ TEST_F(FilesTest, ARecordFileIsEmptiedInPlaceOnlyWhenItIsAPlainFileOfItsOwn) {
 
 TEST_F(FilesTest, RecordFileInAMissingDirectoryOfTheTreeIsCreated) {
     RecordFile f;
-    ASSERT_EQ(files.open_record_file("\\zelmar\\starcats\\special.dat", 24, f), 0);
+    ASSERT_EQ(files.open_record_file("\\zelmar\\starcats\\special.dat", 24, f).code(), 0);
     EXPECT_TRUE(std::filesystem::exists(root.path() / "starcats" / "special.dat"));
     Files nowhere(root.path() / "no-such-root");
     nowhere.set_trap([](int) { return TrapAnswer::skip; });
-    EXPECT_EQ(nowhere.open_record_file("\\zelmar\\asteroid\\asteroid.dat", 128, f), err::kPathNotFound);
+    EXPECT_EQ(nowhere.open_record_file("\\zelmar\\asteroid\\asteroid.dat", 128, f).code(), err::kPathNotFound);
     EXPECT_FALSE(std::filesystem::exists(root.path() / "no-such-root"));
 }
 
 TEST_F(FilesTest, TextFilesWriteCrLfAndReadAnyLineEnd) {
     TextOutput out;
-    ASSERT_EQ(files.open_output("\\zelmar\\asteroid\\a.txt", out), 0);
-    out.print_line("one");
-    out.print("two");
+    ASSERT_EQ(files.open_output("\\zelmar\\asteroid\\a.txt", out).code(), 0);
+    EXPECT_FALSE(out.print_line("one"));
+    EXPECT_FALSE(out.print("two"));
     out.close();
-    ASSERT_EQ(files.open_output("\\zelmar\\asteroid\\A.TXT", out, true), 0);
-    out.print_line();
-    out.print_line("three");
+    ASSERT_EQ(files.open_output("\\zelmar\\asteroid\\A.TXT", out, true).code(), 0);
+    EXPECT_FALSE(out.print_line());
+    EXPECT_FALSE(out.print_line("three"));
     out.close();
     EXPECT_EQ(read_file(root.path() / "asteroid" / "a.txt"), "one\r\ntwo\r\nthree\r\n");
 
@@ -154,16 +154,16 @@ TEST_F(FilesTest, ATextThatDoesNotFitIsCutBackSoTheNextOneStartsOnItsOwnLine) {
     for (bool deferred : {false, true}) {
         std::ofstream(root.path() / "asteroid" / "occ", std::ios::binary) << "earlier\r\n";
         TextOutput out;
-        if (deferred) ASSERT_EQ(files.open_output_deferred("\\zelmar\\asteroid\\occ", out), 0);
-        else ASSERT_EQ(files.open_output("\\zelmar\\asteroid\\occ", out, true), 0);
+        if (deferred) ASSERT_EQ(files.open_output_deferred("\\zelmar\\asteroid\\occ", out).code(), 0);
+        else ASSERT_EQ(files.open_output("\\zelmar\\asteroid\\occ", out, true).code(), 0);
         const size_t start = deferred ? 0 : 9;
-        ASSERT_EQ(out.print(record), 0);
+        ASSERT_EQ(out.print(record).code(), 0);
         {
             const test_support::FileSizeLimit full(start + record.size() + 100);  // the next record fits only in part
-            EXPECT_NE(out.print(record), 0);
+            EXPECT_NE(out.print(record).code(), 0);
             EXPECT_EQ(std::filesystem::file_size(root.path() / "asteroid" / "occ"), start + record.size()) << deferred;
         }
-        ASSERT_EQ(out.print("next\r\n"), 0);
+        ASSERT_EQ(out.print("next\r\n").code(), 0);
         out.close();
         EXPECT_EQ(read_file(root.path() / "asteroid" / "occ"), (deferred ? "" : "earlier\r\n") + record + "next\r\n");
     }
@@ -179,20 +179,24 @@ TEST_F(FilesTest, ADeferredFileIsMadeByItsFirstTextOrWhenAsked) {
     for (const auto& c : cases) {
         std::ofstream(path, std::ios::binary) << "earlier\r\n";
         TextOutput out;
-        ASSERT_EQ(files.open_output_deferred("\\zelmar\\asteroid\\occ", out), 0);
+        ASSERT_EQ(files.open_output_deferred("\\zelmar\\asteroid\\occ", out).code(), 0);
         EXPECT_TRUE(out.is_pending());
-        if (c.print) out.print("");
-        if (c.create) out.create_pending();
+        if (c.print) {
+            EXPECT_FALSE(out.print(""));
+        }
+        if (c.create) {
+            EXPECT_FALSE(out.create_pending());
+        }
         out.close();
         EXPECT_EQ(read_file(path), c.after) << c.what;
     }
     TextOutput out;
     std::filesystem::remove(path);
-    ASSERT_EQ(files.open_output_deferred("\\zelmar\\asteroid\\occ", out), 0);
+    ASSERT_EQ(files.open_output_deferred("\\zelmar\\asteroid\\occ", out).code(), 0);
     out.close();
     EXPECT_FALSE(std::filesystem::exists(path));  // none made where none was
     files.set_trap([](int) { return TrapAnswer::skip; });
-    EXPECT_EQ(files.open_output_deferred("\\zelmar\\nodir\\occ", out), err::kPathNotFound);
+    EXPECT_EQ(files.open_output_deferred("\\zelmar\\nodir\\occ", out).code(), err::kPathNotFound);
 }
 
 // A user who may only read the tree (the test runs as root, who may write anything: a child
@@ -216,10 +220,10 @@ TEST_F(FilesTest, ARecordFileTheUserMayOnlyReadIsReadAndRefusesWrites) {
             return TrapAnswer::skip;
         });
         RecordFile f;
-        if (mine.open_record_file("\\zelmar\\asteroid\\ro.dat", 3, f) != 0) result |= 1;
+        if (mine.open_record_file("\\zelmar\\asteroid\\ro.dat", 3, f)) result |= 1;
         std::string rec;
-        if (f.read(2, rec) != 0 || rec != "def") result |= 2;
-        if (f.write(1, "xyz") != err::kPermissionDenied || trapped != err::kPermissionDenied) result |= 4;
+        if (f.read(2, rec) || rec != "def") result |= 2;
+        if (f.write(1, "xyz").code() != err::kPermissionDenied || trapped != err::kPermissionDenied) result |= 4;
         ::_exit(result);
     }
     int status = 0;
@@ -236,10 +240,10 @@ TEST_F(FilesTest, ErrorCodesGoToTheTrapWhichSkipsOrRetries) {
         return TrapAnswer::skip;
     });
     TextInput in;
-    EXPECT_EQ(files.open_input("\\zelmar\\asteroid\\missing.dat", in), err::kFileNotFound);
-    EXPECT_EQ(files.open_input("\\zelmar\\nodir\\x.dat", in), err::kPathNotFound);
-    EXPECT_EQ(files.open_input("\\zelmar\\..\\x.dat", in), err::kBadFileName);
-    EXPECT_EQ(files.remove("\\zelmar\\asteroid\\missing.dat"), err::kFileNotFound);
+    EXPECT_EQ(files.open_input("\\zelmar\\asteroid\\missing.dat", in).code(), err::kFileNotFound);
+    EXPECT_EQ(files.open_input("\\zelmar\\nodir\\x.dat", in).code(), err::kPathNotFound);
+    EXPECT_EQ(files.open_input("\\zelmar\\..\\x.dat", in).code(), err::kBadFileName);
+    EXPECT_EQ(files.remove("\\zelmar\\asteroid\\missing.dat").code(), err::kFileNotFound);
     EXPECT_EQ(codes, (std::vector<int>{53, 76, 52, 53}));
 
     // Retry: the trap makes the file appear, and the open then succeeds.
@@ -249,7 +253,7 @@ TEST_F(FilesTest, ErrorCodesGoToTheTrapWhichSkipsOrRetries) {
         std::ofstream(root.path() / "asteroid" / "late.dat") << "x";
         return TrapAnswer::retry;
     });
-    EXPECT_EQ(files.open_input("\\zelmar\\asteroid\\late.dat", in), 0);
+    EXPECT_EQ(files.open_input("\\zelmar\\asteroid\\late.dat", in).code(), 0);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(in.contents(), "x");
 }
@@ -257,7 +261,7 @@ TEST_F(FilesTest, ErrorCodesGoToTheTrapWhichSkipsOrRetries) {
 TEST_F(FilesTest, WithNoTrapAFailureIsFatal) {
     TextInput in;
     try {
-        files.open_input("\\zelmar\\asteroid\\missing.dat", in);
+        EXPECT_FALSE(files.open_input("\\zelmar\\asteroid\\missing.dat", in));
         FAIL() << "no FatalError";
     } catch (const FatalError& e) {
         EXPECT_EQ(e.code, 53);
@@ -267,19 +271,19 @@ TEST_F(FilesTest, WithNoTrapAFailureIsFatal) {
 
 TEST_F(FilesTest, RenameAndDirectoryListing) {
     std::ofstream(root.path() / "asteroid" / "ASTEROID.DAT") << "elements";
-    ASSERT_EQ(files.rename("\\zelmar\\asteroid\\asteroid.dat", "ASTEROID.DTA"), 0);
+    ASSERT_EQ(files.rename("\\zelmar\\asteroid\\asteroid.dat", "ASTEROID.DTA").code(), 0);
     EXPECT_EQ(read_file(root.path() / "asteroid" / "asteroid.dta"), "elements");
     std::ofstream(root.path() / "asteroid" / "b.xyz") << "12345";
     std::ofstream(root.path() / "asteroid" / "A.XYZ") << "1";
     std::vector<DirEntry> entries;
-    ASSERT_EQ(files.list_directory("\\zelmar\\asteroid", "*.xyz", entries), 0);
+    ASSERT_EQ(files.list_directory("\\zelmar\\asteroid", "*.xyz", entries).code(), 0);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "A.XYZ");
     EXPECT_EQ(entries[1].size, 5u);
     files.set_trap([](int) { return TrapAnswer::skip; });
     // "ren" does not replace an existing file.
     std::ofstream(root.path() / "asteroid" / "c.dat") << "c";
-    EXPECT_NE(files.rename("\\zelmar\\asteroid\\b.xyz", "C.DAT"), 0);
+    EXPECT_NE(files.rename("\\zelmar\\asteroid\\b.xyz", "C.DAT").code(), 0);
     EXPECT_EQ(read_file(root.path() / "asteroid" / "c.dat"), "c");
 }
 
@@ -295,8 +299,8 @@ TEST(Printer, AppendsLinesAndReportsNotReady) {
     test_support::TempDir root;
     Files files(root.path());
     Printer printer(files, root.path() / "spool" / "printer.txt");
-    ASSERT_EQ(printer.print_line("line 1"), 0);
-    ASSERT_EQ(printer.print_line("line 2"), 0);
+    ASSERT_EQ(printer.print_line("line 1").code(), 0);
+    ASSERT_EQ(printer.print_line("line 2").code(), 0);
     EXPECT_EQ(read_file(root.path() / "spool" / "printer.txt"), "line 1\r\nline 2\r\n");
 
     std::ofstream(root.path() / "blocker") << "a file where a directory should be";
@@ -306,7 +310,7 @@ TEST(Printer, AppendsLinesAndReportsNotReady) {
         codes.push_back(code);
         return TrapAnswer::skip;
     });
-    EXPECT_EQ(broken.print_line("x"), err::kNotReady);
+    EXPECT_EQ(broken.print_line("x").code(), err::kNotReady);
     EXPECT_EQ(codes, std::vector<int>{71});
 }
 

@@ -43,15 +43,15 @@ TEST(ShowGraphics, SavesThePictureInPlotsAndSaysWhere) {
     EXPECT_FALSE(p->window_open());  // never under a key script, desktop or not
     EXPECT_EQ(p->wait_key(), "x");
     // Print-screen of a graphics screen: a PNG beside the spool file, numbered on.
-    EXPECT_EQ(p->print_screen(), 0);
-    EXPECT_EQ(p->print_screen(), 0);
+    EXPECT_EQ(p->print_screen().code(), 0);
+    EXPECT_EQ(p->print_screen().code(), 0);
     ASSERT_TRUE(read_png(root.path() / "spool" / "screen-0002.png", back));
     EXPECT_EQ(back, p->canvas);
     EXPECT_FALSE(std::filesystem::exists(root.path() / "spool" / "printer.txt"));
     // Back in text mode, print-screen sends the text lines again.
     p->set_screen_lines(43);
     EXPECT_FALSE(p->graphics_mode());
-    EXPECT_EQ(p->print_screen(), 0);
+    EXPECT_EQ(p->print_screen().code(), 0);
     EXPECT_TRUE(std::filesystem::exists(root.path() / "spool" / "printer.txt"));
 }
 

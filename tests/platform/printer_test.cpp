@@ -20,8 +20,8 @@ std::string read_file(const fs::path& p) {
 TEST(Printer, LinesGoToTheSpoolByDefault) {
     const test_support::TempDir root;
     const auto p = test_support::scripted_platform(root.path(), "");
-    EXPECT_EQ(p->printer.print_line("one"), 0);
-    EXPECT_EQ(p->printer.print_line("two"), 0);
+    EXPECT_EQ(p->printer.print_line("one").code(), 0);
+    EXPECT_EQ(p->printer.print_line("two").code(), 0);
     EXPECT_EQ(read_file(root.path() / "spool" / "printer.txt"), "one\r\ntwo\r\n");
 }
 
@@ -31,14 +31,14 @@ TEST(Printer, ACommandTakesEachPrintoutWhenItIsComplete) {
     // Each printout that reaches the command is marked, so that two printouts can be told apart.
     const auto p = test_support::scripted_platform(root.path(), "xy");
     p->printer.set_command("{ cat; echo '<end>'; } >> '" + paper.string() + "'");
-    p->printer.print_line("first line");
-    p->printer.print_line("second line");
+    EXPECT_FALSE(p->printer.print_line("first line"));
+    EXPECT_FALSE(p->printer.print_line("second line"));
     EXPECT_FALSE(fs::exists(paper));  // not complete yet
     EXPECT_EQ(p->wait_key(), "x");    // the program waits: the printout is complete
     EXPECT_EQ(read_file(paper), "first line\r\nsecond line\r\n<end>\n");
     p->console.clear();
     p->console.set_mode(43);
-    p->printer.print_screen(p->console);  // a printout of its own
+    EXPECT_FALSE(p->printer.print_screen(p->console));  // a printout of its own
     const std::string after = read_file(paper);
     EXPECT_EQ(after.size(), std::string("first line\r\nsecond line\r\n<end>\n").size() + 43 * 82 + 6);
     EXPECT_FALSE(fs::exists(root.path() / "spool" / "printer.txt"));  // the spool is not written
@@ -57,8 +57,8 @@ TEST(Printer, ACommandThatFailsIsThePrinterNotReady) {
         codes.clear();
         attempts = 0;
         p->printer.set_command(command);
-        p->printer.print_line(std::string(100000, 'x'));
-        EXPECT_EQ(p->printer.end_printout(), err::kNotReady) << command;
+        EXPECT_FALSE(p->printer.print_line(std::string(100000, 'x')));
+        EXPECT_EQ(p->printer.end_printout().code(), err::kNotReady) << command;
         // Asked once, retried, asked again and skipped.
         EXPECT_EQ(codes, (std::vector<int>{err::kNotReady, err::kNotReady})) << command;
         EXPECT_FALSE(p->printer.printout_pending());
@@ -66,7 +66,7 @@ TEST(Printer, ACommandThatFailsIsThePrinterNotReady) {
     // Without a trap the failure ends the program with a message.
     p->files.set_trap({});
     p->printer.set_command("false");
-    p->printer.print_line("x");
+    EXPECT_FALSE(p->printer.print_line("x"));
     EXPECT_THROW(p->printer.end_printout(), FatalError);
 }
 

@@ -79,13 +79,13 @@ TEST_F(KxrBlock, MoonAgainstAnIndependentEphemeris) {
 
 TEST_F(KxrBlock, ConvertingAppendsTheNineLines) {
     platform::TextOutput out;
-    ASSERT_EQ(open_kxr_file(p->files, "x  ", out), 0);
+    ASSERT_EQ(open_kxr_file(p->files, "x  ", out).code(), 0);
     const events::EventView e = test::view_of(test::asteroid_event());
-    ASSERT_EQ(convert_event_to_kxr(*p, e, out), 0);
-    ASSERT_EQ(convert_event_to_kxr(*p, e, out), 0);
+    ASSERT_EQ(convert_event_to_kxr(*p, e, out).code(), 0);
+    ASSERT_EQ(convert_event_to_kxr(*p, e, out).code(), 0);
     out.close();
     platform::TextInput in;
-    ASSERT_EQ(p->files.open_input("\\zelmar\\asteroid\\kxrfile.x", in), 0);
+    ASSERT_EQ(p->files.open_input("\\zelmar\\asteroid\\kxrfile.x", in).code(), 0);
     std::string one;
     for (const auto& line : kxr_block(*p, e)) one += line + "\r\n";
     EXPECT_EQ(in.contents(), one + one);

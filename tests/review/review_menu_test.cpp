@@ -267,6 +267,25 @@ TEST_F(ReviewMenu, SummaryPassSendsEventsDownEveryBranch) {
     EXPECT_EQ(summary_objects(), (std::vector<std::string>{"91 Aegina", "Venus  ", "3 Juno"}));
 }
 
+TEST_F(ReviewMenu, APassPutsBackTheTrapArmedBeforeTheMenu) {
+    with_occelmnt(test::occelmnt_text({test::asteroid_event()}));
+    for (const char* keys : {"{F7}{WAIT}x{F9}", "{F7}{WAIT}"}) {  // the menu left, or the keys used up in the pass
+        p = test_support::scripted_platform(root.path(), keys);
+        int before = 0;
+        p->files.set_trap([&before](int) {
+            ++before;
+            return platform::TrapAnswer::skip;
+        });
+        try {
+            review_menu(*p, extension, [](int) { return platform::TrapAnswer::skip; }, {});
+        } catch (const platform::ScriptEnded&) {
+        }
+        platform::TextInput input;
+        EXPECT_NO_THROW((void)p->files.open_input("\\zelmar\\none.txt", input)) << keys;
+        EXPECT_EQ(before, 1) << keys;
+    }
+}
+
 TEST_F(ReviewMenu, NameAndDateFiltersAndEscapeInThePass) {
     using test::asteroid_event;
     auto second = asteroid_event("433 Eros", 30);

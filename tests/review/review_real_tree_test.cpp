@@ -117,7 +117,7 @@ TEST(ReviewOnTheRealSky, SummaryForMadridAgainstIndependentDistances) {
     std::map<std::string, events::EventRecord> records;
     {
         platform::TextInput input;
-        ASSERT_EQ(files.open_input(events::occelmnt_path("rev"), input), 0);
+        ASSERT_EQ(files.open_input(events::occelmnt_path("rev"), input).code(), 0);
         events::OccelmntReader reader(std::move(input));
         events::EventRecord e;
         while (reader.next(e) == events::OccelmntReader::Result::event) records[e.object_text + "|" + e.date_text] = e;
@@ -197,7 +197,7 @@ TEST(ReviewOnTheRealSky, KxrEphemerisOfTheFirstFourAsteroidsAgainstDE431) {
     ASSERT_EQ(app::run_review_command(view.root().string(), {"--ext", "k", "--kxr"}, out, err), 0) << err.str();
 
     platform::TextInput kxr;
-    ASSERT_EQ(files.open_input("\\zelmar\\asteroid\\kxrfile.k", kxr), 0);
+    ASSERT_EQ(files.open_input("\\zelmar\\asteroid\\kxrfile.k", kxr).code(), 0);
     std::vector<std::string> lines;
     for (std::string line; kxr.read_line(line);) lines.push_back(line);
     ASSERT_GT(lines.size(), 0u);

@@ -122,9 +122,9 @@ TEST(SummaryFile, HeaderCriteriaAndLinesEndedByCrLf) {
     c.take_values();
     SummaryStore store;
     add_summary_line(store, selected(test::asteroid_event()));
-    ASSERT_EQ(write_summary_file(files, "ab ", store, c), 0);
+    ASSERT_EQ(write_summary_file(files, "ab ", store, c).code(), 0);
     platform::TextInput in;
-    ASSERT_EQ(files.open_input("\\zelmar\\asteroid\\summary.ab", in), 0);
+    ASSERT_EQ(files.open_input("\\zelmar\\asteroid\\summary.ab", in).code(), 0);
     EXPECT_EQ(in.contents(),
               "Events for long.  -75 Lat. +45 : durn >5 sec; dmag >0.7; dist <1.5\r\n"
               "\r\n"

@@ -47,7 +47,7 @@ protected:
             r.name = elements::fit_field("Rock" + std::to_string(i), 15);
             r.equinox = elements::fit_field("1950", 8);
             r.diameter_km = elements::fit_field(std::to_string(d), 3);
-            elements::write_record(files, i++, r);
+            EXPECT_FALSE(elements::write_record(files, i++, r));
         }
     }
 
@@ -62,7 +62,7 @@ protected:
         r.epoch_day = elements::fit_field("1", 8);
         r.eccentricity = elements::fit_field("0.1", 10);
         r.semimajor_axis = elements::fit_field("2.5", 10);
-        elements::write_record(files, index, r);
+        EXPECT_FALSE(elements::write_record(files, index, r));
     }
 
     SearchRun run(long first, long last, const std::string& extension) const {
@@ -116,7 +116,7 @@ TEST_F(SearchJobsTest, OutcomesComeInRangeOrderAndScratchFilesStayApart) {
                                                     done_counts.push_back(done);
                                                     EXPECT_EQ(total, 7);
                                                     EXPECT_EQ(o.integration, ephemeris::IntegrationOutcome::skipped);
-                                                    EXPECT_EQ(o.problem, "");
+                                                    EXPECT_EQ(o.problem.message(), "");
                                                     EXPECT_EQ(o.ident.substr(0, 5), elements::fit_field(std::to_string(o.index), 5));
                                                 });
     EXPECT_EQ(indexes, (std::vector<long>{1, 3, 4, 5, 6, 8, 9}));
@@ -142,10 +142,11 @@ TEST_F(SearchJobsTest, AnAsteroidThatAsksForAKeyIsPassedOverAndNamed) {
     const JobsSummary summary = run_search_jobs(files, run(1, 3, "key"), 2, scratch.path(),
                                                 [&](const AsteroidOutcome& o, long, long) { outcomes.push_back(o); });
     ASSERT_EQ(outcomes.size(), 3u);
-    EXPECT_EQ(outcomes[0].problem, "");
-    EXPECT_NE(outcomes[1].problem.find("answer at the keyboard"), std::string::npos) << outcomes[1].problem;
+    EXPECT_EQ(outcomes[0].problem.message(), "");
+    EXPECT_NE(outcomes[1].problem.message().find("answer at the keyboard"), std::string::npos)
+        << outcomes[1].problem.message();
     EXPECT_FALSE(outcomes[1].ends_run);
-    EXPECT_EQ(outcomes[2].problem, "");
+    EXPECT_EQ(outcomes[2].problem.message(), "");
     EXPECT_EQ(summary.problems, 1);
     EXPECT_EQ(summary.reported, 3);
 }
@@ -173,11 +174,11 @@ TEST_F(SearchJobsTest, AFullScratchDiskStopsNoIntegrationOfAJob) {
     ASSERT_GE(full.size(), 2u);
     for (size_t i = 0; i < full.size(); ++i) {
         EXPECT_EQ(full[i].integration, roomy[i].integration) << i;
-        EXPECT_EQ(full[i].problem, roomy[i].problem) << i;
+        EXPECT_EQ(full[i].problem.message(), roomy[i].problem.message()) << i;
         EXPECT_EQ(full[i].records, roomy[i].records) << i;
     }
     EXPECT_EQ(full[1].integration, ephemeris::IntegrationOutcome::integrated);
-    EXPECT_NE(full[1].problem.find("ppm00.inx"), std::string::npos) << full[1].problem;
+    EXPECT_NE(full[1].problem.message().find("ppm00.inx"), std::string::npos) << full[1].problem.message();
 }
 
 // A stop is handed to one run: asked before it starts, that run searches nothing and says so;
@@ -198,7 +199,8 @@ TEST_F(SearchJobsTest, AStopReachesTheRunItIsHandedToAndNoOther) {
                                                 nullptr, nullptr, &stopped);
     other.join();
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].problem, "interrupted");
+    EXPECT_EQ(outcomes[0].problem.kind(), platform::FailureKind::interrupted);
+    EXPECT_EQ(outcomes[0].problem.message(), "interrupted");
     EXPECT_TRUE(summary.ended_early);
     EXPECT_EQ(summary.reported, 1);
     EXPECT_FALSE(beside.ended_early);
@@ -263,8 +265,21 @@ TEST_F(SearchJobsTest, APartEndsWithTheLineOfItsRun) {
     const std::string before = elements_digest(files, one);
     elements::AsteroidRecord r = elements::read_record(files, 3);
     r.name = elements::fit_field("Renamed", 15);
-    elements::write_record(files, 3, r);
+    EXPECT_FALSE(elements::write_record(files, 3, r));
     EXPECT_NE(elements_digest(files, one), before);
+}
+
+TEST_F(SearchJobsTest, AWriteTheTrapSkippedStopsTheRunAndIsKeptInItsSummary) {
+    // The part's file is one no write reaches (a full disk); the trap armed skips every failure.
+    with_asteroids({30, 30});
+    platform::Files files(tree.path());
+    const SearchShard shard{1, 1};
+    const std::string part = occelmnt_part_path("prt", shard);
+    ASSERT_TRUE(files.redirect(part, "/dev/full"));
+    const platform::TrapGuard skip(files, platform::skipping_trap());
+    const JobsSummary summary = run_search_jobs(files, run(1, 2, "prt"), 1, scratch.path(), {}, &shard);
+    EXPECT_EQ(summary.write_failure.code(), platform::err::kDiskFull);
+    EXPECT_EQ(summary.write_failure.dos_path(), part);
 }
 
 TEST_F(SearchJobsTest, ARecordThatDescribesNoOrbitIsNamedAndTheRunGoesOn) {
@@ -277,8 +292,9 @@ TEST_F(SearchJobsTest, ARecordThatDescribesNoOrbitIsNamedAndTheRunGoesOn) {
                                                 [&](const AsteroidOutcome& o, long, long) { outcomes.push_back(o); });
     ASSERT_EQ(outcomes.size(), 3u);
     EXPECT_EQ(outcomes[1].integration, ephemeris::IntegrationOutcome::damaged);
-    EXPECT_EQ(outcomes[1].problem, "record 2 of asteroid.dat: mean anomaly 1e19 is out of range: not searched");
-    EXPECT_EQ(outcomes[2].problem, "");
+    EXPECT_EQ(outcomes[1].problem.message(),
+              "record 2 of asteroid.dat: mean anomaly 1e19 is out of range: not searched");
+    EXPECT_EQ(outcomes[2].problem.message(), "");
     EXPECT_EQ(summary.problems, 1);
     EXPECT_EQ(summary.reported, 3);
 }

@@ -51,11 +51,11 @@ protected:
 
     std::vector<ephemeris::AsteroidPositionRecord> positions() {
         platform::RecordFile f;
-        p_->files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, f);
+        EXPECT_FALSE(p_->files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, f));
         std::vector<ephemeris::AsteroidPositionRecord> out;
         std::string bytes;
         for (long k = 1; k <= f.record_count(); ++k) {
-            f.read(k, bytes);
+            EXPECT_FALSE(f.read(k, bytes));
             out.push_back(ephemeris::decode_position_record(bytes));
         }
         return out;
@@ -105,7 +105,7 @@ protected:
 
     std::vector<events::EventRecord> events(const std::string& name) {
         platform::TextInput in;
-        p_->files.open_input("\\zelmar\\asteroid\\" + name, in);
+        EXPECT_FALSE(p_->files.open_input("\\zelmar\\asteroid\\" + name, in));
         events::OccelmntReader reader(in);
         std::vector<events::EventRecord> out;
         events::EventRecord e;
@@ -249,7 +249,7 @@ TEST_F(SearchRealTreeTest, TheOneOffStarIsTheOnlyStarSearched) {
     const auto bytes = data::encode_ppm_record(c.star);
     catalogue::StarBytes star{};
     std::copy(bytes.begin(), bytes.end(), star.begin());
-    catalogue::write_one_off_star(p_->files, star, "On track");
+    EXPECT_FALSE(catalogue::write_one_off_star(p_->files, star, "On track"));
     write_catalogue({});  // zones with only their filler stars, which are never on the track
 
     SearchRun run;
@@ -308,7 +308,7 @@ TEST_F(SearchRealTreeTest, TheOneOffStarJustAfter0hIsMetInTheStepThatCrosses0h) 
     const auto bytes = data::encode_ppm_record(c.star);
     catalogue::StarBytes star{};
     std::copy(bytes.begin(), bytes.end(), star.begin());
-    catalogue::write_one_off_star(p_->files, star, "Past 0h");
+    EXPECT_FALSE(catalogue::write_one_off_star(p_->files, star, "Past 0h"));
     write_catalogue({});
 
     SearchRun run;

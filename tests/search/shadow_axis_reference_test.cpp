@@ -40,7 +40,7 @@ TEST(ShadowAxisAgainstDE431, FirstFourAsteroidsOverAYear) {
     run_search_jobs(files, plan.run, 4, scratch.path());
 
     platform::TextInput input;
-    ASSERT_EQ(files.open_input(events::occelmnt_path("ref"), input), 0);
+    ASSERT_EQ(files.open_input(events::occelmnt_path("ref"), input).code(), 0);
     events::OccelmntReader reader(std::move(input));
     events::EventRecord e;
     const char kBody[] = {'F', 'G', 'H', 'I'};  // swetest's Ceres, Pallas, Juno, Vesta

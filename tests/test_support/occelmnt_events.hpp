@@ -26,7 +26,7 @@ inline std::vector<events::EventRecord> events_of(const std::string& text) { ret
 // The events of a file of the tree; none when it is not there.
 inline std::vector<events::EventRecord> events_in(platform::Files& files, std::string_view dos_path) {
     platform::TextInput in;
-    if (files.open_input(dos_path, in) != 0) return {};
+    if (files.open_input(dos_path, in)) return {};
     return events_of(std::move(in));
 }
 

@@ -78,9 +78,9 @@ StepReport build_tables(const BuildContext& ctx) {
                                      ": the tables are computed from the series of the \"planets\" step");
         // Checked before any table is removed or begun: a table from a damaged file would
         // hold made-up places.
-        const std::string fault = planet == 9 ? ephemeris::pluto_file_fault(files) : ephemeris::planet_series_file_fault(files, planet);
-        if (!fault.empty())
-            throw std::runtime_error(tree_path(ctx, dos).string() + fault.substr(dos.size()) +
+        if (const platform::Failure fault =
+                planet == 9 ? ephemeris::pluto_file_fault(files) : ephemeris::planet_series_file_fault(files, planet))
+            throw std::runtime_error(fault.message(tree_path(ctx, fault.dos_path()).string()) +
                                      " (the tables are computed from it: zelmar3-data --only planets --force writes it anew)");
     }
     std::vector<long> to_build;
