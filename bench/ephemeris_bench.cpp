@@ -13,6 +13,7 @@
 #include "ephemeris/integration_driver.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "platform/headless_platform.hpp"
 
 namespace {
@@ -76,10 +77,11 @@ void BM_BuildPlanetTable(benchmark::State& state) {
         return;
     }
     auto p = platform::headless_platform(*tree);
-    for (auto _ : state) ephemeris::write_planet_table(*p, 250);
+    ephemeris::TreeEphemeris eph(p->files);
+    for (auto _ : state) ephemeris::write_planet_table(eph, 250);
     long terms = 0;
     for (int planet = 1; planet <= 8; ++planet)
-        terms += static_cast<long>(ephemeris::planet_series_terms(p->files, planet)->size());
+        terms += static_cast<long>(ephemeris::planet_series_terms(eph, planet)->size());
     state.SetLabel("1000 records, " + std::to_string(terms) + " series terms");
 }
 BENCHMARK(BM_BuildPlanetTable)->Unit(benchmark::kSecond)->Iterations(2);
@@ -108,9 +110,10 @@ void BM_IntegrateCeresOneYear(benchmark::State& state) {
         return;
     }
     auto p = platform::headless_platform(*tree);
+    ephemeris::TreeEphemeris eph(p->files);
     const double epoch = 2459800.5;
     for (auto _ : state) {
-        const auto outcome = ephemeris::integrate_asteroid(*p, 1, epoch + 20, epoch + 20 + 365);
+        const auto outcome = ephemeris::integrate_asteroid(*p, eph, 1, epoch + 20, epoch + 20 + 365);
         if (outcome != ephemeris::IntegrationOutcome::integrated) state.SkipWithError("not integrated");
     }
 }
@@ -123,10 +126,11 @@ void BM_ReadPlanetPositions(benchmark::State& state) {
         return;
     }
     platform::Files files(*tree);
+    ephemeris::TreeEphemeris eph(files);
     ephemeris::PlanetPositions pos;
     double jd = 2450000.5;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ephemeris::read_planet_positions(files, jd, pos));
+        benchmark::DoNotOptimize(ephemeris::read_planet_positions(eph, jd, pos));
         jd = jd > 2469000 ? 2450000.5 : jd + 10;
     }
 }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_tree.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "planets/planet_place.hpp"
 #include "planets/planet_search.hpp"
 
@@ -31,11 +32,12 @@ planets::PlanetSearch year_search(int first, int last) {
 void BM_PlanetSearchYear(benchmark::State& state) {
     TREE_OR_SKIP(view);
     auto p = platform::headless_platform(view->root);
+    ephemeris::TreeEphemeris eph(p->files);
     const auto search = year_search(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     planets::PlanetSearchResult result;
     for (auto _ : state) {
         fs::remove(view->root / "asteroid" / "occelmnt.bch");
-        result = planets::search_planet_occultations(*p, search);
+        result = planets::search_planet_occultations(*p, eph, search);
         if (!result.problem.empty()) state.SkipWithError(result.problem.c_str());
     }
     state.counters["events"] = static_cast<double>(result.events);
@@ -53,10 +55,11 @@ BENCHMARK(BM_PlanetSearchYear)
 void BM_PlanetApparentPosition(benchmark::State& state) {
     TREE_OR_SKIP(view);
     auto p = platform::headless_platform(view->root);
+    ephemeris::TreeEphemeris eph(p->files);
     const float threshold = state.range(0) == 0 ? 0.0f : 0.00001f;
     double jd = kStart;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(planets::planet_apparent_position(*p, 4, jd, threshold));
+        benchmark::DoNotOptimize(planets::planet_apparent_position(eph, 4, jd, threshold));
         jd += 0.37;
     }
 }

@@ -16,6 +16,7 @@
 #include "catalogue/zone_cache.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
 #include "ephemeris/integration_driver.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "platform/platform.hpp"
 #include "search/asteroid_search.hpp"
 #include "search/search_jobs.hpp"
@@ -50,8 +51,9 @@ BENCHMARK(BM_OneAsteroidYear)->ArgName("record")->Arg(1)->Arg(2)->Unit(benchmark
 void BM_OneAsteroidYearIntegration(benchmark::State& state) {
     TREE_OR_SKIP(view);
     auto p = platform::headless_platform(view->root);
+    ephemeris::TreeEphemeris eph(p->files);
     for (auto _ : state)
-        if (ephemeris::integrate_asteroid(*p, state.range(0), kStart, kEnd + 10) != ephemeris::IntegrationOutcome::integrated)
+        if (ephemeris::integrate_asteroid(*p, eph, state.range(0), kStart, kEnd + 10) != ephemeris::IntegrationOutcome::integrated)
             state.SkipWithError("not integrated");
 }
 BENCHMARK(BM_OneAsteroidYearIntegration)->ArgName("record")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -66,14 +68,15 @@ catalogue::ZoneCache::Use cache_use(const benchmark::State& state) {
 void BM_OneAsteroidYearSearch(benchmark::State& state) {
     TREE_OR_SKIP(view);
     auto p = platform::headless_platform(view->root);
-    ephemeris::integrate_asteroid(*p, state.range(0), kStart, kEnd + 10);
+    ephemeris::TreeEphemeris eph(p->files);
+    ephemeris::integrate_asteroid(*p, eph, state.range(0), kStart, kEnd + 10);
     catalogue::ZoneCache zones(p->files, cache_use(state));
     search::AsteroidSearch search;
     search.occelmnt_extension = "bch";
     search.append_events = false;
     search.delta_t_hours = kDeltaTHours;
     long events = 0;
-    for (auto _ : state) events = search::search_asteroid(*p, zones, search).events;
+    for (auto _ : state) events = search::search_asteroid(*p, eph, zones, search).events;
     state.counters["events"] = static_cast<double>(events);
 }
 BENCHMARK(BM_OneAsteroidYearSearch)
@@ -87,7 +90,8 @@ BENCHMARK(BM_OneAsteroidYearSearch)
 void BM_OneAsteroidYearStarReading(benchmark::State& state) {
     TREE_OR_SKIP(view);
     auto p = platform::headless_platform(view->root);
-    ephemeris::integrate_asteroid(*p, state.range(0), kStart, kEnd + 10);
+    ephemeris::TreeEphemeris eph(p->files);
+    ephemeris::integrate_asteroid(*p, eph, state.range(0), kStart, kEnd + 10);
     platform::RecordFile positions;
     // No trap is armed: a failure is thrown.
     (void)p->files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, positions);

@@ -27,6 +27,7 @@
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
 #include "ephemeris/integration_driver.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "platform/platform.hpp"
 #include "search/asteroid_search.hpp"
 #include "search/search_jobs.hpp"
@@ -140,10 +141,11 @@ std::vector<DayWindow> year_windows(const fs::path& root, long last_number) {
     std::vector<DayWindow> all;
     const search::SearchRun run = year_run(root, last_number);
     auto p = platform::headless_platform(root);
+    ephemeris::TreeEphemeris eph(p->files);
     ephemeris::IntegratedPositions positions;
     platform::RecordFile elements_file = elements::open_elements_file(p->files);
     for (long index = run.first_index; index <= run.last_index; ++index) {
-        ephemeris::integrate_asteroid_in_memory(*p, elements_file, index, kStart, kEnd + 10, positions);
+        ephemeris::integrate_asteroid_in_memory(*p, eph, elements_file, index, kStart, kEnd + 10, positions);
         std::vector<std::array<double, 2>> samples;
         for (const std::string& bytes : positions.records) {
             const auto r = ephemeris::decode_position_record(bytes);

@@ -1,6 +1,7 @@
 // A planetary coordinate table (2450000.xyz): every 120-byte record decoded, and the places
 // the integration reads from the table in the tree.
 #include "ephemeris/planet_table.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "fuzz_support.hpp"
 
 using namespace zelmar;
@@ -13,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tree.put("planets/2450000.xyz", bytes);
     platform::Files files(tree.root());
     files.set_trap([](int) { return platform::TrapAnswer::skip; });
+    ephemeris::TreeEphemeris eph(files);
     ephemeris::PlanetPositions out;
-    for (double jd : {2450000.5, 2451545.0, 2459990.5}) (void)ephemeris::read_planet_positions(files, jd, out);
+    for (double jd : {2450000.5, 2451545.0, 2459990.5}) (void)ephemeris::read_planet_positions(eph, jd, out);
     return 0;
 }

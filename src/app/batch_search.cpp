@@ -411,7 +411,7 @@ BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o)
         plan.error = "the Earth's series cannot be used: " + fault.message(native_text(files, fault.dos_path()));
         return plan;
     }
-    if (const auto missing = search::missing_planet_table(files, run)) {
+    if (ephemeris::TreeEphemeris eph(files); const auto missing = search::missing_planet_table(eph, run)) {
         if (!missing->fault.empty())
             plan.error = "the planetary table for " + missing->period + " cannot be used: " + native_text(files, missing->file) +
                          " " + missing->fault + " (compute it again with F8 in Menu 3, or zelmar3-data --tables " +
@@ -503,10 +503,11 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
     };
     search.stop_requested = [] { return interrupted.requested(); };
     const std::unique_ptr<platform::Platform> p = platform::headless_platform(root);
+    ephemeris::TreeEphemeris eph(p->files);
     interrupted.reset();
     const auto old_int = std::signal(SIGINT, on_interrupt);
     const auto old_term = std::signal(SIGTERM, on_interrupt);
-    const planets::PlanetSearchResult result = planets::search_planet_occultations(*p, search);
+    const planets::PlanetSearchResult result = planets::search_planet_occultations(*p, eph, search);
     std::signal(SIGINT, old_int);
     std::signal(SIGTERM, old_term);
     out << result.events << (result.events == 1 ? " event" : " events") << " from " << planets_done << " of " << total

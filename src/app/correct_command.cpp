@@ -14,6 +14,7 @@
 #include "astrometry/path_correction.hpp"
 #include "astrometry/source_line.hpp"
 #include "catalogue/observatory.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "platform/headless_platform.hpp"
 #include "platform/zelmar_root.hpp"
@@ -238,7 +239,8 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
     }
 
     std::string star_bytes;
-    const astrometry::ShiftPass pass = astrometry::compute_position_shifts(p, event, asteroid_bytes, star_bytes);
+    ephemeris::TreeEphemeris eph(p.files);
+    const astrometry::ShiftPass pass = astrometry::compute_position_shifts(eph, event, asteroid_bytes, star_bytes);
     const astrometry::ShiftStatistics st = astrometry::shift_statistics(asteroid_bytes, star_bytes);
     const double shift_x = ui::read_number(st.shift_x_text), shift_y = ui::read_number(st.shift_y_text);
     const std::string date = ui::trimmed(event.event.date_text);

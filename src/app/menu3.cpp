@@ -18,6 +18,7 @@
 #include "events/occelmnt.hpp"
 #include "search/search_outputs.hpp"
 #include "search/search_stop.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_table_list.hpp"
 #include "ephemeris/planet_table_menu.hpp"
 #include "paths/asteroid_path.hpp"
@@ -78,7 +79,7 @@ void show_date_refusal(Console& con, std::string_view why) {
 }
 
 // The outputs of Menu 3.4 that live outside the review.
-review::ReviewActions review_actions() {
+review::ReviewActions review_actions(ephemeris::TreeEphemeris& eph) {
     review::ReviewActions a;
     a.list_asteroid_path = paths::list_asteroid_path;
     a.list_planet_contacts = planets::list_planet_contacts;
@@ -92,9 +93,9 @@ review::ReviewActions review_actions() {
         p.show_graphics(review::picture_name(e, v.plot_magnification));
     };
     a.enter_astrometry = [](Platform& p, std::string_view extension) { astrometry::enter_astrometry(p, extension); };
-    a.correct_path = [](Platform& p, std::string_view extension, long asteroid_number, bool display_only) {
+    a.correct_path = [&eph](Platform& p, std::string_view extension, long asteroid_number, bool display_only) {
         const astrometry::CorrectionResult r =
-            astrometry::correct_path(p, extension, static_cast<float>(asteroid_number), display_only);
+            astrometry::correct_path(p, eph, extension, static_cast<float>(asteroid_number), display_only);
         review::PathCorrection c;
         c.shift_x_text = r.shift_x_text;
         c.shift_y_text = r.shift_y_text;
@@ -334,13 +335,13 @@ void exit_question(Platform& p) {
     if (ui::wait_for_choice(p, "yn") == 'y') leave_to_suite();
 }
 
-void read_table_period(Platform& p, SearchSettings& s) {
-    const ephemeris::PlanetTableSpan span = ephemeris::list_planet_tables(p.files);
+void read_table_period(ephemeris::TreeEphemeris& eph, SearchSettings& s) {
+    const ephemeris::PlanetTableSpan span = ephemeris::list_planet_tables(eph);
     s.xyz_period_from = span.first;
     s.xyz_period_to = span.last;
 }
 
-void start_up(Platform& p, SearchSettings& s, MenuErrorTrap& trap) {
+void start_up(Platform& p, ephemeris::TreeEphemeris& eph, SearchSettings& s, MenuErrorTrap& trap) {
     s = SearchSettings{};
     {
         const platform::TrapGuard armed(p.files, [&trap](int code) { return trap(code); });
@@ -353,14 +354,16 @@ void start_up(Platform& p, SearchSettings& s, MenuErrorTrap& trap) {
     s.use_one_off_catalogue = false;
     s.first_planet = 1;
     s.last_planet = 8;
-    read_table_period(p, s);
+    read_table_period(eph, s);
 }
 
 }  // namespace
 
 void main_menu(Platform& p, SearchSettings& s) {
+    // What the menus keep of the tree's series and tables, for as long as they run.
+    ephemeris::TreeEphemeris eph(p.files);
     MenuErrorTrap trap(p);
-    start_up(p, s, trap);
+    start_up(p, eph, s, trap);
     std::string previous;  // no previous key: the whole screen is drawn
     for (;;) {
         const bool full = previous.empty() || (previous[0] >= '1' && previous[0] <= '9' && previous != "3") ||
@@ -383,7 +386,7 @@ void main_menu(Platform& p, SearchSettings& s) {
                     run.first_index = s.first_index;
                     run.last_index = s.last_index;
                     run.min_diameter_km = s.min_diameter_km;
-                    const search::SearchResult result = search::run_asteroid_search(p, run);
+                    const search::SearchResult result = search::run_asteroid_search(p, eph, run);
                     s.last_key = result.last_key;
                     if (!result.escaped && result.problem.empty()) report_search_done(p, result.events, s.occelmnt_extension);
                 }
@@ -395,7 +398,7 @@ void main_menu(Platform& p, SearchSettings& s) {
                     static_cast<search::SearchSetup&>(search) = search_setup(s);
                     search.first_planet = s.first_planet;
                     search.last_planet = s.last_planet;
-                    const planets::PlanetSearchResult result = planets::search_planet_occultations(p, search);
+                    const planets::PlanetSearchResult result = planets::search_planet_occultations(p, eph, search);
                     s.last_key = result.last_key;
                     if (!result.escaped && result.problem.empty()) report_search_done(p, result.events, s.occelmnt_extension);
                 }
@@ -403,8 +406,8 @@ void main_menu(Platform& p, SearchSettings& s) {
             case '3': s.use_one_off_catalogue = !s.use_one_off_catalogue; break;
             case '4': {
                 p.set_screen_lines(43);
-                review::review_menu(p, s.occelmnt_extension, [&trap](int code) { return trap(code); },
-                                    review_actions());
+                review::review_menu(p, eph, s.occelmnt_extension, [&trap](int code) { return trap(code); },
+                                    review_actions(eph));
                 p.set_screen_lines(50);
                 break;
             }
@@ -422,8 +425,8 @@ void main_menu(Platform& p, SearchSettings& s) {
                 break;
             case '8':
                 p.set_screen_lines(43);
-                ephemeris::build_planet_table(p);
-                read_table_period(p, s);
+                ephemeris::build_planet_table(p, eph);
+                read_table_period(eph, s);
                 p.set_screen_lines(50);
                 break;
             case '9':

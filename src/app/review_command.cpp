@@ -16,6 +16,7 @@
 #include "platform/zelmar_root.hpp"
 #include "review/defaults_file.hpp"
 #include "review/event_csv.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "review/kxr.hpp"
 #include "review/selection.hpp"
@@ -407,10 +408,11 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
             platform::TextOutput kxr;
             (void)review::open_kxr_file(p.files, o.extension, kxr);  // no trap: a failure is thrown
             long converted = 0;
+            ephemeris::TreeEphemeris eph(p.files);
             run_pass(review::PassKind::kxr, [&](const events::EventView& e, review::EventUse use) {
                 if (use != review::EventUse::convert_kxr) return;
                 std::string text;
-                for (const std::string& line : review::kxr_block(p, e)) text += line + "\r\n";
+                for (const std::string& line : review::kxr_block(eph, e)) text += line + "\r\n";
                 (void)kxr.print(text);  // as for the open
                 ++converted;
             });

@@ -172,10 +172,10 @@ UnknownObservatories leave_out_unknown_observatories(platform::Files& files, std
     return unknown;
 }
 
-ShiftPass compute_position_shifts(Platform& p, const CorrectionEvent& ce, std::string& asteroid_bytes,
-                                  std::string& star_bytes) {
+ShiftPass compute_position_shifts(ephemeris::TreeEphemeris& files, const CorrectionEvent& ce,
+                                  std::string& asteroid_bytes, std::string& star_bytes) {
     ShiftPass pass;
-    pass.unknown = leave_out_unknown_observatories(p.files, asteroid_bytes);
+    pass.unknown = leave_out_unknown_observatories(files.files(), asteroid_bytes);
     // The asteroid: measured place against the place from the event's elements, seen from the
     // observatory of the measurement.
     ShiftSums asteroid_sums, star_sums;
@@ -188,7 +188,7 @@ ShiftPass compute_position_shifts(Platform& p, const CorrectionEvent& ce, std::s
         const MeasuredPlace m = measured_place(r);
         const double jd_tt = m.jd_ut + ce.delta_t_s / 86400.0;
         const catalogue::ApparentPlace c = catalogue::asteroid_ephemeris(
-            p, ce.elements, ce.event.rates, jd_tt, static_cast<int>(ui::read_number(r.observatory_code)), 0);
+            files, ce.elements, ce.event.rates, jd_tt, static_cast<int>(ui::read_number(r.observatory_code)), 0);
         const double parallax = kParallaxAt1Au / c.distance_au;
         const auto dx = static_cast<float>(ra_difference(m.ra_deg, 15 * c.ra_hours) * std::cos(c.dec_degrees / kDegreesPerRadian) /
                                            parallax * 3600);
@@ -196,6 +196,7 @@ ShiftPass compute_position_shifts(Platform& p, const CorrectionEvent& ce, std::s
         last_dec_c = c.dec_degrees;
         last_parallax = parallax;
         have_asteroid = true;
+        pass.places_computed = true;
         asteroid_sums.take(asteroid_bytes, n, AstrometryKind::asteroid, r, m.weight, dx, dy);
     }
     pass.asteroid_mean_x = asteroid_sums.mean_x();
@@ -301,8 +302,8 @@ bool report_unknown_observatories(Platform& p, const UnknownObservatories& unkno
 
 }  // namespace
 
-CorrectionResult correct_path(Platform& p, std::string_view occelmnt_extension, float asteroid_number,
-                              bool display_only) {
+CorrectionResult correct_path(Platform& p, ephemeris::TreeEphemeris& eph, std::string_view occelmnt_extension,
+                              float asteroid_number, bool display_only) {
     const platform::TrapGuard quiet(p.files, platform::skipping_trap());
     Console& con = p.console;
     CorrectionResult result;
@@ -381,7 +382,10 @@ CorrectionResult correct_path(Platform& p, std::string_view occelmnt_extension, 
                 return result;
             }
         }
-        const ShiftPass pass = compute_position_shifts(p, event, asteroid_bytes, star_bytes);
+        const ShiftPass pass = compute_position_shifts(eph, event, asteroid_bytes, star_bytes);
+        // The screen goes on in the colour of the series, as it always has after an ephemeris
+        // (no failure is shown meanwhile: every one is skipped here).
+        if (pass.places_computed) con.set_colour(ephemeris::kSeriesColour);
         // The positions left out keep no shift of an earlier correction.
         platform::Failure unsaved;
         if (pass.asteroid_used > 0 || pass.unknown.positions > 0)

@@ -12,6 +12,7 @@
 #include "astrometry/astrometry_record.hpp"
 #include "catalogue/apparent_place.hpp"
 #include "elements/asteroid_record.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "platform/platform.hpp"
 #include "events/occelmnt.hpp"
 
@@ -88,9 +89,10 @@ struct ShiftPass {
     int asteroid_used = 0, star_used = 0;
     std::string total_x_text, total_y_text;
     UnknownObservatories unknown;
+    bool places_computed = false;  // an ephemeris of the asteroid was computed
 };
-ShiftPass compute_position_shifts(platform::Platform& p, const CorrectionEvent& event, std::string& asteroid_bytes,
-                                  std::string& star_bytes);
+ShiftPass compute_position_shifts(ephemeris::TreeEphemeris& files, const CorrectionEvent& event,
+                                  std::string& asteroid_bytes, std::string& star_bytes);
 
 // What the correction hands back to the review menu.
 struct CorrectionResult {
@@ -102,7 +104,8 @@ struct CorrectionResult {
 };
 
 // The screen of the correction, keys "b" (display_only false) and "c" (true) of the review menu.
-CorrectionResult correct_path(platform::Platform& p, std::string_view occelmnt_extension, float asteroid_number,
-                              bool display_only);
+// `eph` is the ephemeris of p's tree.
+CorrectionResult correct_path(platform::Platform& p, ephemeris::TreeEphemeris& eph,
+                              std::string_view occelmnt_extension, float asteroid_number, bool display_only);
 
 }  // namespace zelmar::astrometry

@@ -32,17 +32,17 @@ ElementRates element_rates(const elements::AsteroidRecord& earlier, const elemen
     return element_rates(ephemeris_elements(earlier), ephemeris_elements(later));
 }
 
-ApparentPlace asteroid_ephemeris(platform::Platform& p, const elements::AsteroidRecord& base,
+ApparentPlace asteroid_ephemeris(ephemeris::TreeEphemeris& files, const elements::AsteroidRecord& base,
                                  const ElementRates& rates, double jd, int observatory_code, float precision) {
-    const ephemeris::PlanetPosition e = ephemeris::compute_planet_position(p, jd, kEarth, precision);
+    const ephemeris::PlanetPosition e = ephemeris::compute_planet_position(files, jd, kEarth, precision);
     const EarthPlace earth{e.equatorial_au[0], e.equatorial_au[1], e.equatorial_au[2], e.radius_au};
-    return asteroid_ephemeris(p, ephemeris_elements(base), rates, jd, observatory_code, earth);
+    return asteroid_ephemeris(files.files(), ephemeris_elements(base), rates, jd, observatory_code, earth);
 }
 
-ApparentPlace asteroid_ephemeris(platform::Platform& p, const EphemerisElements& base, const ElementRates& rates,
+ApparentPlace asteroid_ephemeris(platform::Files& files, const EphemerisElements& base, const ElementRates& rates,
                                  double jd, int observatory_code, const EarthPlace& earth) {
     std::optional<ObservatoryRecord> observatory;
-    if (observatory_code != kGeocentreCode) observatory = read_observatory(p.files, observatory_code);
+    if (observatory_code != kGeocentreCode) observatory = read_observatory(files, observatory_code);
     return apparent_place(base, rates, jd, observatory, earth);
 }
 

@@ -5,7 +5,7 @@
 // planetary theory for the Earth.
 #include "catalogue/apparent_place.hpp"
 #include "elements/asteroid_record.hpp"
-#include "platform/platform.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 
 namespace zelmar::catalogue {
 
@@ -18,13 +18,14 @@ ElementRates element_rates(const elements::AsteroidRecord& earlier, const elemen
 
 // The apparent place at jd (dynamical time). The Earth comes from the planetary theory at
 // jd with the given amplitude threshold (0: every term); any code but 500 reads its record
-// of observty.iau (a code past the end of the file reads as the Earth's centre).
-ApparentPlace asteroid_ephemeris(platform::Platform& p, const elements::AsteroidRecord& base,
+// of observty.iau (a code past the end of the file reads as the Earth's centre). Computed
+// from the tree's files alone: nothing is drawn.
+ApparentPlace asteroid_ephemeris(ephemeris::TreeEphemeris& files, const elements::AsteroidRecord& base,
                                  const ElementRates& rates, double jd, int observatory_code, float precision);
 
 // The same from the record's numbers and the Earth's place at jd, for a caller that keeps
-// them (the planetary theory gives the Earth's place, and sets the console's colour to 10).
-ApparentPlace asteroid_ephemeris(platform::Platform& p, const EphemerisElements& base, const ElementRates& rates,
+// them (the planetary theory gives the Earth's place).
+ApparentPlace asteroid_ephemeris(platform::Files& files, const EphemerisElements& base, const ElementRates& rates,
                                  double jd, int observatory_code, const EarthPlace& earth);
 
 }  // namespace zelmar::catalogue

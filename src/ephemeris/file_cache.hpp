@@ -3,7 +3,7 @@
 // system, a table is written only by the table builder), yet the old program re-read them
 // on every call. FileCache keeps what was decoded from a file in memory and hands it out
 // again as long as the file's size and time stamp are those it was read with, so results
-// stay exactly those of re-reading. Each tree (Files) keeps its own, through Files::kept: the
+// stay exactly those of re-reading. Each tree keeps its own, in its TreeEphemeris: the
 // stamp is asked for at every call, except within a hold of the tree, where it is asked
 // for once and the kept value then comes without a system call.
 #include <filesystem>

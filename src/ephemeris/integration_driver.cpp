@@ -7,6 +7,7 @@
 
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/fixed_point_text.hpp"
 #include "ephemeris/integration_screen.hpp"
 #include "ephemeris/integrator.hpp"
@@ -61,60 +62,55 @@ struct Pass {
 };
 
 // The mean anomaly at the epoch of elements given with their date of perihelion: the user
-// types a day of the perihelion month at the day field, and M0 = (epoch - that date) * n.
-double mean_anomaly_from_perihelion(platform::Platform& p, const elements::AsteroidRecord& r, double epoch,
+// types a day of the perihelion month, and M0 = (epoch - that date) * n.
+double mean_anomaly_from_perihelion(IntegrationObserver& observer, const elements::AsteroidRecord& r, double epoch,
                                     double mean_motion) {
-    platform::Console& con = p.console;
-    ui::print_at(con, 3, 59, r.epoch_year, 14);
-    ui::print_at(con, 3, 67, r.epoch_day, 14);
-    const double day = ui::read_number(ui::edit_field(p, 3, 67, 2, ui::kWholeField));
+    const double day = observer.perihelion_day(r);
     const double t_edit = time::julian_day(static_cast<float>(field_value(r.epoch_year)),
                                            static_cast<float>(field_value(r.epoch_month)), static_cast<float>(day));
     const double m0 = (epoch - t_edit) * mean_motion;
-    ui::print_at(con, 3, 19, ui::apply_template("####.######", m0 * kDegreesPerRadian), 14);
+    observer.mean_anomaly_found(m0);
     return m0;
 }
 
 // Empties asteroid.pos (or the records kept in its place).
-void empty_positions(platform::Platform& p, IntegratedPositions* memory) {
+void empty_positions(platform::Files& files, IntegratedPositions* memory) {
     if (memory) {
         memory->records.clear();
         return;
     }
     // Under the integration's trap only a missing file is skipped: one that is not there to
     // remove is as empty as one made anew.
-    (void)p.files.remove(kAsteroidPositionFile);
+    (void)files.remove(kAsteroidPositionFile);
     platform::RecordFile empty;
-    (void)p.files.open_record_file(kAsteroidPositionFile, kAsteroidPositionRecordLength, empty);
+    (void)files.open_record_file(kAsteroidPositionFile, kAsteroidPositionRecordLength, empty);
 }
 
-// Tells the user which table the dates need, and empties asteroid.pos. True when Escape was
-// pressed while the message stood: a run of many asteroids must not be held there for each.
-bool report_missing_table(platform::Platform& p, int code, double jd, IntegratedPositions* memory) {
+// Tells which table the dates need, and empties asteroid.pos. True when the user asked to stop
+// while told: a run of many asteroids must not be held there for each.
+bool report_missing_table(TreeEphemeris& ephemeris, IntegrationObserver& observer, int code, double jd,
+                          IntegratedPositions* memory) {
     const long block = planet_table_block(jd);
     const std::string table = planet_table_file(block);
-    const std::string fault = code == platform::err::kFileNotFound ? std::string() : planet_table_fault(p.files, block);
+    const std::string fault = code == platform::err::kFileNotFound ? std::string() : planet_table_fault(ephemeris, block);
     const std::string what = code == platform::err::kFileNotFound ? " missing" : fault.empty() ? " incomplete" : " damaged (" + fault + ")";
-    ui::print_at(p.console, 41, 1, ("Planetary coordinates " + table + what + " - asteroid skipped").substr(0, 79), 12);
-    const bool escaped = !p.pause_unless_key(2, "\x1b").empty();
-    ui::print_at(p.console, 41, 1, std::string(79, ' '), 7);
-    empty_positions(p, memory);
-    return escaped;
+    const bool stop = observer.asteroid_skipped("Planetary coordinates " + table + what + " - asteroid skipped", true);
+    empty_positions(ephemeris.files(), memory);
+    return stop;
 }
 
-// Tells the user why the record cannot be integrated, and empties asteroid.pos.
-void report_damaged_record(platform::Platform& p, long index, const std::string& fault, IntegratedPositions* memory) {
-    ui::print_at(p.console, 41, 1, ("Record " + std::to_string(index) + ": " + fault + " - asteroid skipped").substr(0, 79), 12);
-    p.pause_seconds(2);
-    ui::print_at(p.console, 41, 1, std::string(79, ' '), 7);
-    empty_positions(p, memory);
+// Tells why the record cannot be integrated, and empties asteroid.pos.
+void report_damaged_record(platform::Files& files, IntegrationObserver& observer, long index, const std::string& fault,
+                           IntegratedPositions* memory) {
+    observer.asteroid_skipped("Record " + std::to_string(index) + ": " + fault + " - asteroid skipped", false);
+    empty_positions(files, memory);
 }
 
 // A pass's output: its record file, or for a batch job the bytes kept in memory (record k at
 // k - 1), each cut or padded with blanks to the record length as the file writes it.
 class PassOutput {
 public:
-    PassOutput(platform::Platform& p, const char* name, int length, std::vector<std::string>* memory)
+    PassOutput(platform::Files& files, const char* name, int length, std::vector<std::string>* memory)
         : length_(length), memory_(memory) {
         if (memory_) {
             memory_->clear();
@@ -122,14 +118,14 @@ public:
         }
         // The last asteroid's output is emptied where it lies, or else removed and made anew.
         // A missing one (the one failure the trap skips) needs no removing.
-        if (!p.files.open_record_file_emptied_in_place(name, length, file_)) (void)p.files.remove(name);
+        if (!files.open_record_file_emptied_in_place(name, length, file_)) (void)files.remove(name);
         name_ = name;
     }
     // Made anew when it could not be emptied in place (after the input is open, as before).
-    void open(platform::Platform& p) {
+    void open(platform::Files& files) {
         // The integration's trap retries every failure but a missing directory's: then the
         // pass writes nothing, and the next pass reads zeros and skips the asteroid.
-        if (!memory_ && !file_.is_open()) (void)p.files.open_record_file(name_, length_, file_);
+        if (!memory_ && !file_.is_open()) (void)files.open_record_file(name_, length_, file_);
     }
     void write(long k, std::string_view data) {
         if (!memory_) {
@@ -162,33 +158,29 @@ constexpr double kGaussK = 0.01720209895;
 // sphere is about 0.04 AU; no asteroid's elements are given at such an approach).
 constexpr double kSamePlanetAu = 0.05;
 
-// One pass. With memory (a batch job), asteroid.tmp and asteroid.pos are the bytes kept there,
-// and the screen nobody sees is not drawn.
-PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<EarthApproach>& closest,
-                     PlanetMasses& masses, IntegratedPositions* memory, platform::RecordFile* elements_file) {
-    platform::Console& con = p.console;
-    const bool drawn = memory == nullptr;
-    if (drawn) {
-        con.set_colour(7, 0);
-        con.clear();
-    }
+// One pass. With memory (a batch job), asteroid.tmp and asteroid.pos are the bytes kept there.
+PassOutcome run_pass(TreeEphemeris& ephemeris, IntegrationObserver& observer, const Pass& pass,
+                     std::optional<EarthApproach>& closest, PlanetMasses& masses, IntegratedPositions* memory,
+                     platform::RecordFile* elements_file) {
+    platform::Files& files = ephemeris.files();
+    observer.pass_started();
     // The second pass starts from the first one's elements, in asteroid.tmp.
     const bool input_in_memory = memory && pass.number == 2;
-    PassOutput output(p, pass.output_file, pass.output_length,
+    PassOutput output(files, pass.output_file, pass.output_length,
                       memory ? (pass.number == 1 ? &memory->scratch_records : &memory->records) : nullptr);
     elements::AsteroidRecord record;
     if (input_in_memory) {
         record = elements::decode_record(memory->scratch_records.empty()
                                              ? std::string(static_cast<size_t>(elements::kAsteroidRecordLength), '\0')
                                              : memory->scratch_records.front());
-        output.open(p);
+        output.open(files);
     } else if (memory && elements_file) {
         record = elements::read_record(*elements_file, pass.input_record);
     } else {
         platform::RecordFile input;
         // An input the trap skipped reads as zeros: no equinox 2000, the asteroid is skipped.
-        (void)p.files.open_record_file(pass.input_file, elements::kAsteroidRecordLength, input);
-        output.open(p);
+        (void)files.open_record_file(pass.input_file, elements::kAsteroidRecordLength, input);
+        output.open(files);
         record = elements::read_record(input, pass.input_record);
         input.close();
     }
@@ -196,7 +188,7 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
     // Checked before any date is computed from the record.
     if (const std::string fault = orbit_fault(record); !fault.empty()) {
         output.close();
-        report_damaged_record(p, pass.input_record, fault, memory);
+        report_damaged_record(files, observer, pass.input_record, fault, memory);
         return PassOutcome::damaged;
     }
 
@@ -210,15 +202,15 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
     if (field_value(record.equinox) != 2000 || !(e < 0.9) || pass.target_jd == epoch || !(a > 0))
         return PassOutcome::skipped;
 
-    if (drawn) show_initial_elements(con, record, pass.target_jd);
+    observer.initial_elements(record, pass.target_jd);
     const double h = pass.target_jd >= epoch ? 10 : -10;
     const double n = std::pow(a, -1.5) * 0.01720209895;
     double m0;
     if (field_value(record.mean_anomaly) != 0) {
         m0 = field_value(record.mean_anomaly) / kDegreesPerRadian;
-        if (drawn) show_initial_perihelion(con, epoch - m0 / n);
+        observer.initial_perihelion(epoch - m0 / n);
     } else {
-        m0 = mean_anomaly_from_perihelion(p, record, epoch, n);
+        m0 = mean_anomaly_from_perihelion(observer, record, epoch, n);
     }
 
     double missing_jd = 0;
@@ -226,14 +218,15 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
     in.orbit = two_body_orbit(epoch, a, e, m0, field_value(record.arg_perihelion) / kDegreesPerRadian,
                               field_value(record.node) / kDegreesPerRadian, field_value(record.inclination) / kDegreesPerRadian);
     in.planets = [&](double jd, PlanetPositions& out) {
-        const int code = read_planet_positions(p.files, jd, out);
+        const int code = read_planet_positions(ephemeris, jd, out);
         if (code) missing_jd = jd;
         return code;
     };
     in.step_days = h;
     auto fail = [&](int code) {
         output.close();
-        return report_missing_table(p, code, missing_jd, memory) ? PassOutcome::stopped : PassOutcome::table_missing;
+        return report_missing_table(ephemeris, observer, code, missing_jd, memory) ? PassOutcome::stopped
+                                                                                   : PassOutcome::table_missing;
     };
     // 134340 Pluto is planet 9 of the tables as well: a body that stands where a perturbing
     // planet stands at its epoch is that planet, and is not pulled by itself (which would
@@ -246,7 +239,7 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
     }
     in.masses = masses;
     if (const int code = start_integration(in)) return fail(code);
-    if (drawn) show_osculating_header(con);
+    observer.osculating_header();
 
     elements::AsteroidRecord last = record;
     long k = 1;
@@ -262,7 +255,7 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
         const EarthApproach near = nearest_earth_approach(t, centre.position, kGaussK * centre.velocity,
                                                           before.position[3], now.position[3], after.position[3]);
         if (near.distance_au < kCloseApproachAu && (!closest || near.distance_au < closest->distance_au)) closest = near;
-        if (drawn) show_osculating_elements(con, t, el, perihelion_date(t, el));
+        observer.step(t, el, perihelion_date(t, el));
         last = osculating_record(record, el, t);
         if (pass.number == 2) {
             AsteroidPositionRecord out;
@@ -272,7 +265,7 @@ PassOutcome run_pass(platform::Platform& p, const Pass& pass, std::optional<Eart
             out.distance_au = fixed_point_field(place.distance_au, 8);
             output.write(k++, encode_position_record(out));
         }
-        if (drawn) p.update_display();
+        observer.step_done();
         if (!(h > 0 ? t < pass.target_jd : t > pass.target_jd)) break;
     }
     if (pass.number == 1) output.write(1, elements::encode_record(last));
@@ -363,10 +356,11 @@ namespace {
 
 // Both passes under the given error trap; approach receives the closest approach of the passes
 // done so far.
-IntegrationOutcome integrate(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10,
-                             platform::ErrorTrap error_trap, std::optional<EarthApproach>& approach,
-                             IntegratedPositions* memory = nullptr, platform::RecordFile* elements_file = nullptr) {
-    const platform::TrapGuard trap(p.files, std::move(error_trap));
+IntegrationOutcome integrate(TreeEphemeris& ephemeris, IntegrationObserver& observer, long record_index,
+                             double start_jd, double end_jd_plus_10, platform::ErrorTrap error_trap,
+                             std::optional<EarthApproach>& approach, IntegratedPositions* memory = nullptr,
+                             platform::RecordFile* elements_file = nullptr) {
+    const platform::TrapGuard trap(ephemeris.files(), std::move(error_trap));
     const Pass passes[2] = {
         {1, elements::kElementsFile, record_index, kAsteroidScratchFile, elements::kAsteroidRecordLength, start_jd - 10},
         {2, kAsteroidScratchFile, 1, kAsteroidPositionFile, kAsteroidPositionRecordLength, end_jd_plus_10},
@@ -376,7 +370,7 @@ IntegrationOutcome integrate(platform::Platform& p, long record_index, double st
     PlanetMasses masses = kPlanetMasses;
     approach = std::nullopt;
     for (const Pass& pass : passes) {
-        const PassOutcome outcome = run_pass(p, pass, closest, masses, memory, elements_file);
+        const PassOutcome outcome = run_pass(ephemeris, observer, pass, closest, masses, memory, elements_file);
         approach = closest;
         switch (outcome) {
             case PassOutcome::done: break;
@@ -396,16 +390,18 @@ struct FileFailed {
 
 }  // namespace
 
-IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10) {
+IntegrationOutcome integrate_asteroid(platform::Platform& p, TreeEphemeris& files, long record_index, double start_jd,
+                                      double end_jd_plus_10) {
+    IntegrationScreen screen(p, true);
     std::optional<EarthApproach> approach;
-    return integrate(p, record_index, start_jd, end_jd_plus_10,
+    return integrate(files, screen, record_index, start_jd, end_jd_plus_10,
                      [&p](int code) { return integration_error_trap(p, code); }, approach);
 }
 
 namespace {
 
-UnattendedIntegration integrate_without_user(platform::Platform& p, long record_index, double start_jd,
-                                             double end_jd_plus_10, IntegratedPositions* memory,
+UnattendedIntegration integrate_without_user(TreeEphemeris& files, IntegrationObserver& observer, long record_index,
+                                             double start_jd, double end_jd_plus_10, IntegratedPositions* memory,
                                              platform::RecordFile* elements_file) {
     UnattendedIntegration result;
     // As integration_error_trap, except that nobody is there to press the key before a retry.
@@ -414,8 +410,8 @@ UnattendedIntegration integrate_without_user(platform::Platform& p, long record_
         throw FileFailed{code};
     };
     try {
-        result.outcome =
-            integrate(p, record_index, start_jd, end_jd_plus_10, trap, result.earth_approach, memory, elements_file);
+        result.outcome = integrate(files, observer, record_index, start_jd, end_jd_plus_10, trap, result.earth_approach,
+                                   memory, elements_file);
     } catch (const FileFailed& failed) {
         result.outcome = IntegrationOutcome::file_failed;
         result.error_code = failed.code;
@@ -426,15 +422,29 @@ UnattendedIntegration integrate_without_user(platform::Platform& p, long record_
 
 }  // namespace
 
-UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, long record_index, double start_jd,
-                                                    double end_jd_plus_10) {
-    return integrate_without_user(p, record_index, start_jd, end_jd_plus_10, nullptr, nullptr);
+UnattendedIntegration integrate_asteroid_unattended(TreeEphemeris& files, IntegrationObserver& observer,
+                                                    long record_index, double start_jd, double end_jd_plus_10) {
+    return integrate_without_user(files, observer, record_index, start_jd, end_jd_plus_10, nullptr, nullptr);
 }
 
-UnattendedIntegration integrate_asteroid_in_memory(platform::Platform& p, platform::RecordFile& elements_file,
-                                                   long record_index, double start_jd, double end_jd_plus_10,
-                                                   IntegratedPositions& into) {
-    return integrate_without_user(p, record_index, start_jd, end_jd_plus_10, &into, &elements_file);
+UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, TreeEphemeris& files, long record_index,
+                                                    double start_jd, double end_jd_plus_10) {
+    IntegrationScreen screen(p, true);
+    return integrate_asteroid_unattended(files, screen, record_index, start_jd, end_jd_plus_10);
+}
+
+UnattendedIntegration integrate_asteroid_in_memory(TreeEphemeris& files, IntegrationObserver& observer,
+                                                   platform::RecordFile& elements_file, long record_index,
+                                                   double start_jd, double end_jd_plus_10, IntegratedPositions& into) {
+    return integrate_without_user(files, observer, record_index, start_jd, end_jd_plus_10, &into, &elements_file);
+}
+
+UnattendedIntegration integrate_asteroid_in_memory(platform::Platform& p, TreeEphemeris& files,
+                                                   platform::RecordFile& elements_file, long record_index,
+                                                   double start_jd, double end_jd_plus_10, IntegratedPositions& into) {
+    // The job's screen is nobody's: only what asks or tells the user is put on it.
+    IntegrationScreen screen(p, false);
+    return integrate_asteroid_in_memory(files, screen, elements_file, record_index, start_jd, end_jd_plus_10, into);
 }
 
 }  // namespace zelmar::ephemeris

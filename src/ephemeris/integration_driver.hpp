@@ -9,11 +9,14 @@
 #include <string>
 
 #include "elements/asteroid_record.hpp"
-#include "ephemeris/vec3.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
+#include "ephemeris/osculating_elements.hpp"
+#include "ephemeris/vec3.hpp"
 #include "platform/platform.hpp"
 
 namespace zelmar::ephemeris {
+
+class TreeEphemeris;
 
 enum class IntegrationOutcome {
     integrated,     // asteroid.pos holds the positions
@@ -39,10 +42,37 @@ struct EarthApproach {
     double distance_au = 0;  // geocentric
 };
 
+// What an integration tells whoever shows it while it runs, and the one thing it asks. The
+// integration itself draws nothing; IntegrationScreen (integration_screen.hpp) shows it all.
+class IntegrationObserver {
+public:
+    virtual ~IntegrationObserver() = default;
+    // A pass begins (1 to the start of the period, 2 through it).
+    virtual void pass_started() {}
+    // The elements of the record as stored, and the date the pass integrates to.
+    virtual void initial_elements(const elements::AsteroidRecord& /*record*/, double /*target_jd*/) {}
+    // The date of perihelion of those elements, when they give a mean anomaly.
+    virtual void initial_perihelion(double /*perihelion_jd*/) {}
+    // Elements given with their date of perihelion instead: the day of the perihelion month.
+    virtual double perihelion_day(const elements::AsteroidRecord& record) = 0;
+    // ... and the mean anomaly at the epoch that follows from it.
+    virtual void mean_anomaly_found(double /*mean_anomaly_rad*/) {}
+    // The integration of the pass starts.
+    virtual void osculating_header() {}
+    // A step's date, its osculating elements and their date of perihelion; then the step is done.
+    virtual void step(double /*jd*/, const OsculatingElements& /*elements*/, double /*perihelion_jd*/) {}
+    virtual void step_done() {}
+    // Why the asteroid is skipped (a table the dates need, a record that is no orbit). With
+    // may_stop the answer is whether the user asked the whole run to stop meanwhile.
+    virtual bool asteroid_skipped(const std::string& message, bool may_stop) = 0;
+};
+
 // record_index: 1-based record of asteroid.dat (not the asteroid number); start_jd: the start
 // of the search period; end_jd_plus_10: its end plus 10 days (the caller adds them). The
-// module's error trap is armed while it runs and the one before is put back on return.
-IntegrationOutcome integrate_asteroid(platform::Platform& p, long record_index, double start_jd, double end_jd_plus_10);
+// module's error trap is armed while it runs and the one before is put back on return. Shown
+// on p's screen; `files` is the ephemeris of p's tree.
+IntegrationOutcome integrate_asteroid(platform::Platform& p, TreeEphemeris& files, long record_index, double start_jd,
+                                      double end_jd_plus_10);
 
 // What an integration without a user comes to.
 struct UnattendedIntegration {
@@ -56,18 +86,25 @@ struct UnattendedIntegration {
 };
 
 // The same integration for runs without a user: a file error that the error trap would show
-// and retry after a key (any but a missing file) ends it, and is returned.
-UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, long record_index, double start_jd,
-                                                    double end_jd_plus_10);
+// and retry after a key (any but a missing file) ends it, and is returned. Told to `observer`,
+// or shown on p's screen.
+UnattendedIntegration integrate_asteroid_unattended(TreeEphemeris& files, IntegrationObserver& observer,
+                                                    long record_index, double start_jd, double end_jd_plus_10);
+UnattendedIntegration integrate_asteroid_unattended(platform::Platform& p, TreeEphemeris& files, long record_index,
+                                                    double start_jd, double end_jd_plus_10);
 
 // The same for a batch job, with no file of its own and no screen anybody sees: the results go
 // to `into` (emptied first) instead of asteroid.tmp and asteroid.pos, bit for bit what the
-// files would hold, and the integration's screen is not drawn (a question at the keyboard, the
-// day of perihelion of elements given that way, is still asked). The elements are read from
-// `elements_file`, asteroid.dat as the job keeps it open.
-UnattendedIntegration integrate_asteroid_in_memory(platform::Platform& p, platform::RecordFile& elements_file,
-                                                   long record_index, double start_jd, double end_jd_plus_10,
-                                                   IntegratedPositions& into);
+// files would hold. On p's screen the integration's progress is not drawn (a question at the
+// keyboard, the day of perihelion of elements given that way, is still asked, and why an
+// asteroid is skipped still told). The elements are read from `elements_file`, asteroid.dat
+// as the job keeps it open.
+UnattendedIntegration integrate_asteroid_in_memory(TreeEphemeris& files, IntegrationObserver& observer,
+                                                   platform::RecordFile& elements_file, long record_index,
+                                                   double start_jd, double end_jd_plus_10, IntegratedPositions& into);
+UnattendedIntegration integrate_asteroid_in_memory(platform::Platform& p, TreeEphemeris& files,
+                                                   platform::RecordFile& elements_file, long record_index,
+                                                   double start_jd, double end_jd_plus_10, IntegratedPositions& into);
 
 // The least distance from the Earth within 5 days of a step's instant t, from the asteroid's
 // heliocentric position (AU) and velocity (AU a day) and the Earth's positions 10 days before

@@ -70,4 +70,50 @@ void show_osculating_elements(platform::Console& con, double jd, const Osculatin
                  14);
 }
 
+void IntegrationScreen::pass_started() {
+    if (!drawn_) return;
+    p_.console.set_colour(7, 0);
+    p_.console.clear();
+}
+
+void IntegrationScreen::initial_elements(const elements::AsteroidRecord& record, double target_jd) {
+    if (drawn_) show_initial_elements(p_.console, record, target_jd);
+}
+
+void IntegrationScreen::initial_perihelion(double perihelion_jd) {
+    if (drawn_) show_initial_perihelion(p_.console, perihelion_jd);
+}
+
+double IntegrationScreen::perihelion_day(const elements::AsteroidRecord& r) {
+    // The user types a day of the perihelion month at the epoch's day field.
+    ui::print_at(p_.console, 3, 59, r.epoch_year, 14);
+    ui::print_at(p_.console, 3, 67, r.epoch_day, 14);
+    return ui::read_number(ui::edit_field(p_, 3, 67, 2, ui::kWholeField));
+}
+
+void IntegrationScreen::mean_anomaly_found(double mean_anomaly_rad) {
+    ui::print_at(p_.console, 3, 19, ui::apply_template("####.######", mean_anomaly_rad * kDegreesPerRadian), 14);
+}
+
+void IntegrationScreen::osculating_header() {
+    if (drawn_) show_osculating_header(p_.console);
+}
+
+void IntegrationScreen::step(double jd, const OsculatingElements& elements, double perihelion_jd) {
+    if (drawn_) show_osculating_elements(p_.console, jd, elements, perihelion_jd);
+}
+
+void IntegrationScreen::step_done() {
+    if (drawn_) p_.update_display();
+}
+
+bool IntegrationScreen::asteroid_skipped(const std::string& message, bool may_stop) {
+    ui::print_at(p_.console, 41, 1, message.substr(0, 79), 12);
+    bool stop = false;
+    if (may_stop) stop = !p_.pause_unless_key(2, "\x1b").empty();
+    else p_.pause_seconds(2);
+    ui::print_at(p_.console, 41, 1, std::string(79, ' '), 7);
+    return stop;
+}
+
 }  // namespace zelmar::ephemeris

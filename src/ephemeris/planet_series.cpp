@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "ephemeris/angles.hpp"
-#include "ephemeris/file_cache.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/little_endian.hpp"
 
 namespace zelmar::ephemeris {
@@ -13,9 +13,6 @@ namespace {
 
 // The value of a one-digit field: a digit reads as itself, anything else as 0.
 int digit_value(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
-
-// The decoded terms of the tree's series files, by planet.
-using SeriesCache = FileCache<int, std::vector<PlanetSeriesTerm>>;
 
 std::shared_ptr<const std::vector<PlanetSeriesTerm>> no_terms() {
     static const auto none = std::make_shared<const std::vector<PlanetSeriesTerm>>();
@@ -102,8 +99,9 @@ PlanetPosition planet_position_from_ecliptic(const Vec3& e) {
     return pos;
 }
 
-std::shared_ptr<const std::vector<PlanetSeriesTerm>> planet_series_terms(platform::Files& files, int planet) {
-    SeriesCache& cache = files.kept<SeriesCache>();
+std::shared_ptr<const std::vector<PlanetSeriesTerm>> planet_series_terms(TreeEphemeris& ephemeris, int planet) {
+    platform::Files& files = ephemeris.files();
+    auto& cache = ephemeris.series;
     if (auto held = cache.trusted(planet, files.stamp_epoch())) return held;
     const std::string dos = planet_series_file(planet);
     const unsigned long epoch = files.stamp_epoch();
@@ -120,9 +118,8 @@ std::shared_ptr<const std::vector<PlanetSeriesTerm>> planet_series_terms(platfor
     return cache.store(planet, *stamp, epoch, decode_planet_series(input.contents()));
 }
 
-PlanetPosition compute_planet_position(platform::Platform& p, double jd, int planet, float threshold) {
-    p.console.set_colour(10);
-    return planet_position_from_ecliptic(sum_planet_series(*planet_series_terms(p.files, planet), jd, threshold));
+PlanetPosition compute_planet_position(TreeEphemeris& files, double jd, int planet, float threshold) {
+    return planet_position_from_ecliptic(sum_planet_series(*planet_series_terms(files, planet), jd, threshold));
 }
 
 }  // namespace zelmar::ephemeris

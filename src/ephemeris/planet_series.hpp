@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "ephemeris/vec3.hpp"
-#include "platform/platform.hpp"
+#include "platform/files.hpp"
 
 namespace zelmar::ephemeris {
+
+class TreeEphemeris;
 
 inline constexpr int kPlanetSeriesTermBytes = 26;
 
@@ -62,13 +64,17 @@ Vec3 sum_planet_series(const std::vector<PlanetSeriesTerm>& terms, double jd, fl
 PlanetPosition planet_position_from_ecliptic(const Vec3& ecliptic_au);
 
 // The planet's position at jd (planet 1 to 8) from its coefficient file, the terms being
-// read once per run and kept. Sets the text colour to light green (10) on entry, so that the
-// caller's next lines show in that colour. A missing file goes to the error trap (error 53,
-// 52 for a planet number without a file); when the trap skips, the sums are 0.
-PlanetPosition compute_planet_position(platform::Platform& p, double jd, int planet, float threshold);
+// read once and kept in `files`. A missing file goes to the error trap (error 53, 52 for a
+// planet number without a file); when the trap skips, the sums are 0. Nothing is drawn: the
+// screens that show what follows a computation of the series in light green (10), as the
+// program always has, set that colour themselves (kSeriesColour) before they compute.
+PlanetPosition compute_planet_position(TreeEphemeris& files, double jd, int planet, float threshold);
+
+// The colour the screens show in after a computation of the series: light green.
+inline constexpr int kSeriesColour = 10;
 
 // The series of one planet as compute_planet_position reads them (through the same cache);
 // no terms when the file is missing and the trap skipped.
-std::shared_ptr<const std::vector<PlanetSeriesTerm>> planet_series_terms(platform::Files& files, int planet);
+std::shared_ptr<const std::vector<PlanetSeriesTerm>> planet_series_terms(TreeEphemeris& files, int planet);
 
 }  // namespace zelmar::ephemeris

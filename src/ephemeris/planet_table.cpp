@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ephemeris/angles.hpp"
-#include "ephemeris/file_cache.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/little_endian.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/pluto.hpp"
@@ -17,24 +17,16 @@ namespace zelmar::ephemeris {
 
 namespace {
 
-// The records of a table, and what makes it unusable (found once, when it is read).
-struct DecodedTable {
-    std::vector<PlanetVectors> records;
-    std::string fault;
-};
-
 std::string table_fault(const std::vector<PlanetVectors>& records);
-
-// The decoded tables of the tree, by block number.
-using TableCache = FileCache<long, DecodedTable>;
 
 // Byte offset of each body in a record; the Earth alone is held in double precision.
 constexpr int kOffset[10] = {0, 0, 12, 24, 48, 60, 72, 84, 96, 108};
 constexpr int kEarth = 3;
 
 // The decoded records of a table, read through the cache; null when the table is missing.
-std::shared_ptr<const DecodedTable> load_table(platform::Files& files, long block) {
-    TableCache& cache = files.kept<TableCache>();
+std::shared_ptr<const DecodedPlanetTable> load_table(TreeEphemeris& ephemeris, long block) {
+    platform::Files& files = ephemeris.files();
+    auto& cache = ephemeris.tables;
     if (auto held = cache.trusted(block, files.stamp_epoch())) return held;
     const unsigned long epoch = files.stamp_epoch();
     const std::string dos = planet_table_file(block);
@@ -43,7 +35,7 @@ std::shared_ptr<const DecodedTable> load_table(platform::Files& files, long bloc
     if (auto cached = cache.find(block, *stamp, epoch)) return cached;
     platform::RecordFile file;
     if (files.open_record_file(dos, kPlanetTableRecordBytes, file)) return nullptr;
-    DecodedTable table;
+    DecodedPlanetTable table;
     const long count = file.record_count();
     table.records.reserve(static_cast<size_t>(count));
     std::string bytes;
@@ -112,12 +104,12 @@ long planet_table_record(double jd) {
     return static_cast<long>(days / 10) + 1;
 }
 
-std::string planet_table_fault(platform::Files& files, long block) {
+std::string planet_table_fault(TreeEphemeris& files, long block) {
     const auto table = load_table(files, block);
     return table ? table->fault : std::string();
 }
 
-int read_planet_positions(platform::Files& files, double jd, PlanetPositions& out) {
+int read_planet_positions(TreeEphemeris& files, double jd, PlanetPositions& out) {
     const auto table = load_table(files, planet_table_block(jd));
     if (!table) return platform::err::kFileNotFound;
     // A damaged table gives no places at all: made-up ones would give made-up events. A
@@ -137,31 +129,32 @@ platform::Failure planet_table_sources_fault(platform::Files& files) {
     return pluto_file_fault(files);
 }
 
-std::string write_planet_table(platform::Platform& p, long block, const TableBuildWatcher& watch) {
+std::string write_planet_table(TreeEphemeris& ephemeris, long block, const TableBuildWatcher& watch) {
+    platform::Files& files = ephemeris.files();
     const std::string dos = planet_table_file(block);
     const double start = planet_table_start(block);
-    if (const platform::Failure fault = planet_table_sources_fault(p.files)) return fault.message();
+    if (const platform::Failure fault = planet_table_sources_fault(files)) return fault.message();
     // A user who may only read the tree is told before any work (no trap is armed here: the
     // open would end the program).
-    if (const int code = platform::write_access(p.files, dos).code(); code == platform::err::kPermissionDenied)
+    if (const int code = platform::write_access(files, dos).code(); code == platform::err::kPermissionDenied)
         return dos + " may not be written (error" + ui::decimal_text(static_cast<float>(code)) + ", " +
                platform::error_meaning(code) + "): the tables are written into \\zelmar\\planets\\, which this user may only read";
     // The series are read before the table is opened: a missing one then stops the build
     // before an empty table is made that the listing would count.
-    for (int planet = 1; planet <= 8; ++planet) planet_series_terms(p.files, planet);
-    compute_pluto_position(p.files, start - 2415020);
+    for (int planet = 1; planet <= 8; ++planet) planet_series_terms(ephemeris, planet);
+    compute_pluto_position(ephemeris, start - 2415020);
     platform::RecordFile file;
     // One the trap skipped was shown by it; nothing is written.
-    if (p.files.open_record_file(dos, kPlanetTableRecordBytes, file)) return {};
+    if (files.open_record_file(dos, kPlanetTableRecordBytes, file)) return {};
     for (long h = 0; h < kPlanetTableRecords; ++h) {
         const double jd = ((start - 2415020) + 10 * static_cast<double>(h)) + 2415020;
         if (watch.date) watch.date(h + 1, jd);
         PlanetVectors positions{};
         for (int planet = 1; planet <= 8; ++planet) {
-            positions[planet] = compute_planet_position(p, jd, planet, 0).equatorial_au;
+            positions[planet] = compute_planet_position(ephemeris, jd, planet, 0).equatorial_au;
             if (watch.body) watch.body(planet, positions[planet]);
         }
-        const PlutoPosition pluto = compute_pluto_position(p.files, jd - 2415020);
+        const PlutoPosition pluto = compute_pluto_position(ephemeris, jd - 2415020);
         positions[kPluto] = ecliptic_to_equatorial(pluto.longitude_rad, pluto.latitude_rad, pluto.radius_au,
                                                    kJ2000ObliquityRad);
         if (watch.body) watch.body(kPluto, positions[kPluto]);
@@ -169,12 +162,12 @@ std::string write_planet_table(platform::Platform& p, long block, const TableBui
             // A table with a record missing is no table: the trap has shown why, and the
             // listing finds it incomplete or damaged, never whole.
             file.close();
-            p.files.kept<TableCache>().forget(block);
+            ephemeris.tables.forget(block);
             return {};
         }
     }
     file.close();
-    p.files.kept<TableCache>().forget(block);
+    ephemeris.tables.forget(block);
     return {};
 }
 

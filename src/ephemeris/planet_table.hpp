@@ -13,10 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "ephemeris/vec3.hpp"
-#include "platform/platform.hpp"
+#include "platform/files.hpp"
 
 namespace zelmar::ephemeris {
+
+class TreeEphemeris;
 
 inline constexpr int kPlanetTableRecordBytes = 120;
 inline constexpr long kPlanetTableRecords = 1000;
@@ -37,6 +41,13 @@ struct PlanetPositions {
 std::string encode_planet_table_record(const PlanetVectors& positions);
 PlanetVectors decode_planet_table_record(std::string_view bytes);
 
+// The records of a table as read, and what makes it unusable (found once, when it is read:
+// planet_table_fault).
+struct DecodedPlanetTable {
+    std::vector<PlanetVectors> records;
+    std::string fault;
+};
+
 // The block of the table holding jd: floor(jd) without its last four digits; -1 when no
 // table can hold jd (before JD 0, past JD 9999999, or not a number).
 long planet_table_block(double jd);
@@ -53,15 +64,15 @@ long planet_table_record(double jd);
 // than its 1 000 records ("holds 600 of its 1000 records"), or a place that is no
 // heliocentric place ("record 12 places Mars at 1e+30 AU": not finite, or outside 0.1 to
 // 100 AU). A random or cut file would otherwise give made-up or no events.
-std::string planet_table_fault(platform::Files& files, long block);
+std::string planet_table_fault(TreeEphemeris& files, long block);
 
 // Fills the places of planets 1 to 9 for jd from the record chosen above. Tables are read
-// once per run and kept. Answers 0, or the error code when the table for jd does not exist
+// once and kept in `files`. Answers 0, or the error code when the table for jd does not exist
 // (53) or does not reach the record (62); nothing is created then and out is unchanged.
-int read_planet_positions(platform::Files& files, double jd, PlanetPositions& out);
+int read_planet_positions(TreeEphemeris& files, double jd, PlanetPositions& out);
 
 // What a table builder shows while it works: each date before its planets, then each body
-// (1 to 9) as soon as its place is known.
+// (1 to 9) as soon as its place is known. The build itself draws nothing.
 struct TableBuildWatcher {
     std::function<void(long record, double jd)> date;
     std::function<void(int body, const Vec3& position)> body;
@@ -73,10 +84,10 @@ struct TableBuildWatcher {
 platform::Failure planet_table_sources_fault(platform::Files& files);
 
 // Computes and writes the whole table of a block (1 000 records, every series term), the
-// file overwritten record by record. The series set the text colour to light green before
-// each planet's place is shown. Answers the message of planet_table_sources_fault, found
-// before the table is touched: when it is not empty nothing was written (a table from a damaged file would
+// file overwritten record by record, telling `watch` of each date and place. Answers the
+// message of planet_table_sources_fault, found before the table is touched: when it is not
+// empty nothing was written (a table from a damaged file would
 // hold made-up places). A table this user may not write is answered the same way.
-std::string write_planet_table(platform::Platform& p, long block, const TableBuildWatcher& watch = {});
+std::string write_planet_table(TreeEphemeris& files, long block, const TableBuildWatcher& watch = {});
 
 }  // namespace zelmar::ephemeris

@@ -1,5 +1,6 @@
 #include "ephemeris/planet_table_list.hpp"
 
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_table.hpp"
 
 #include <algorithm>
@@ -87,7 +88,8 @@ std::string directory_listing(platform::Files& files, std::string_view dos_direc
     return text;
 }
 
-PlanetTableSpan list_planet_tables(platform::Files& files) {
+PlanetTableSpan list_planet_tables(TreeEphemeris& ephemeris) {
+    platform::Files& files = ephemeris.files();
     // The listing is read from memory: nothing is written into the tree, which the user may
     // only be allowed to read, and two programs starting on one tree share no scratch file.
     double smallest = 500, largest = 0;
@@ -97,7 +99,7 @@ PlanetTableSpan list_planet_tables(platform::Files& files) {
         if (at == std::string::npos || at < 3) continue;
         const double block = ui::read_number(line.substr(at - 3, 3));
         // A table cut short or damaged covers nothing: the menu does not claim its period.
-        if (!planet_table_fault(files, static_cast<long>(block)).empty()) continue;
+        if (!planet_table_fault(ephemeris, static_cast<long>(block)).empty()) continue;
         smallest = std::min(smallest, block);
         largest = std::max(largest, block);
     }

@@ -8,6 +8,8 @@
 
 namespace zelmar::ephemeris {
 
+class TreeEphemeris;
+
 inline constexpr const char* kNoTablesText = " ---- --- --";
 
 struct PlanetTableSpan {
@@ -23,6 +25,6 @@ std::string directory_listing(platform::Files& files, std::string_view dos_direc
 // scratch listing xyz.dir, which is kept in memory. The span runs from 20 days after the first
 // table's start to 20 days before the last table's final record; gaps between blocks are not
 // looked for.
-PlanetTableSpan list_planet_tables(platform::Files& files);
+PlanetTableSpan list_planet_tables(TreeEphemeris& files);
 
 }  // namespace zelmar::ephemeris

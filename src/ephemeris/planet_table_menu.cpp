@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "ephemeris/tree_ephemeris.hpp"
+#include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
@@ -53,7 +55,7 @@ bool data_ok(platform::Platform& p) {
 
 }  // namespace
 
-void build_planet_table(platform::Platform& p) {
+void build_planet_table(platform::Platform& p, TreeEphemeris& files) {
     platform::Console& con = p.console;
     draw_frame(con);
     double start = 0;
@@ -74,13 +76,14 @@ void build_planet_table(platform::Platform& p) {
         ui::print_at(con, 16, 30, "X            Y            Z", 7);
     };
     watch.body = [&](int body, const Vec3& xyz) {
-        // In the colour the planet computation left: light green.
+        // In the colour of the series, Pluto as well (it follows Neptune).
+        con.set_colour(kSeriesColour);
         con.locate(2 * body + 16, 15);
         con.print(ui::format_using("\\       \\   ###.######    ###.######    ###.######",
                                    {kTableNames[body], xyz[0], xyz[1], xyz[2]}));
         if (body == kPluto) p.update_display();
     };
-    if (const std::string fault = write_planet_table(p, block, watch); !fault.empty()) {
+    if (const std::string fault = write_planet_table(files, block, watch); !fault.empty()) {
         // Nothing was written: say which file the table would be made from (or may not be
         // written), inside the frame.
         int row = 14;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ephemeris/angles.hpp"
-#include "ephemeris/file_cache.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "time/angle_constants.hpp"
 
 namespace zelmar::ephemeris {
@@ -13,9 +13,6 @@ namespace zelmar::ephemeris {
 using time::kDegreesPerRadian9Figures;
 
 namespace {
-
-// The terms of the tree's pluto.dat; the key is always 0.
-using PlutoCache = FileCache<int, std::vector<PlutoTerm>>;
 
 bool is_separator(char c) { return c == ',' || c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
 
@@ -121,8 +118,9 @@ PlutoPosition pluto_position(const std::vector<PlutoTerm>& terms, double days) {
     return {l / kDegreesPerRadian9Figures, b / kDegreesPerRadian9Figures, r};
 }
 
-PlutoPosition compute_pluto_position(platform::Files& files, double days) {
-    PlutoCache& cache = files.kept<PlutoCache>();
+PlutoPosition compute_pluto_position(TreeEphemeris& ephemeris, double days) {
+    platform::Files& files = ephemeris.files();
+    auto& cache = ephemeris.pluto;
     std::shared_ptr<const std::vector<PlutoTerm>> terms = cache.trusted(0, files.stamp_epoch());
     if (!terms || terms->size() != kPlutoTermCount) {
         terms = nullptr;

@@ -11,6 +11,8 @@
 
 namespace zelmar::ephemeris {
 
+class TreeEphemeris;
+
 inline constexpr int kPlutoTermCount = 43;
 inline constexpr const char* kPlutoFile = "\\zelmar\\planets\\pluto.dat";
 
@@ -46,8 +48,8 @@ struct PlutoPosition {
 // Pluto from the given terms; days counted from JD 2415020.0.
 PlutoPosition pluto_position(const std::vector<PlutoTerm>& terms, double days);
 
-// Pluto from pluto.dat (read once per run). A missing file goes to the trap as error 53, a
+// Pluto from pluto.dat (read once and kept in `files`). A missing file goes to the trap as error 53, a
 // short one as 62 (input past end); when the trap skips, the terms present are used.
-PlutoPosition compute_pluto_position(platform::Files& files, double days);
+PlutoPosition compute_pluto_position(TreeEphemeris& files, double days);
 
 }  // namespace zelmar::ephemeris

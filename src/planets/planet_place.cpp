@@ -44,13 +44,13 @@ const PlanetData& planet_data(int planet) {
     return planet >= 1 && planet <= 9 ? kPlanets[static_cast<size_t>(planet)] : kPlanets[0];
 }
 
-PlanetPlace planet_apparent_position(platform::Platform& p, int planet, double jd, float threshold) {
+PlanetPlace planet_apparent_position(ephemeris::TreeEphemeris& files, int planet, double jd, float threshold) {
     using ephemeris::Vec3;
     using ephemeris::operator-;
-    const Vec3 coarse = ephemeris::compute_planet_position(p, jd, planet, kLightTimeThreshold).equatorial_au;
-    const Vec3 earth = ephemeris::compute_planet_position(p, jd, 3, threshold).equatorial_au;
+    const Vec3 coarse = ephemeris::compute_planet_position(files, jd, planet, kLightTimeThreshold).equatorial_au;
+    const Vec3 earth = ephemeris::compute_planet_position(files, jd, 3, threshold).equatorial_au;
     const double light_jd = jd - kLightDaysPerAu * ephemeris::norm(coarse - earth);
-    const Vec3 body = ephemeris::compute_planet_position(p, light_jd, planet, threshold).equatorial_au;
+    const Vec3 body = ephemeris::compute_planet_position(files, light_jd, planet, threshold).equatorial_au;
     const Vec3 g = body - earth;
 
     PlanetPlace place;

@@ -5,7 +5,7 @@
 // each planet event (bright limb, phase, magnitude, pole).
 #include <string_view>
 
-#include "platform/platform.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 
 namespace zelmar::planets {
 
@@ -43,8 +43,8 @@ struct PlanetPlace {
 // The place of planet 1 to 8 (not 3) at jd, dynamical time. threshold is that of the series
 // for the Earth and the light-time-corrected planet; the light-time distance itself comes from
 // a coarse position (0.0001). A missing coefficient file goes to the error trap, as every
-// evaluation of the series does.
-PlanetPlace planet_apparent_position(platform::Platform& p, int planet, double jd, float threshold);
+// evaluation of the series does. Computed from the tree's files alone: nothing is drawn.
+PlanetPlace planet_apparent_position(ephemeris::TreeEphemeris& files, int planet, double jd, float threshold);
 
 // The aspect of the planet at the place last computed. Degrees, except the magnitude.
 struct PhysicalData {

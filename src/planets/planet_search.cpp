@@ -84,8 +84,9 @@ struct Bracket {
 
 class PlanetSearcher {
 public:
-    PlanetSearcher(Platform& p, const PlanetSearch& search, catalogue::ZoneCache& zones, platform::TextOutput& out)
-        : p_(p), search_(search), zones_(zones), out_(out) {}
+    PlanetSearcher(Platform& p, ephemeris::TreeEphemeris& eph, const PlanetSearch& search,
+                   catalogue::ZoneCache& zones, platform::TextOutput& out)
+        : p_(p), ephemeris_(eph), search_(search), zones_(zones), out_(out) {}
 
     // The period for one planet; true when Escape (or a stop) ended the search.
     bool search_planet(int planet);
@@ -98,8 +99,14 @@ private:
     void test_star(const catalogue::StarRecord& star, double ra_offset, const std::string& name, double jd);
     Bracket bracket(const Candidate& star, double jda, double jdb, float threshold);
     void write_event(const Candidate& star, double jd, int h3, float tc, const Bracket& b);
+    // The planet's place; the screen then shows in the colour of the series, as it always has.
+    PlanetPlace place(int planet, double jd, float threshold) {
+        p_.console.set_colour(ephemeris::kSeriesColour);
+        return planet_apparent_position(ephemeris_, planet, jd, threshold);
+    }
 
     Platform& p_;
+    ephemeris::TreeEphemeris& ephemeris_;
     const PlanetSearch& search_;
     catalogue::ZoneCache& zones_;
     platform::TextOutput& out_;
@@ -132,7 +139,7 @@ bool PlanetSearcher::search_planet(int planet) {
     print_at(con, 1, 1, planet_data(planet).name, 11, 0);
     print_at(con, 1, 60, "Press ESC to abort  ", 12, 0);
     print_at(con, 6, 1, "Occultations found:", 6, 0);
-    place_jd_ = planet_apparent_position(p_, planet, search_.start_jd, kDailyThreshold);
+    place_jd_ = place(planet, search_.start_jd, kDailyThreshold);
     for (double jd = search_.start_jd; jd <= search_.end_jd; jd += 1)
         if (search_day(jd)) return true;
     return false;
@@ -140,7 +147,7 @@ bool PlanetSearcher::search_planet(int planet) {
 
 bool PlanetSearcher::search_day(double jd) {
     platform::Console& con = p_.console;
-    place_next_ = planet_apparent_position(p_, planet_, jd + 1, kDailyThreshold);
+    place_next_ = place(planet_, jd + 1, kDailyThreshold);
     print_at(con, 1, 25, time::calendar_date(jd).text, 14, 0);
     years_ = (jd - 2451545) / 365.25;
     last_key_ = p_.poll_key();
@@ -190,8 +197,8 @@ void PlanetSearcher::search_zone(const std::string& zone, double jd) {
 
 Bracket PlanetSearcher::bracket(const Candidate& star, double jda, double jdb, float threshold) {
     Bracket b;
-    b.start = shadow_point(planet_apparent_position(p_, planet_, jda, threshold), star);
-    b.end = planet_apparent_position(p_, planet_, jdb, threshold);
+    b.start = shadow_point(place(planet_, jda, threshold), star);
+    b.end = place(planet_, jdb, threshold);
     b.track = search::track_between(b.start, shadow_point(b.end, star));
     return b;
 }
@@ -351,7 +358,8 @@ bool passes_planet_stage(int stage, float miss_distance, float planet_radius, do
     }
 }
 
-PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& search) {
+PlanetSearchResult search_planet_occultations(Platform& p, ephemeris::TreeEphemeris& eph,
+                                              const PlanetSearch& search) {
     PlanetSearchResult result;
     const std::vector<int> planets = planets_of(search.first_planet, search.last_planet);
     if (const std::string missing = missing_file(p.files, search, planets); !missing.empty()) {
@@ -378,7 +386,7 @@ PlanetSearchResult search_planet_occultations(Platform& p, const PlanetSearch& s
     catalogue::ZoneCache zones(p.files, catalogue::ZoneCache::Use::shared_read_only);
     // And each series once.
     const platform::Files::TreeHold hold(p.files);
-    PlanetSearcher searcher(p, search, zones, out);
+    PlanetSearcher searcher(p, eph, search, zones, out);
     try {
         if (platform::Failure failure =
                 events::open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.occelmnt_extension != "   ", out))

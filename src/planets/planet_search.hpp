@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/zone_files.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "platform/platform.hpp"
 #include "search/search_setup.hpp"
 
@@ -38,8 +39,10 @@ struct PlanetSearchResult {
 
 // The whole search. A coefficient file or the one-off star that is missing is reported before
 // OCCELMNT is touched; a zone file that cannot be read on the way stops the search with a
-// message on the screen, the events already written staying in OCCELMNT.
-PlanetSearchResult search_planet_occultations(platform::Platform& p, const PlanetSearch& search);
+// message on the screen, the events already written staying in OCCELMNT. `eph` is the
+// ephemeris of p's tree.
+PlanetSearchResult search_planet_occultations(platform::Platform& p, ephemeris::TreeEphemeris& eph,
+                                              const PlanetSearch& search);
 
 // ---- pieces of the search, open to tests ----
 

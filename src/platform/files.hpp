@@ -13,8 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/failure.hpp"
@@ -218,16 +216,6 @@ public:
     [[nodiscard]] Failure list_directory(std::string_view dos_directory, std::string_view pattern,
                        std::vector<DirEntry>& entries);
 
-    // What the layers above keep decoded from this tree's files (series terms, tables): one
-    // object of each type for each Files, made on first use and kept while the Files lives.
-    // A Files, and so what it keeps, is used by one thread at a time.
-    template <class T>
-    T& kept() {
-        std::shared_ptr<void>& slot = kept_.items[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
-    }
-
     // A run that owns the tree while it lasts (a search) holds it: what is kept from a file is
     // then checked against the file's stamp once in the hold and trusted from then on, instead
     // of at every read, so that reading from memory costs no system call.
@@ -250,19 +238,8 @@ public:
 private:
     Failure replace_safely(std::string_view dos_path, std::string_view bytes, bool keep_present);
 
-    // Kept values belong to one Files: a copy starts without any.
-    struct Kept {
-        std::unordered_map<std::type_index, std::shared_ptr<void>> items;
-        Kept() = default;
-        Kept(const Kept&) {}
-        Kept& operator=(const Kept&) { items.clear(); return *this; }
-        Kept(Kept&&) = default;
-        Kept& operator=(Kept&&) = default;
-    };
-
     std::filesystem::path root_;
     ErrorTrap trap_;
-    Kept kept_;
     int holds_ = 0;
     unsigned long stamp_epoch_ = 0;
     std::map<std::string, std::filesystem::path, std::less<>> redirects_;  // by redirect_key

@@ -36,7 +36,7 @@ elements::AsteroidRecord event_elements(const events::EventView& e) {
 
 std::string kxr_path(const std::string& extension) { return asteroid_file_path("kxrfile", extension); }
 
-std::array<std::string, 9> kxr_block(platform::Platform& p, const events::EventView& e) {
+std::array<std::string, 9> kxr_block(ephemeris::TreeEphemeris& files, const events::EventView& e) {
     std::array<std::string, 9> block;
     const std::string& line8 = e.lines[7];
     const double h = ui::read_number(chars(line8, 93, 96));
@@ -63,7 +63,7 @@ std::array<std::string, 9> kxr_block(platform::Platform& p, const events::EventV
     for (int d = -2; d <= 3; ++d) {
         const double jd = jd0 + d;
         const catalogue::ApparentPlace place =
-            catalogue::asteroid_ephemeris(p, base, rates, jd, catalogue::kGeocentreCode, 0);
+            catalogue::asteroid_ephemeris(files, base, rates, jd, catalogue::kGeocentreCode, 0);
         block[static_cast<size_t>(d + 5)] =
             ui::format_using("#######.#  ", {jd}) + ui::format_sexagesimal(place.ra_hours, 5).substr(1) + " " +
             ui::format_sexagesimal(place.dec_degrees, 6) +
@@ -80,13 +80,15 @@ platform::Failure open_kxr_file(platform::Files& files, const std::string& exten
     return open_review_output(files, "kxrfile", extension, out, true);
 }
 
-platform::Failure convert_event_to_kxr(platform::Platform& p, const events::EventView& e, platform::TextOutput& kxr_file) {
-    // In the colour the screen has at that moment.
+platform::Failure convert_event_to_kxr(platform::Platform& p, ephemeris::TreeEphemeris& files, const events::EventView& e,
+                                       platform::TextOutput& kxr_file) {
+    // In the colour the screen has at that moment: after the first event, that of the series.
     p.console.locate(10, 10);
     p.console.print("Converting " + e.object_text + e.date_text + std::string(8, ' '));
     ui::print_at(p.console, 12, 10, "Press ESC to quit", 12, 0);
+    p.console.set_colour(ephemeris::kSeriesColour);
     std::string text;
-    for (const std::string& line : kxr_block(p, e)) text += line + "\r\n";
+    for (const std::string& line : kxr_block(files, e)) text += line + "\r\n";
     if (!kxr_file.is_open()) return {};
     return kxr_file.print(text);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "ephemeris/tree_ephemeris.hpp"
 #include "platform/platform.hpp"
 #include "events/event_view.hpp"
 
@@ -13,13 +14,14 @@ namespace zelmar::review {
 // "\zelmar\asteroid\kxrfile." and the extension without its trailing blanks.
 std::string kxr_path(const std::string& extension);
 
-// The nine lines of the KXR block of an asteroid event, each without its line end.
-std::array<std::string, 9> kxr_block(platform::Platform& p, const events::EventView& event);
+// The nine lines of the KXR block of an asteroid event, each without its line end; the
+// ephemeris comes from the tree's files alone.
+std::array<std::string, 9> kxr_block(ephemeris::TreeEphemeris& files, const events::EventView& event);
 
 // Shows which event is being converted and appends its block to the open KXR file. Answers
-// what the trap skipped, if anything.
-[[nodiscard]] platform::Failure convert_event_to_kxr(platform::Platform& p, const events::EventView& event,
-                                                     platform::TextOutput& kxr_file);
+// what the trap skipped, if anything. `files` is the ephemeris of p's tree.
+[[nodiscard]] platform::Failure convert_event_to_kxr(platform::Platform& p, ephemeris::TreeEphemeris& files,
+                                                     const events::EventView& event, platform::TextOutput& kxr_file);
 
 // Why no KXR block can be worked out (the Earth's series damaged, "\zelmar\planets\earth.dat is
 // damaged: it is empty"), or nothing: the ephemerides are computed from the Earth's series.

@@ -311,8 +311,9 @@ void say_no_occelmnt(Platform& p, const std::string& extension, int code) {
                               platform::error_meaning(code) + ").");
 }
 
-void event_pass(Platform& p, PassKind kind, events::ReviewValues& v, const std::string& extension,
-                const platform::ErrorTrap& trap, const ReviewActions& actions, std::string_view key_text) {
+void event_pass(Platform& p, ephemeris::TreeEphemeris& eph, PassKind kind, events::ReviewValues& v,
+                const std::string& extension, const platform::ErrorTrap& trap, const ReviewActions& actions,
+                std::string_view key_text) {
     Console& con = p.console;
     // The menu's trap while the pass runs; the one armed before comes back however it ends.
     const platform::TrapGuard armed(p.files, trap);
@@ -374,7 +375,7 @@ void event_pass(Platform& p, PassKind kind, events::ReviewValues& v, const std::
             switch (pass.use()) {
                 case EventUse::convert_kxr:
                     // A block the trap skipped was the user's answer there: the pass goes on.
-                    (void)convert_event_to_kxr(p, e, kxr_file);
+                    (void)convert_event_to_kxr(p, eph, e, kxr_file);
                     ++converted;
                     escape = escape_polled(p);
                     break;
@@ -428,7 +429,8 @@ void event_pass(Platform& p, PassKind kind, events::ReviewValues& v, const std::
 
 }  // namespace
 
-void review_menu(Platform& p, std::string& extension, const platform::ErrorTrap& trap, const ReviewActions& actions) {
+void review_menu(Platform& p, ephemeris::TreeEphemeris& eph, std::string& extension,
+                 const platform::ErrorTrap& trap, const ReviewActions& actions) {
     Console& con = p.console;
     events::ReviewValues v;
     v.criteria = starting_criteria(p.files);
@@ -457,7 +459,7 @@ void review_menu(Platform& p, std::string& extension, const platform::ErrorTrap&
         };
         const auto run_pass = [&](PassKind kind, std::string_view what) {
             if (!output_available(kind, actions)) return unavailable(what);
-            event_pass(p, kind, v, extension, trap, actions, std::string_view(&key, 1));
+            event_pass(p, eph, kind, v, extension, trap, actions, std::string_view(&key, 1));
         };
         switch (key) {
             case '1': edit_site(p, c); break;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ephemeris/tree_ephemeris.hpp"
 #include "platform/platform.hpp"
 #include "events/event_view.hpp"
 #include "events/review_values.hpp"
@@ -46,7 +47,8 @@ struct ReviewActions {
 
 // Runs Menu 3.4 until F9. occelmnt_extension is the main menu's: the menu may change it, and
 // the change stays. trap is the main menu's error trap, armed during every event pass.
-void review_menu(platform::Platform& p, std::string& occelmnt_extension, const platform::ErrorTrap& trap,
-                 const ReviewActions& actions);
+// `eph` is the ephemeris of p's tree.
+void review_menu(platform::Platform& p, ephemeris::TreeEphemeris& eph, std::string& occelmnt_extension,
+                 const platform::ErrorTrap& trap, const ReviewActions& actions);
 
 }  // namespace zelmar::review

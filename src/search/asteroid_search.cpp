@@ -205,17 +205,13 @@ private:
 // The Earth's place of the planetary theory at the instants the stages ask for. Every star of
 // a day that reaches stage 2 asks for the same two, and the stars of one hour for the same
 // ones again: the last few are kept. The others come from the run's memo when there is one.
-// Each call sets the console's colour, as the theory does.
 class EarthPlaces {
 public:
     explicit EarthPlaces(EarthPlaceMemo* memo) : memo_(memo) {}
-    catalogue::EarthPlace at(Platform& p, double jd, float precision) {
+    catalogue::EarthPlace at(ephemeris::TreeEphemeris& files, double jd, float precision) {
         for (const Kept& k : kept_)
-            if (k.used && k.jd == jd && k.precision == precision) {
-                p.console.set_colour(10);
-                return k.earth;
-            }
-        const catalogue::EarthPlace earth = memo_ ? memo_->at(p, jd, precision) : theory_place(p, jd, precision);
+            if (k.used && k.jd == jd && k.precision == precision) return k.earth;
+        const catalogue::EarthPlace earth = memo_ ? memo_->at(files, jd, precision) : theory_place(files, jd, precision);
         Kept& slot = kept_[next_];
         next_ = (next_ + 1) % kept_.size();
         slot = {true, jd, precision, earth};
@@ -224,8 +220,8 @@ public:
 
 private:
     static constexpr int kEarth = 3;
-    static catalogue::EarthPlace theory_place(Platform& p, double jd, float precision) {
-        const ephemeris::PlanetPosition e = ephemeris::compute_planet_position(p, jd, kEarth, precision);
+    static catalogue::EarthPlace theory_place(ephemeris::TreeEphemeris& files, double jd, float precision) {
+        const ephemeris::PlanetPosition e = ephemeris::compute_planet_position(files, jd, kEarth, precision);
         return {e.equatorial_au[0], e.equatorial_au[1], e.equatorial_au[2], e.radius_au};
     }
     struct Kept {
@@ -242,9 +238,10 @@ private:
 // Everything the search of one asteroid keeps while it walks the period.
 class AsteroidSearcher {
 public:
-    AsteroidSearcher(Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search, Positions& positions,
-                     platform::TextOutput& out, EarthPlaceMemo* earth_places, std::string* records)
-        : p_(p), zones_(zones), search_(search), positions_(positions), out_(out), records_(records),
+    AsteroidSearcher(Platform& p, ephemeris::TreeEphemeris& eph, catalogue::ZoneCache& zones,
+                     const AsteroidSearch& search, Positions& positions, platform::TextOutput& out,
+                     EarthPlaceMemo* earth_places, std::string* records)
+        : p_(p), ephemeris_(eph), zones_(zones), search_(search), positions_(positions), out_(out), records_(records),
           drawn_(records == nullptr), running_(p.console, drawn_), earth_(earth_places) {}
 
     // Searches the ten days from record k - 2; true when the user pressed Escape.
@@ -263,8 +260,16 @@ private:
                    const std::string& star_name);
     void write_event(const FinalHour& fh, const StarPlace& star, float star_mag, const std::string& star_name,
                      long number, long k, int i);
+    // The asteroid's apparent place from the step's elements; the screen then shows in the
+    // colour of the series, as it always has.
+    catalogue::ApparentPlace place_at(const catalogue::ElementRates& rates, double jd, float precision) {
+        p_.console.set_colour(ephemeris::kSeriesColour);
+        return catalogue::asteroid_ephemeris(ephemeris_.files(), step_numbers_, rates, jd, 500,
+                                             earth_.at(ephemeris_, jd, precision));
+    }
 
     Platform& p_;
+    ephemeris::TreeEphemeris& ephemeris_;
     catalogue::ZoneCache& zones_;
     const AsteroidSearch& search_;
     Positions& positions_;
@@ -422,7 +427,7 @@ void AsteroidSearcher::candidate(const catalogue::StarRecord& star, const Source
     place.ra += star.pm_ra * years_ * 15 / time::kTenThousandthArcsecondsPerRadian;
     place.dec += star.pm_dec * years_ / time::kMilliarcsecondsPerRadian;
     if (!passes_interpolated_track(day_, i, place)) return;
-    running_.show();  // the exact ephemeris draws on the console
+    running_.show();  // before the colour of the ephemeris is set
 
     if (!step_elements_) {
         std::string bytes;
@@ -434,9 +439,7 @@ void AsteroidSearcher::candidate(const catalogue::StarRecord& star, const Source
         step_numbers_ = catalogue::ephemeris_elements(base);
     }
     const catalogue::ElementRates& rates = step_elements_->second;
-    const PlaceAt at = [&](double jd, float precision) {
-        return catalogue::asteroid_ephemeris(p_, step_numbers_, rates, jd, 500, earth_.at(p_, jd, precision));
-    };
+    const PlaceAt at = [&](double jd, float precision) { return place_at(rates, jd, precision); };
     const double jd_i = day_.jd_i[static_cast<size_t>(i)];
     const std::optional<FinalHour> fh = narrow_to_final_hour(jd_i, place, at);
     if (!fh) return;
@@ -461,8 +464,7 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
     const double jd_i = day_.jd_i[static_cast<size_t>(i)];
     const auto& [base, rates] = *step_elements_;
     const double event_jd = jd_i + fh.t_hours / 24.0;
-    const catalogue::ApparentPlace at_event =
-        catalogue::asteroid_ephemeris(p_, step_numbers_, rates, event_jd, 500, earth_.at(p_, event_jd, 0));
+    const catalogue::ApparentPlace at_event = place_at(rates, event_jd, 0);
     const time::UniversalTime ut = time::universal_time(jd_i, fh.t_hours, search_.delta_t_hours);
     const double g = time::greenwich_sidereal_degrees(ut.jd0, ut.t0);
 
@@ -515,8 +517,8 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
 
 }  // namespace
 
-SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search,
-                             EarthPlaceMemo* earth_places, const BatchAsteroid* batch) {
+SearchResult search_asteroid(Platform& p, ephemeris::TreeEphemeris& eph, catalogue::ZoneCache& zones,
+                             const AsteroidSearch& search, EarthPlaceMemo* earth_places, const BatchAsteroid* batch) {
     platform::Console& con = p.console;
     if (!batch) {
         con.set_colour(7, 0);
@@ -532,7 +534,8 @@ SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const Ast
     if (!batch) print_at(con, 6, 1, "Occultations found:", 6, 0);
     platform::TextOutput out;
     SearchResult result;
-    AsteroidSearcher searcher(p, zones, search, positions, out, earth_places, batch ? batch->records : nullptr);
+    AsteroidSearcher searcher(p, eph, zones, search, positions, out, earth_places,
+                              batch ? batch->records : nullptr);
     try {
         if (platform::Failure failure;
             !batch && (failure = events::open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.append_events, out)))
@@ -563,10 +566,10 @@ SearchResult search_asteroid(Platform& p, catalogue::ZoneCache& zones, const Ast
     return result;
 }
 
-SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
+SearchResult run_asteroid_search(Platform& p, ephemeris::TreeEphemeris& eph, const SearchRun& run) {
     SearchResult total;
     if (run.first_index < 1) return total;  // an empty elements file has no range
-    if (const auto missing = missing_planet_table(p.files, run)) {
+    if (const auto missing = missing_planet_table(eph, run)) {
         p.console.set_colour(7, 0);
         p.console.clear();
         report_search_stop(p,
@@ -610,14 +613,14 @@ SearchResult run_asteroid_search(Platform& p, const SearchRun& run) {
         search.create_when_done = false;
         const elements::AsteroidRecord record = elements::read_record(p.files, index);
         if (elements::field_value(record.diameter_km) < run.min_diameter_km) continue;
-        if (ephemeris::integrate_asteroid(p, index, run.start_jd, run.end_jd + 10) == ephemeris::IntegrationOutcome::stopped) {
+        if (ephemeris::integrate_asteroid(p, eph, index, run.start_jd, run.end_jd + 10) == ephemeris::IntegrationOutcome::stopped) {
             total.escaped = true;
             total.last_key = "\x1b";
             break;
         }
         SearchResult one;
         try {
-            one = search_asteroid(p, zones, search, &earth_places);
+            one = search_asteroid(p, eph, zones, search, &earth_places);
         } catch (const AsteroidSearchFailed& e) {
             // A zone file that cannot be read stops the run; what was written stays.
             total.events += e.events;

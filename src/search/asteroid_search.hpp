@@ -12,6 +12,7 @@
 #include "catalogue/apparent_place.hpp"
 #include "catalogue/zone_cache.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "platform/platform.hpp"
 #include "search/earth_place_memo.hpp"
 #include "events/occelmnt.hpp"
@@ -50,7 +51,8 @@ struct SearchResult {
 
 // The run of key F2: integrate and search every record of the range whose diameter passes.
 // The planetary tables the range needs are checked first; without one nothing is written.
-SearchResult run_asteroid_search(platform::Platform& p, const SearchRun& run);
+// `eph` is the ephemeris of p's tree.
+SearchResult run_asteroid_search(platform::Platform& p, ephemeris::TreeEphemeris& eph, const SearchRun& run);
 
 // A file that failed in the middle of one asteroid's search, with the events it had written.
 struct AsteroidSearchFailed : platform::FatalError {
@@ -68,9 +70,10 @@ struct BatchAsteroid {
 };
 
 // One asteroid. The zone cache serves the zone files for the whole run, and the memo (if
-// any) the Earth's places of the planetary theory.
-SearchResult search_asteroid(platform::Platform& p, catalogue::ZoneCache& zones, const AsteroidSearch& search,
-                             EarthPlaceMemo* earth_places = nullptr, const BatchAsteroid* batch = nullptr);
+// any) the Earth's places of the planetary theory; `eph` is the ephemeris of p's tree.
+SearchResult search_asteroid(platform::Platform& p, ephemeris::TreeEphemeris& eph, catalogue::ZoneCache& zones,
+                             const AsteroidSearch& search, EarthPlaceMemo* earth_places = nullptr,
+                             const BatchAsteroid* batch = nullptr);
 
 // ---- the pieces of a searched day, open to tests ----
 

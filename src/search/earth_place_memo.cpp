@@ -85,10 +85,9 @@ bool EarthPlaceMemo::same_terms_slow(const std::shared_ptr<const Terms>& terms) 
     return same;
 }
 
-catalogue::EarthPlace EarthPlaceMemo::at(platform::Platform& p, double jd, float precision) {
-    // As the theory: the colour first, then the series (which may reach the error trap).
-    p.console.set_colour(10);
-    const std::shared_ptr<const Terms> terms = ephemeris::planet_series_terms(p.files, kEarth);
+catalogue::EarthPlace EarthPlaceMemo::at(ephemeris::TreeEphemeris& files, double jd, float precision) {
+    // As the theory: the series are asked for (and may reach the error trap) every time.
+    const std::shared_ptr<const Terms> terms = ephemeris::planet_series_terms(files, kEarth);
     if (terms->empty() || !same_terms(terms)) return place_from(*terms, jd, precision);
 
     const auto jd_bits = std::bit_cast<std::uint64_t>(jd);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "catalogue/apparent_place.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_series.hpp"
-#include "platform/platform.hpp"
 
 namespace zelmar::search {
 
@@ -29,11 +29,11 @@ public:
     EarthPlaceMemo(const EarthPlaceMemo&) = delete;
     EarthPlaceMemo& operator=(const EarthPlaceMemo&) = delete;
 
-    // What ephemeris::compute_planet_position(p, jd, 3, precision) gives as the Earth's
-    // equatorial place and distance from the Sun, with the same effects on p: the console's
-    // colour is set to 10 and the tree's series are asked for (and so reach the error trap
-    // when missing) at every call. Safe to call from several threads, each with its own p.
-    catalogue::EarthPlace at(platform::Platform& p, double jd, float precision);
+    // What ephemeris::compute_planet_position(files, jd, 3, precision) gives as the Earth's
+    // equatorial place and distance from the Sun, with the same effects on files: the tree's
+    // series are asked for (and so reach the error trap when missing) at every call. Safe to
+    // call from several threads, each with its own files.
+    catalogue::EarthPlace at(ephemeris::TreeEphemeris& files, double jd, float precision);
 
     // How many places are kept.
     long kept() const { return kept_.load(std::memory_order_relaxed); }

@@ -42,7 +42,8 @@ std::string date_text(double jd) {
 
 }  // namespace
 
-std::optional<MissingTable> missing_planet_table(platform::Files& files, const SearchRun& run) {
+std::optional<MissingTable> missing_planet_table(ephemeris::TreeEphemeris& eph, const SearchRun& run) {
+    platform::Files& files = eph.files();
     std::set<long> blocks;
     platform::RecordFile file = elements::open_elements_file(files);
     for (long index : qualifying_records(files, run)) {
@@ -57,7 +58,7 @@ std::optional<MissingTable> missing_planet_table(platform::Files& files, const S
     }
     for (long block : blocks) {
         std::string fault;
-        if (table_complete(files, block) && (fault = ephemeris::planet_table_fault(files, block)).empty()) continue;
+        if (table_complete(files, block) && (fault = ephemeris::planet_table_fault(eph, block)).empty()) continue;
         MissingTable missing;
         missing.fault = fault;
         missing.block = block;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "search/asteroid_search.hpp"
 
 namespace zelmar::search {
@@ -21,6 +21,6 @@ struct MissingTable {
 // elements to the end of the period and that is not complete; empty when all are there.
 // Elements the integration passes over (not of equinox 2000, nearly parabolic, or no orbit
 // at all) need none.
-std::optional<MissingTable> missing_planet_table(platform::Files& files, const SearchRun& run);
+std::optional<MissingTable> missing_planet_table(ephemeris::TreeEphemeris& files, const SearchRun& run);
 
 }  // namespace zelmar::search

@@ -32,6 +32,7 @@ public:
     Job(const fs::path& root, const fs::path& dir, const std::string& extension, catalogue::ZoneCache& shared_zones,
         EarthPlaceMemo& earth_places)
         : platform_(platform::headless_platform(root)),
+          ephemeris_(platform_->files),
           hold_(platform_->files),
           zones_(shared_zones),
           earth_places_(earth_places) {
@@ -46,6 +47,8 @@ public:
 
 private:
     std::unique_ptr<platform::Platform> platform_;
+    // What the job keeps of the tree's series and tables.
+    ephemeris::TreeEphemeris ephemeris_;
     // The run owns the tree: the job's series and tables are checked against their files once.
     platform::Files::TreeHold hold_;
     // The job's own view of the zones all jobs share.
@@ -72,7 +75,7 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
         // integrated leaves no positions and so finds nothing.
         if (!elements_.is_open()) elements_ = elements::open_elements_file(platform_->files);
         const ephemeris::UnattendedIntegration integration =
-            ephemeris::integrate_asteroid_in_memory(*platform_, elements_, index, run.start_jd, run.end_jd + 10, positions_);
+            ephemeris::integrate_asteroid_in_memory(*platform_, ephemeris_, elements_, index, run.start_jd, run.end_jd + 10, positions_);
         outcome.integration = integration.outcome;
         outcome.earth_approach = integration.earth_approach;
         if (outcome.integration == ephemeris::IntegrationOutcome::table_missing)
@@ -90,7 +93,7 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
             outcome.problem = platform::Failure::stated("a file of the integration failed (" + integration.error_shown +
                                                         "): not searched");
         else
-            outcome.events = search_asteroid(*platform_, zones_, search, &earth_places_, &batch).events;
+            outcome.events = search_asteroid(*platform_, ephemeris_, zones_, search, &earth_places_, &batch).events;
     } catch (const platform::ScriptEnded&) {
         // Only a question at the keyboard waits for a key (the day of perihelion of elements
         // given that way); nobody is there to answer.

@@ -11,6 +11,7 @@
 #include "catalogue/one_off_star.hpp"
 #include "data/ppm_record.hpp"
 #include "ephemeris/ephemeris_files.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "planets/planet_place.hpp"
 #include "events/occelmnt.hpp"
 #include "test_support/occelmnt_events.hpp"
@@ -53,12 +54,13 @@ protected:
 
     // The one-off star where Mars of the small series stands at jd.
     void one_off_star_on_mars(double jd) {
-        const auto q = test_support::scripted_platform(root.path(), "");
-        const planets::PlanetPlace mars = planets::planet_apparent_position(*q, kMars, jd, 0);
+        platform::Files files(root.path());
+        ephemeris::TreeEphemeris eph(files);
+        const planets::PlanetPlace mars = planets::planet_apparent_position(eph, kMars, jd, 0);
         const data::PpmRecord bytes = data::encode_ppm_record(data::ppm_star_from(mars.ra_rad, mars.dec_rad, 0, 0, 7.5, 'K').star);
         catalogue::StarBytes star{};
         std::copy(bytes.begin(), bytes.end(), star.begin());
-        EXPECT_FALSE(catalogue::write_one_off_star(q->files, star, "On Mars"));
+        EXPECT_FALSE(catalogue::write_one_off_star(files, star, "On Mars"));
     }
 
     fs::path occelmnt() const { return root.path() / "asteroid" / "occelmnt"; }

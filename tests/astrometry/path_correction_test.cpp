@@ -14,6 +14,7 @@
 
 #include "astrometry/astrometry_record.hpp"
 #include "astrometry/path_correction.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "catalogue/asteroid_ephemeris.hpp"
 #include "elements/asteroid_record.hpp"
 #include "events/occelmnt.hpp"
@@ -82,7 +83,13 @@ protected:
     }
     static double jd_ut(double hours) { return time::julian_day(2023, 3, 7) + hours / 24; }
     catalogue::ApparentPlace place_at(platform::Platform& p, double hours) {
-        return catalogue::asteroid_ephemeris(p, vesta_, {}, jd_ut(hours) + delta_t_s_ / 86400, 500, 0);
+        ephemeris::TreeEphemeris eph(p.files);
+        return catalogue::asteroid_ephemeris(eph, vesta_, {}, jd_ut(hours) + delta_t_s_ / 86400, 500, 0);
+    }
+    // The correction's screen on p, with the ephemeris of p's tree.
+    static CorrectionResult correct(platform::Platform& p, std::string_view extension, float number, bool display_only) {
+        ephemeris::TreeEphemeris eph(p.files);
+        return correct_path(p, eph, extension, number, display_only);
     }
     void write_occelmnt(const std::vector<events::EventRecord>& events) {
         platform::Files files(view_->root());
@@ -146,7 +153,7 @@ TEST_F(PathCorrection, KnownOffsetsOfTheAsteroidComeBackAsTheShift) {
     const double east = 0.40, north = -0.25;  // seconds of arc
     write_records(*p, AstrometryKind::asteroid,
                   {asteroid_at(*p, 1.2, east, north), asteroid_at(*p, 2.4, east, north), asteroid_at(*p, 3.6, east, north)});
-    const CorrectionResult r = correct_path(*p, "tst", 0, false);
+    const CorrectionResult r = correct(*p, "tst", 0, false);
     ASSERT_TRUE(r.assigned);
     // The texts hold seconds of time to 0.001 and of arc to 0.01, the shifts 0.001 cut.
     const double big_p = parallax(*p, 2.4);
@@ -170,7 +177,7 @@ TEST_F(PathCorrection, KnownOffsetsOfTheAsteroidComeBackAsTheShift) {
 TEST_F(PathCorrection, APositionOnTheComputedPlaceGivesNoShift) {
     auto p = platform_with(std::string(kDate) + "x");
     write_records(*p, AstrometryKind::asteroid, {asteroid_at(*p, 1.2, 0, 0)});
-    correct_path(*p, "tst", 0, false);
+    correct(*p, "tst", 0, false);
     const auto recs = records(*p, AstrometryKind::asteroid);
     ASSERT_EQ(recs.size(), 1u);
     const double tolerance = 0.0075 / parallax(*p, 1.2) + 0.001;
@@ -182,7 +189,7 @@ TEST_F(PathCorrection, AStarMeasuredEastMovesThePathWest) {
     auto p = platform_with(std::string(kDate) + "x");
     write_records(*p, AstrometryKind::asteroid, {asteroid_at(*p, 3.6, 0.2, 0)});
     write_records(*p, AstrometryKind::star, {star_off(0.1, 0, "07.12500")});
-    const CorrectionResult r = correct_path(*p, "tst", 0, false);
+    const CorrectionResult r = correct(*p, "tst", 0, false);
     ASSERT_TRUE(r.assigned);
     const auto star = records(*p, AstrometryKind::star);
     ASSERT_EQ(star.size(), 1u);
@@ -197,7 +204,7 @@ TEST_F(PathCorrection, ABlunderKeepsWhatTheRecordHeld) {
     blunder.shift_east = "+0.500";
     blunder.shift_north = "+0.100";
     write_records(*p, AstrometryKind::asteroid, {blunder, asteroid_at(*p, 2, 0.3, 0)});
-    const CorrectionResult r = correct_path(*p, "tst", 0, false);
+    const CorrectionResult r = correct(*p, "tst", 0, false);
     const auto recs = records(*p, AstrometryKind::asteroid);
     EXPECT_EQ(recs[0].shift_east, "+0.500");
     // The statistics still count the old shift, as it is not zero.
@@ -212,7 +219,7 @@ TEST_F(PathCorrection, TheOneOffStarMatchesOnTheAsteroidAlone) {
     auto p = platform_with(std::string(kDate) + "x");
     write_records(*p, AstrometryKind::asteroid, {asteroid_at(*p, 2, 0.3, 0)});
     write_records(*p, AstrometryKind::star, {star_off(0, 0.1, "07.00000")});
-    EXPECT_TRUE(correct_path(*p, "tst", 0, false).assigned);
+    EXPECT_TRUE(correct(*p, "tst", 0, false).assigned);
 }
 
 TEST_F(PathCorrection, AnEventNotInOccelmntLeavesTheShiftUnassigned) {
@@ -228,7 +235,7 @@ TEST_F(PathCorrection, AnEventNotInOccelmntLeavesTheShiftUnassigned) {
     }
     auto p = platform_with(std::string(kDate) + "x");
     write_records(*p, AstrometryKind::asteroid, {asteroid_at(*p, 2, 0.3, 0)});
-    const CorrectionResult r = correct_path(*p, "tst", 12, false);
+    const CorrectionResult r = correct(*p, "tst", 12, false);
     EXPECT_FALSE(r.assigned);
     EXPECT_EQ(r.asteroid_number, 4);
     EXPECT_EQ(p->console.row_text(10).substr(0, 52), "Elements of     4 not available in file OCCELMNT.tst");
@@ -239,7 +246,7 @@ TEST_F(PathCorrection, AnEventNotInOccelmntLeavesTheShiftUnassigned) {
 TEST_F(PathCorrection, MissingFilesAreReported) {
     {  // no astrometry for the date: asked again; Escape at the year leaves
         auto p = platform_with(std::string(kDate) + "{ESC}");
-        const CorrectionResult r = correct_path(*p, "tst", 7, false);
+        const CorrectionResult r = correct(*p, "tst", 7, false);
         EXPECT_FALSE(r.assigned);
         EXPECT_EQ(r.asteroid_number, 7);
         EXPECT_EQ(p->console.row_text(9).substr(0, 22), "Error:  File not found");
@@ -247,7 +254,7 @@ TEST_F(PathCorrection, MissingFilesAreReported) {
     {  // no OCCELMNT of the extension
         auto p = platform_with(std::string(kDate));
         write_records(*p, AstrometryKind::asteroid, {asteroid_at(*p, 2, 0.3, 0)});
-        EXPECT_FALSE(correct_path(*p, "zzz", 4, false).assigned);
+        EXPECT_FALSE(correct(*p, "zzz", 4, false).assigned);
         EXPECT_EQ(p->console.row_text(10).substr(0, 27), "Error finding OCCELMNT file");
     }
 }
@@ -255,7 +262,7 @@ TEST_F(PathCorrection, MissingFilesAreReported) {
 TEST_F(PathCorrection, TheDateGoesPartByPartAndARefusedPartSaysWhy) {
     auto p = platform_with("2023 3 7 x");
     write_records(*p, AstrometryKind::asteroid, {asteroid_at(*p, 2.4, 0.4, -0.25)});
-    EXPECT_TRUE(correct_path(*p, "tst", 0, false).assigned);
+    EXPECT_TRUE(correct(*p, "tst", 0, false).assigned);
     const struct { const char* keys; const char* says; } cases[] = {
         {"1700 ", "A year is 1800 to 2200."},
         {"2023-13-", "A month is 1 to 12."},
@@ -263,7 +270,7 @@ TEST_F(PathCorrection, TheDateGoesPartByPartAndARefusedPartSaysWhy) {
     };
     for (const auto& c : cases) {
         p = platform_with(c.keys);
-        EXPECT_THROW(correct_path(*p, "tst", 0, false), platform::ScriptEnded) << c.keys;  // asked again
+        EXPECT_THROW(correct(*p, "tst", 0, false), platform::ScriptEnded) << c.keys;  // asked again
         EXPECT_EQ(p->console.row_text(9).substr(0, 24), (std::string(c.says) + std::string(24, ' ')).substr(0, 24)) << c.keys;
     }
 }
@@ -281,7 +288,7 @@ TEST_F(PathCorrection, ADamagedEarthSeriesIsNamedAndNoShiftIsMade) {
         if (e.path().filename() != "earth.dat") fs::create_symlink(e.path(), planets / e.path().filename());
     std::ofstream(planets / "earth.dat", std::ios::binary) << "abc";
     p = platform_with(std::string(kDate) + "x");
-    const CorrectionResult r = correct_path(*p, "tst", 4, false);
+    const CorrectionResult r = correct(*p, "tst", 4, false);
     EXPECT_FALSE(r.assigned);
     EXPECT_EQ(p->console.row_text(10).rfind("Error: the file \\zelmar\\planets\\earth.dat is damaged: its length of 3", 0), 0u)
         << p->console.row_text(10);
@@ -300,7 +307,7 @@ TEST_F(PathCorrection, AnObservatoryNotInTheFileIsNamedAndItsPositionsLeftOut) {
     far_j75.observatory_code = "J75";
     write_records(*p, AstrometryKind::asteroid,
                   {asteroid_at(*p, 1.2, east, north), far_999, far_j75, asteroid_at(*p, 2.4, east, north)});
-    const CorrectionResult r = correct_path(*p, "tst", 0, false);
+    const CorrectionResult r = correct(*p, "tst", 0, false);
     ASSERT_TRUE(r.assigned);
     EXPECT_EQ(r.positions, 2);
     const double big_p = parallax(*p, 1.8);
@@ -321,7 +328,7 @@ TEST_F(PathCorrection, AnObservatoryNotInTheFileIsNamedAndItsPositionsLeftOut) {
     kept.shift_north = "-0.050";
     write_records(*p, AstrometryKind::asteroid, {kept, stored});
     p = platform_with(std::string(kDate) + "x");
-    const CorrectionResult d = correct_path(*p, "tst", 0, true);
+    const CorrectionResult d = correct(*p, "tst", 0, true);
     ASSERT_TRUE(d.assigned);
     EXPECT_EQ(d.shift_x_text, "+0.100");
     EXPECT_EQ(d.positions, 1);
@@ -337,7 +344,7 @@ TEST_F(PathCorrection, WithNoPositionOfAKnownObservatoryNothingIsCorrected) {
         b.shift_east = "+0.300";
         write_records(*p, AstrometryKind::asteroid, {a, b});
         write_records(*p, AstrometryKind::star, {star_off(0.1, 0, "07.12500")});
-        const CorrectionResult r = correct_path(*p, "tst", 4, display_only);
+        const CorrectionResult r = correct(*p, "tst", 4, display_only);
         EXPECT_FALSE(r.assigned) << display_only;  // the menu keeps the shift it had
         EXPECT_EQ(p->console.row_text(19).substr(0, 51), "Not in observty.iau, so left out: 999 (2 positions)");
         EXPECT_EQ(p->console.row_text(21).substr(0, 54), "No asteroid position is left to correct the path from.");
@@ -405,7 +412,7 @@ TEST_F(PathCorrection, DisplayModeUsesTheStoredShifts) {
     a.shift_east = "+0.100";
     a.shift_north = "-0.050";
     write_records(*p, AstrometryKind::asteroid, {a});
-    const CorrectionResult r = correct_path(*p, "tst", 0, true);
+    const CorrectionResult r = correct(*p, "tst", 0, true);
     ASSERT_TRUE(r.assigned);
     EXPECT_EQ(r.shift_x_text, "+0.100");
     EXPECT_EQ(r.shift_y_text, "-0.050");

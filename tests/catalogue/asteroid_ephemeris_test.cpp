@@ -9,6 +9,7 @@
 #include "catalogue/asteroid_ephemeris.hpp"
 #include "catalogue/reference_orbits.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/fixed_point_text.hpp"
 #include "ephemeris/integration_driver.hpp"
 #include "ephemeris/planet_table.hpp"
@@ -72,6 +73,7 @@ protected:
         std::filesystem::create_directories(dir.path() / "planets");
         std::ofstream(dir.path() / "planets" / "earth.dat", std::ios::binary) << constant_earth_series(0.2, -0.9, 0.0001);
         p = test_support::scripted_platform(dir.path(), "");
+        eph = std::make_unique<ephemeris::TreeEphemeris>(p->files);
         base.epoch_jd = 2460310.5;
         base.mean_anomaly_deg = 60;
         base.arg_perihelion_deg = 73.4;
@@ -86,12 +88,13 @@ protected:
         later.node_deg -= 0.002;
     }
     EarthPlace earth() {
-        const ephemeris::PlanetPosition e = ephemeris::compute_planet_position(*p, 0, 3, 0);
+        const ephemeris::PlanetPosition e = ephemeris::compute_planet_position(*eph, 0, 3, 0);
         return {e.equatorial_au[0], e.equatorial_au[1], e.equatorial_au[2], e.radius_au};
     }
 
     test_support::TempDir dir;
     std::unique_ptr<platform::Platform> p;
+    std::unique_ptr<ephemeris::TreeEphemeris> eph;
     EphemerisElements base, later;
 };
 
@@ -112,12 +115,11 @@ TEST_F(AsteroidEphemeris, TakesTheEarthFromThePlanetaryTheory) {
     const elements::AsteroidRecord r = position_record(base);
     const ElementRates rates = element_rates(r, position_record(later));
     const double jd = base.epoch_jd + 4.3;
-    const ApparentPlace got = asteroid_ephemeris(*p, r, rates, jd, kGeocentreCode, 0);
+    const ApparentPlace got = asteroid_ephemeris(*eph, r, rates, jd, kGeocentreCode, 0);
     const ApparentPlace want = apparent_place(ephemeris_elements(r), rates, jd, std::nullopt, earth());
     EXPECT_EQ(got.ra_hours, want.ra_hours);
     EXPECT_EQ(got.dec_degrees, want.dec_degrees);
     EXPECT_EQ(got.sun_ra_deg, want.sun_ra_deg);
-    EXPECT_EQ(p->console.foreground(), 10) << "the planetary theory leaves the colour at light green";
 }
 
 TEST_F(AsteroidEphemeris, ObservatoryCodes) {
@@ -125,21 +127,21 @@ TEST_F(AsteroidEphemeris, ObservatoryCodes) {
     const double jd = base.epoch_jd + 2.5;
     // Code 500 never opens the file; any other code does, which creates it when missing.
     const auto file = dir.path() / "asteroid" / "observty.iau";
-    asteroid_ephemeris(*p, r, ElementRates{}, jd, kGeocentreCode, 0);
+    asteroid_ephemeris(*eph, r, ElementRates{}, jd, kGeocentreCode, 0);
     EXPECT_FALSE(std::filesystem::exists(file));
-    asteroid_ephemeris(*p, r, ElementRates{}, jd, 568, 0);
+    asteroid_ephemeris(*eph, r, ElementRates{}, jd, 568, 0);
     EXPECT_TRUE(std::filesystem::exists(file));
 
     const ObservatoryRecord site = mauna_kea();
     EXPECT_FALSE(write_observatory(p->files, 568, site));
-    const ApparentPlace topo = asteroid_ephemeris(*p, r, ElementRates{}, jd, 568, 0);
+    const ApparentPlace topo = asteroid_ephemeris(*eph, r, ElementRates{}, jd, 568, 0);
     const ApparentPlace want = apparent_place(ephemeris_elements(r), ElementRates{}, jd, site, earth());
     EXPECT_EQ(topo.ra_hours, want.ra_hours);
     EXPECT_EQ(topo.dec_degrees, want.dec_degrees);
     // A code with zeros, or past the end of the file, is the Earth's centre.
-    const ApparentPlace centre = asteroid_ephemeris(*p, r, ElementRates{}, jd, kGeocentreCode, 0);
+    const ApparentPlace centre = asteroid_ephemeris(*eph, r, ElementRates{}, jd, kGeocentreCode, 0);
     for (int code : {0, 567, 999}) {
-        const ApparentPlace z = asteroid_ephemeris(*p, r, ElementRates{}, jd, code, 0);
+        const ApparentPlace z = asteroid_ephemeris(*eph, r, ElementRates{}, jd, code, 0);
         EXPECT_EQ(z.ra_hours, centre.ra_hours) << code;
         EXPECT_EQ(z.distance_au, centre.distance_au) << code;
     }
@@ -158,6 +160,7 @@ protected:
         if (!std::filesystem::exists(root / "planets" / "earth.dat"))
             GTEST_SKIP() << "the tree " << tree << " has no planets/earth.dat (the data-tree builder's planets step)";
         p = test_support::scripted_platform(root, "");
+        eph = std::make_unique<ephemeris::TreeEphemeris>(p->files);
     }
 
     struct Worst {
@@ -174,7 +177,7 @@ protected:
             const double jd = kStartJd + kInstantStep * static_cast<double>(i);
             const size_t k = static_cast<size_t>(std::floor((jd - kStartJd) / 10));
             if (k + 1 >= records.size()) break;
-            const ApparentPlace a = asteroid_ephemeris(*p, records[k], element_rates(records[k], records[k + 1]), jd,
+            const ApparentPlace a = asteroid_ephemeris(*eph, records[k], element_rates(records[k], records[k + 1]), jd,
                                                        observatory_code, precision);
             const double sep = separation_arcsec(a.ra_hours, a.dec_degrees, reference[i][1] / 15, reference[i][2]);
             if (sep > worst.arcsec) worst = {sep, jd};
@@ -184,6 +187,7 @@ protected:
 
     std::filesystem::path root;
     std::unique_ptr<platform::Platform> p;
+    std::unique_ptr<ephemeris::TreeEphemeris> eph;
 };
 
 TEST_F(AsteroidEphemerisOnRealTree, GeocentricFirstFourAsteroidsAtEachPrecisionOfTheSearch) {
@@ -213,7 +217,7 @@ TEST_F(AsteroidEphemerisOnRealTree, ElementsFileRecordsNearTheirEpoch) {
         ASSERT_EQ(reference.size(), 25u);
         double worst = 0;
         for (const auto& ref : reference) {
-            const ApparentPlace a = asteroid_ephemeris(*p, r, ElementRates{}, ref[0], kGeocentreCode, 0);
+            const ApparentPlace a = asteroid_ephemeris(*eph, r, ElementRates{}, ref[0], kGeocentreCode, 0);
             worst = std::max(worst, separation_arcsec(a.ra_hours, a.dec_degrees, ref[1] / 15, ref[2]));
         }
         std::cout << std::fixed << std::setprecision(3) << "  " << kBodies[index - 1].name
@@ -236,13 +240,14 @@ TEST_F(AsteroidEphemerisOnRealTree, FromTheRecordsOfTheIntegration) {
     }
     std::filesystem::copy_file(root / "asteroid" / "asteroid.dat", dir.path() / "asteroid" / "asteroid.dat");
     p = test_support::scripted_platform(dir.path(), "");
+    eph = std::make_unique<ephemeris::TreeEphemeris>(p->files);
     const double epoch = ephemeris_elements(elements::read_record(p->files, 1)).epoch_jd;
     for (long block = ephemeris::planet_table_block(epoch); block <= ephemeris::planet_table_block(kStartJd + 400); ++block)
-        ephemeris::write_planet_table(*p, block);
+        ephemeris::write_planet_table(*eph, block);
 
     for (int index = 1; index <= 4; ++index) {
         const char letter = kBodies[index - 1].letter;
-        ASSERT_EQ(ephemeris::integrate_asteroid(*p, index, kStartJd, kStartJd + 10 * kSteps + 10),
+        ASSERT_EQ(ephemeris::integrate_asteroid(*p, *eph, index, kStartJd, kStartJd + 10 * kSteps + 10),
                   ephemeris::IntegrationOutcome::integrated);
         platform::RecordFile pos;
         ASSERT_EQ(p->files.open_record_file(ephemeris::kAsteroidPositionFile, ephemeris::kAsteroidPositionRecordLength, pos).code(), 0);
@@ -262,7 +267,7 @@ TEST_F(AsteroidEphemerisOnRealTree, FromTheRecordsOfTheIntegration) {
             const double jd = kStartJd + kInstantStep * static_cast<double>(i);
             const size_t k = static_cast<size_t>(std::floor((jd - first) / 10));
             if (k + 1 >= records.size()) break;
-            const ApparentPlace a = asteroid_ephemeris(*p, records[k], element_rates(records[k], records[k + 1]), jd,
+            const ApparentPlace a = asteroid_ephemeris(*eph, records[k], element_rates(records[k], records[k + 1]), jd,
                                                        kGeocentreCode, 0);
             const double sep = separation_arcsec(a.ra_hours, a.dec_degrees, reference[i][1] / 15, reference[i][2]);
             if (sep > worst) {
@@ -283,6 +288,7 @@ TEST_F(AsteroidEphemerisOnRealTree, TopocentricFromMaunaKea) {
     std::filesystem::create_directories(dir.path() / "asteroid");
     std::filesystem::create_directory_symlink(root / "planets", dir.path() / "planets");
     p = test_support::scripted_platform(dir.path(), "");
+    eph = std::make_unique<ephemeris::TreeEphemeris>(p->files);
     EXPECT_FALSE(write_observatory(p->files, 568, mauna_kea()));
     const Worst topo = compare('I', 568, 0, topo_option(mauna_kea()));
     std::cout << std::fixed << std::setprecision(3) << "  (4) Vesta from 568: worst " << topo.arcsec << " arcsec (JD "

@@ -14,6 +14,7 @@
 
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/integration_driver.hpp"
 #include "ephemeris/integrator.hpp"
 #include "ephemeris/osculating_elements.hpp"
@@ -73,7 +74,8 @@ std::vector<OrbitState> integrate(const CeresSetup& s, int steps) {
     platform::Files files(s.root.path());
     Integrator in;
     in.orbit = s.orbit;
-    in.planets = [&files](double jd, PlanetPositions& out) { return read_planet_positions(files, jd, out); };
+    TreeEphemeris tables(files);
+    in.planets = [&tables](double jd, PlanetPositions& out) { return read_planet_positions(tables, jd, out); };
     EXPECT_EQ(start_integration(in), 0);
     std::vector<OrbitState> states;
     for (int k = 1; k <= steps; ++k) {
@@ -106,12 +108,13 @@ private:
         auto it = kept_.find(jd);
         if (it == kept_.end()) {
             PlanetPositions pos;
-            EXPECT_EQ(read_planet_positions(files_, jd, pos), 0);
+            EXPECT_EQ(read_planet_positions(tables_, jd, pos), 0);
             it = kept_.emplace(jd, pos.position).first;
         }
         return it->second;
     }
     platform::Files files_;
+    TreeEphemeris tables_{files_};
     std::map<double, PlanetVectors> kept_;
 };
 
@@ -203,7 +206,8 @@ TEST(CeresRealData, GeocentricPlacesOfThePositionFileMeetTheAstrometricPlace) {
     CERES_SETUP(s);
     if (!have_swetest()) GTEST_SKIP() << "swetest or its files in " << kSweDir.string() << " are missing (swe-basic-data)";
     auto p = test_support::scripted_platform(s.root.path(), "");
-    ASSERT_EQ(integrate_asteroid(*p, 1, s.epoch + 20, s.epoch + 20 + 365), IntegrationOutcome::integrated);
+    TreeEphemeris eph(p->files);
+    ASSERT_EQ(integrate_asteroid(*p, eph, 1, s.epoch + 20, s.epoch + 20 + 365), IntegrationOutcome::integrated);
     std::ifstream in(s.root.path() / "asteroid" / "asteroid.pos", std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     const int count = static_cast<int>(bytes.size() / kAsteroidPositionRecordLength);

@@ -12,6 +12,7 @@
 
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/integration_driver.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
@@ -155,8 +156,9 @@ TEST(DwarfPlanetPlaces, ErisAndMakemakeIn2027AgreeWithAnIndependentIntegration) 
 
         const test_support::RealTreeView view(tree);
         auto p = test_support::scripted_platform(view.root(), "");
+        TreeEphemeris eph(p->files);
         const double start = jd_of(2027, 1, 6), end = jd_of(2027, 12, 22);  // 2027 on the 10-day grid
-        ASSERT_EQ(integrate_asteroid(*p, index, start, end + 10), IntegrationOutcome::integrated);
+        ASSERT_EQ(integrate_asteroid(*p, eph, index, start, end + 10), IntegrationOutcome::integrated);
         std::ifstream in(view.root() / "asteroid" / "asteroid.pos", std::ios::binary);
         const std::string bytes(std::istreambuf_iterator<char>(in), {});
         const size_t count = bytes.size() / kAsteroidPositionRecordLength;
@@ -207,8 +209,9 @@ TEST(DwarfPlanetPlaces, PlutoAsAnAsteroidIsNotPulledByItself) {
     const elements::AsteroidRecord record = elements::read_record(tree_files, index);
     const test_support::RealTreeView view(tree);
     auto p = test_support::scripted_platform(view.root(), "");
+    TreeEphemeris eph(p->files);
     const double start = jd_of(2027, 1, 6), end = jd_of(2027, 12, 22);
-    ASSERT_EQ(integrate_asteroid(*p, index, start, end + 10), IntegrationOutcome::integrated);
+    ASSERT_EQ(integrate_asteroid(*p, eph, index, start, end + 10), IntegrationOutcome::integrated);
     std::ifstream in(view.root() / "asteroid" / "asteroid.pos", std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     const size_t count = bytes.size() / kAsteroidPositionRecordLength;

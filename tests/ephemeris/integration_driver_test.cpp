@@ -5,6 +5,7 @@
 
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/integration_driver.hpp"
 #include "ephemeris/osculating_elements.hpp"
 #include "ephemeris/planet_table.hpp"
@@ -67,9 +68,16 @@ protected:
         for (const auto& r : records) EXPECT_FALSE(elements::write_record(files, i++, r));
     }
 
-    IntegrationOutcome run(long index, double start, double end_plus_10, const std::string& keys = "") {
+    // A platform on the tree, with the ephemeris of its files.
+    void start(const std::string& keys) {
+        eph.reset();
         p = test_support::scripted_platform(root.path(), keys);
-        return integrate_asteroid(*p, index, start, end_plus_10);
+        eph = std::make_unique<TreeEphemeris>(p->files);
+    }
+
+    IntegrationOutcome run(long index, double start_jd, double end_plus_10, const std::string& keys = "") {
+        start(keys);
+        return integrate_asteroid(*p, *eph, index, start_jd, end_plus_10);
     }
 
     std::vector<AsteroidPositionRecord> positions() const {
@@ -92,6 +100,7 @@ protected:
 
     test_support::TempDir root;
     std::unique_ptr<platform::Platform> p;
+    std::unique_ptr<TreeEphemeris> eph;
 };
 
 TEST_F(IntegrationDriverTest, OutputDatesFollowTheTenDayGridOfTheEpoch) {
@@ -147,6 +156,7 @@ TEST_F(IntegrationDriverTest, GeocentricPlaceIsThatOfTheRecordsOwnElements) {
     write_elements({elements_record()});
     ASSERT_EQ(run(1, kEpoch + 200, kEpoch + 300), IntegrationOutcome::integrated);
     platform::Files files(root.path());
+    TreeEphemeris tables(files);
     for (const AsteroidPositionRecord& rec : positions()) {
         const AsteroidRecord& r = rec.elements;
         const double jd = date_of(r);
@@ -154,9 +164,9 @@ TEST_F(IntegrationDriverTest, GeocentricPlaceIsThatOfTheRecordsOwnElements) {
             two_body_orbit(jd, field_value(r.semimajor_axis), field_value(r.eccentricity), field_value(r.mean_anomaly) / kDeg,
                            field_value(r.arg_perihelion) / kDeg, field_value(r.node) / kDeg, field_value(r.inclination) / kDeg);
         PlanetPositions now, before, after;
-        ASSERT_EQ(read_planet_positions(files, jd, now), 0);
-        ASSERT_EQ(read_planet_positions(files, jd - 10, before), 0);
-        ASSERT_EQ(read_planet_positions(files, jd + 10, after), 0);
+        ASSERT_EQ(read_planet_positions(tables, jd, now), 0);
+        ASSERT_EQ(read_planet_positions(tables, jd - 10, before), 0);
+        ASSERT_EQ(read_planet_positions(tables, jd + 10, after), 0);
         const GeocentricPlace place =
             geocentric_place(kepler_state(orbit, jd), now.position[3], before.position[3], after.position[3]);
         // The elements are written to 8 (angles over 100 degrees: 6) decimals.
@@ -332,15 +342,16 @@ TEST_F(IntegrationDriverTest, ResultsKeptInMemoryAreTheBytesOfAsteroidTmpAndAste
     IntegratedPositions kept;
     std::vector<IntegrationOutcome> seen;
     for (const auto& c : cases) {
-        p = test_support::scripted_platform(root.path(), "");
-        const UnattendedIntegration on_file = integrate_asteroid_unattended(*p, c.index, c.start, c.end_plus_10);
+        start("");
+        const UnattendedIntegration on_file = integrate_asteroid_unattended(*p, *eph, c.index, c.start, c.end_plus_10);
         const std::string tmp = read_file(root.path() / "asteroid" / "asteroid.tmp");
         const std::string pos = read_file(root.path() / "asteroid" / "asteroid.pos");
         auto q = test_support::scripted_platform(root.path(), "");
         platform::RecordFile elements_file;
         EXPECT_FALSE(q->files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, elements_file));
+        TreeEphemeris q_eph(q->files);
         const UnattendedIntegration in_memory =
-            integrate_asteroid_in_memory(*q, elements_file, c.index, c.start, c.end_plus_10, kept);
+            integrate_asteroid_in_memory(*q, q_eph, elements_file, c.index, c.start, c.end_plus_10, kept);
         EXPECT_EQ(in_memory.outcome, on_file.outcome) << c.index;
         EXPECT_EQ(in_memory.earth_approach.has_value(), on_file.earth_approach.has_value()) << c.index;
         EXPECT_EQ(kept.scratch_records, records_of(tmp, elements::kAsteroidRecordLength)) << c.index;
@@ -356,13 +367,13 @@ TEST_F(IntegrationDriverTest, ResultsKeptInMemoryAreTheBytesOfAsteroidTmpAndAste
 
 TEST_F(IntegrationDriverTest, ArmsItsTrapOnlyWhileItRuns) {
     write_elements({elements_record()});
-    p = test_support::scripted_platform(root.path(), "");
+    start("");
     std::vector<int> codes;
     p->files.set_trap([&](int code) {
         codes.push_back(code);
         return platform::TrapAnswer::skip;
     });
-    ASSERT_EQ(integrate_asteroid(*p, 1, kEpoch + 100, kEpoch + 150), IntegrationOutcome::integrated);
+    ASSERT_EQ(integrate_asteroid(*p, *eph, 1, kEpoch + 100, kEpoch + 150), IntegrationOutcome::integrated);
     EXPECT_TRUE(codes.empty());  // the missing output files of the first run went to the module's trap
     EXPECT_EQ(p->files.remove("\\zelmar\\asteroid\\nothing.dat").code(), platform::err::kFileNotFound);
     EXPECT_EQ(codes, std::vector<int>{platform::err::kFileNotFound});
@@ -374,11 +385,11 @@ TEST_F(IntegrationDriverTest, AFileErrorIsReturnedWithoutAUserAndAskedAboutWithO
     write_elements({elements_record()});
     const rlim_t limit = kAsteroidPositionRecordLength + 50;
 
-    p = test_support::scripted_platform(root.path(), "");
+    start("");
     UnattendedIntegration alone;
     {
         const test_support::FileSizeLimit full(limit);
-        alone = integrate_asteroid_unattended(*p, 1, kEpoch + 100, kEpoch + 150);
+        alone = integrate_asteroid_unattended(*p, *eph, 1, kEpoch + 100, kEpoch + 150);
     }
     EXPECT_EQ(alone.outcome, IntegrationOutcome::file_failed);
     EXPECT_EQ(alone.error_code, platform::err::kPathAccess);
@@ -386,14 +397,14 @@ TEST_F(IntegrationDriverTest, AFileErrorIsReturnedWithoutAUserAndAskedAboutWithO
     EXPECT_FALSE(p->files.trap());  // the trap before it is back
 
     // At the keyboard the trap shows the error and waits for the key that retries.
-    p = test_support::scripted_platform(root.path(), "");
+    start("");
     std::string shown;
     p->on_wait = [&](const platform::Console& con) {
         for (int row = 1; row <= con.rows(); ++row) shown += con.row_text(row);
     };
     {
         const test_support::FileSizeLimit full(limit);
-        EXPECT_THROW(integrate_asteroid(*p, 1, kEpoch + 100, kEpoch + 150), platform::ScriptEnded);
+        EXPECT_THROW(integrate_asteroid(*p, *eph, 1, kEpoch + 100, kEpoch + 150), platform::ScriptEnded);
     }
     EXPECT_NE(shown.find("Error Number  75 "), std::string::npos) << shown;
 }

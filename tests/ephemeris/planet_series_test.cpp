@@ -4,9 +4,9 @@
 #include <cstring>
 #include <numbers>
 
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris_files.hpp"
-#include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace zelmar::ephemeris {
@@ -21,13 +21,15 @@ protected:
         write_bytes(root.path() / "planets" / "mars.dat", encode_terms(terms));
     }
     test_support::TempDir root;
-    std::unique_ptr<platform::Platform> p = test_support::scripted_platform(root.path(), "");
+    // The series are computed from the tree's files alone: no platform, no console.
+    platform::Files files{root.path()};
+    TreeEphemeris eph{files};
 };
 
 TEST_F(PlanetSeriesTest, AtJ2000EveryPowerZeroTermGivesACosBAndHigherPowersNothing) {
     write_mars({{1, 0, 1.5, 0.25, 100}, {2, 0, 0.75, 1.0, 200}, {3, 0, 0.5, 2.0, 300},
                 {1, 1, 0.4, 0.0, 400}, {2, 3, 0.3, 0.0, 500}, {3, 5, 0.2, 0.0, 600}, {1, 0, 0.1, 3.0, 700}});
-    const PlanetPosition pos = compute_planet_position(*p, 2451545.0, 4, 0);
+    const PlanetPosition pos = compute_planet_position(eph, 2451545.0, 4, 0);
     const double x = 1.5 * std::cos(0.25) + 0.1 * std::cos(3.0), y = 0.75 * std::cos(1.0), z = 0.5 * std::cos(2.0);
     EXPECT_DOUBLE_EQ(pos.radius_au, std::sqrt(x * x + y * y + z * z));
     EXPECT_NEAR(pos.longitude_rad, std::atan2(y, x) + (y < 0 ? 2 * std::numbers::pi : 0), 1e-14);
@@ -46,7 +48,7 @@ TEST_F(PlanetSeriesTest, AtJ2000EveryPowerZeroTermGivesACosBAndHigherPowersNothi
 TEST_F(PlanetSeriesTest, PowersOfTAndTheFrequencyCountAwayFromJ2000) {
     write_mars({{1, 2, 3.0, 0.5, 2.0}, {2, 0, 1.0, 0.0, 0.0}});
     const double jd = 2451545.0 + 365250 * 0.3;  // T = 0.3 millennia
-    const PlanetPosition pos = compute_planet_position(*p, jd, 4, 0);
+    const PlanetPosition pos = compute_planet_position(eph, jd, 4, 0);
     const double t = (jd - 2451545.0) / 365250;
     EXPECT_NEAR(pos.radius_au, std::hypot(3.0 * std::cos(0.5 + 2.0 * t) * t * t, 1.0), 1e-14);
 }
@@ -61,7 +63,7 @@ TEST_F(PlanetSeriesTest, ThresholdStopsAfterTheFirstTermBelowIt) {
         {0.2f, 2.875},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(compute_planet_position(*p, 2451545.0, 4, c.threshold).equatorial_au[0], c.x, 1e-6) << c.threshold;
+        EXPECT_NEAR(compute_planet_position(eph, 2451545.0, 4, c.threshold).equatorial_au[0], c.x, 1e-6) << c.threshold;
 }
 
 TEST_F(PlanetSeriesTest, LongitudeLiesInZeroToTwoPiInEveryQuadrant) {
@@ -72,19 +74,11 @@ TEST_F(PlanetSeriesTest, LongitudeLiesInZeroToTwoPiInEveryQuadrant) {
         std::filesystem::last_write_time(root.path() / "planets" / "mars.dat",
                                          std::filesystem::file_time_type::clock::now() +
                                              std::chrono::seconds(static_cast<long>(angle * 10)));
-        const double l = compute_planet_position(*p, 2451545.0, 4, 0).longitude_rad;
+        const double l = compute_planet_position(eph, 2451545.0, 4, 0).longitude_rad;
         EXPECT_GE(l, 0);
         EXPECT_LT(l, 2 * std::numbers::pi);
         EXPECT_NEAR(l, angle, 1e-12);
     }
-}
-
-TEST_F(PlanetSeriesTest, SetsTheTextColourToLightGreen) {
-    write_mars({{1, 0, 1, 0, 0}});
-    p->console.set_colour(4, 1);
-    compute_planet_position(*p, 2451545.0, 4, 0);
-    EXPECT_EQ(p->console.foreground(), 10);
-    EXPECT_EQ(p->console.background(), 1);
 }
 
 TEST_F(PlanetSeriesTest, TermCountIsTheLengthOver26RoundedHalfToEven) {
@@ -124,19 +118,19 @@ TEST(PlanetSeriesFault, DamagedBytesAreNamedSoundOnesPass) {
 
 TEST_F(PlanetSeriesTest, MissingFileGoesToTheTrapAndSumsToNothing) {
     std::vector<int> codes;
-    p->files.set_trap([&](int code) {
+    files.set_trap([&](int code) {
         codes.push_back(code);
         return platform::TrapAnswer::skip;
     });
     std::filesystem::create_directories(root.path() / "planets");
-    compute_planet_position(*p, 2451545.0, 2, 0);
-    compute_planet_position(*p, 2451545.0, 9, 0);  // no file name for 9
+    compute_planet_position(eph, 2451545.0, 2, 0);
+    compute_planet_position(eph, 2451545.0, 9, 0);  // no file name for 9
     EXPECT_EQ(codes, (std::vector<int>{platform::err::kFileNotFound, platform::err::kBadFileName}));
     EXPECT_FALSE(std::filesystem::exists(root.path() / "planets" / "venus.dat"));
 }
 
 TEST_F(PlanetSeriesTest, MissingFileWithoutTrapEndsTheProgram) {
-    EXPECT_THROW(compute_planet_position(*p, 2451545.0, 2, 0), platform::FatalError);
+    EXPECT_THROW(compute_planet_position(eph, 2451545.0, 2, 0), platform::FatalError);
 }
 
 TEST_F(PlanetSeriesTest, KeptTermsGiveWhatAFreshReadGives) {
@@ -148,7 +142,7 @@ TEST_F(PlanetSeriesTest, KeptTermsGiveWhatAFreshReadGives) {
                 return std::string(std::istreambuf_iterator<char>(in), {});
             }();
             const Vec3 fresh = sum_planet_series(decode_planet_series(bytes), jd, 0.0001f);
-            const PlanetPosition kept = compute_planet_position(*p, jd, planet, 0.0001f);
+            const PlanetPosition kept = compute_planet_position(eph, jd, planet, 0.0001f);
             EXPECT_EQ(planet_position_from_ecliptic(fresh).equatorial_au, kept.equatorial_au);
         }
     }
@@ -159,20 +153,21 @@ TEST_F(PlanetSeriesTest, KeptTermsGiveWhatAFreshReadGives) {
 TEST_F(PlanetSeriesTest, EachTreeKeepsItsOwnSeriesAndAHoldTrustsWhatItRead) {
     const test_support::TempDir other_root;
     write_bytes(other_root.path() / "planets" / "mars.dat", encode_terms({{1, 0, 2.0, 0, 0}}));
-    auto other = test_support::scripted_platform(other_root.path(), "");
+    platform::Files other_files(other_root.path());
+    TreeEphemeris other(other_files);
     write_mars({{1, 0, 1.0, 0, 0}});
-    const auto x = [](platform::Platform& on) { return compute_planet_position(on, 2451545.0, 4, 0).equatorial_au[0]; };
-    EXPECT_NEAR(x(*p), 1.0, 1e-6);
-    EXPECT_NEAR(x(*other), 2.0, 1e-6);
+    const auto x = [](TreeEphemeris& on) { return compute_planet_position(on, 2451545.0, 4, 0).equatorial_au[0]; };
+    EXPECT_NEAR(x(eph), 1.0, 1e-6);
+    EXPECT_NEAR(x(other), 2.0, 1e-6);
     {
-        const platform::Files::TreeHold hold(p->files);
-        EXPECT_NEAR(x(*p), 1.0, 1e-6);
+        const platform::Files::TreeHold hold(files);
+        EXPECT_NEAR(x(eph), 1.0, 1e-6);
         write_mars({{1, 0, 3.0, 0, 0}, {2, 0, 1.0, 0, 0}});  // another size: a stamp would tell
-        EXPECT_NEAR(x(*p), 1.0, 1e-6) << "within the hold the terms read first stay";
+        EXPECT_NEAR(x(eph), 1.0, 1e-6) << "within the hold the terms read first stay";
     }
-    EXPECT_NEAR(x(*p), 3.0, 1e-6) << "after it the file is read afresh";
+    EXPECT_NEAR(x(eph), 3.0, 1e-6) << "after it the file is read afresh";
     std::filesystem::remove(root.path() / "planets" / "mars.dat");
-    EXPECT_THROW(x(*p), platform::FatalError) << "a file gone is missed at once outside a hold";
+    EXPECT_THROW(x(eph), platform::FatalError) << "a file gone is missed at once outside a hold";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "ephemeris/planet_table_list.hpp"
 #include "ephemeris_files.hpp"
@@ -30,6 +31,7 @@ protected:
     }
     test_support::TempDir root;
     platform::Files files{root.path()};
+    TreeEphemeris eph{files};
 };
 
 TEST_F(PlanetTableListTest, SpanRunsFrom20DaysInToThe20DaysBeforeTheLastRecord) {
@@ -42,7 +44,7 @@ TEST_F(PlanetTableListTest, SpanRunsFrom20DaysInToThe20DaysBeforeTheLastRecord) 
     for (const auto& c : cases) {
         for (const auto& e : std::filesystem::directory_iterator(root.path() / "planets")) std::filesystem::remove(e);
         for (const auto& t : c.tables) full_table(t);
-        const PlanetTableSpan span = list_planet_tables(files);
+        const PlanetTableSpan span = list_planet_tables(eph);
         EXPECT_EQ(span.first, time::calendar_date(c.first).text) << c.tables[0];
         EXPECT_EQ(span.last, time::calendar_date(c.last).text) << c.tables[0];
         EXPECT_FALSE(std::filesystem::exists(root.path() / "asteroid" / "xyz.dir"));
@@ -53,23 +55,23 @@ TEST_F(PlanetTableListTest, ACutOrDamagedTableIsLeftOutOfTheSpan) {
     full_table("2440000.xyz");
     full_table("2450000.xyz");
     table("2460000.xyz");  // one record of zeros: the Sun's place for every planet
-    const PlanetTableSpan span = list_planet_tables(files);
+    const PlanetTableSpan span = list_planet_tables(eph);
     EXPECT_EQ(span.first, time::calendar_date(2440020.5).text);
     EXPECT_EQ(span.last, time::calendar_date(2459970.5).text);
-    EXPECT_EQ(planet_table_fault(files, 246), "holds 1 of its 1000 records");
+    EXPECT_EQ(planet_table_fault(eph, 246), "holds 1 of its 1000 records");
     std::string random(120000, '\0');
     for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 13);
     testing::write_bytes(root.path() / "planets" / "2450000.xyz", random);
-    EXPECT_NE(planet_table_fault(files, 245).find("record 1 places"), std::string::npos) << planet_table_fault(files, 245);
-    EXPECT_EQ(planet_table_fault(files, 244), "");
-    EXPECT_EQ(planet_table_fault(files, 247), "");  // missing is not damaged
+    EXPECT_NE(planet_table_fault(eph, 245).find("record 1 places"), std::string::npos) << planet_table_fault(eph, 245);
+    EXPECT_EQ(planet_table_fault(eph, 244), "");
+    EXPECT_EQ(planet_table_fault(eph, 247), "");  // missing is not damaged
 }
 
 TEST_F(PlanetTableListTest, TheListingIsThisProgramsOwn) {
     // Another program on the tree is between writing its listing and deleting it.
     std::ofstream(root.path() / "asteroid" / "xyz.dir", std::ios::binary) << "another program's listing";
     full_table("2450000.xyz");
-    EXPECT_EQ(list_planet_tables(files).first, time::calendar_date(2450020.5).text);
+    EXPECT_EQ(list_planet_tables(eph).first, time::calendar_date(2450020.5).text);
     std::ifstream in(root.path() / "asteroid" / "xyz.dir", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "another program's listing");
     size_t files_left = 0;
@@ -79,11 +81,11 @@ TEST_F(PlanetTableListTest, TheListingIsThisProgramsOwn) {
 
 TEST_F(PlanetTableListTest, NoTablesGiveDashes) {
     table("notes.xyz");
-    const PlanetTableSpan span = list_planet_tables(files);
+    const PlanetTableSpan span = list_planet_tables(eph);
     EXPECT_EQ(span.first, " ---- --- --");
     EXPECT_EQ(span.last, " ---- --- --");
     std::filesystem::remove_all(root.path() / "planets");
-    EXPECT_EQ(list_planet_tables(files).first, " ---- --- --");
+    EXPECT_EQ(list_planet_tables(eph).first, " ---- --- --");
 }
 
 TEST_F(PlanetTableListTest, ListingShowsNamesAsTheDirCommandDoes) {

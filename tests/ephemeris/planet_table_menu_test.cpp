@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "ephemeris/angles.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "ephemeris/planet_table_menu.hpp"
@@ -23,9 +24,10 @@ protected:
 
     void run(const std::string& keys) {
         p = test_support::scripted_platform(root.path(), keys);
+        eph = std::make_unique<TreeEphemeris>(p->files);
         p->set_screen_lines(43);
         try {
-            build_planet_table(*p);
+            build_planet_table(*p, *eph);
             returned = true;
         } catch (const platform::ScriptEnded&) {
             returned = false;
@@ -41,6 +43,7 @@ protected:
 
     test_support::TempDir root;
     std::unique_ptr<platform::Platform> p;
+    std::unique_ptr<TreeEphemeris> eph;
     bool returned = false;
 };
 
@@ -53,8 +56,8 @@ TEST_F(PlanetTableMenuTest, BuildsTheWholeTableOfTheTypedBlock) {
     for (long record : {1L, 2L, 500L, 1000L}) {
         const double jd = 2450000.5 + 10.0 * static_cast<double>(record - 1);
         PlanetVectors expected{};
-        for (int planet = 1; planet <= 8; ++planet) expected[planet] = compute_planet_position(*p, jd, planet, 0).equatorial_au;
-        const PlutoPosition pluto = compute_pluto_position(p->files, jd - 2415020);
+        for (int planet = 1; planet <= 8; ++planet) expected[planet] = compute_planet_position(*eph, jd, planet, 0).equatorial_au;
+        const PlutoPosition pluto = compute_pluto_position(*eph, jd - 2415020);
         expected[9] = ecliptic_to_equatorial(pluto.longitude_rad, pluto.latitude_rad, pluto.radius_au, kJ2000ObliquityRad);
         EXPECT_EQ(bytes.substr(static_cast<size_t>(record - 1) * 120, 120), encode_planet_table_record(expected)) << record;
     }
@@ -77,7 +80,7 @@ TEST_F(PlanetTableMenuTest, BuildsTheWholeTableOfTheTypedBlock) {
     EXPECT_EQ(at(24, 15, 48), ui::format_using("\\       \\   ###.######    ###.######    ###.######",
                                                {"   Mars", last[4][0], last[4][1], last[4][2]}).substr(0, 48));
     EXPECT_EQ(at(34, 15, 9), "  Pluto  ");
-    EXPECT_EQ(p->console.cell(18, 16).fg, 10);  // in the colour the planet computation set
+    EXPECT_EQ(p->console.cell(18, 16).fg, 10);  // in the colour of the series
     EXPECT_EQ(p->console.cell(34, 16).fg, 10);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "ephemeris_files.hpp"
 #include "test_support/temp_dir.hpp"
@@ -50,6 +51,7 @@ class PlanetTableFileTest : public ::testing::Test {
 protected:
     test_support::TempDir root;
     platform::Files files{root.path()};
+    TreeEphemeris eph{files};
 };
 
 TEST_F(PlanetTableFileTest, ReadsTheChosenRecordWithoutInterpolation) {
@@ -58,7 +60,7 @@ TEST_F(PlanetTableFileTest, ReadsTheChosenRecordWithoutInterpolation) {
         {2450014.5, 2450010.5}, {2450015.5, 2450010.5}, {2450020.0, 2450020.5}, {2459990.5, 2459990.5}};
     for (const auto& c : cases) {
         PlanetPositions pos;
-        ASSERT_EQ(read_planet_positions(files, c.jd, pos), 0);
+        ASSERT_EQ(read_planet_positions(eph, c.jd, pos), 0);
         const PlanetVectors expected = decode_planet_table_record(encode_planet_table_record(testing::circle_places(c.table_jd)));
         for (int p = 1; p <= 9; ++p) {
             EXPECT_EQ(pos.position[p], expected[p]) << c.jd << " planet " << p;
@@ -70,17 +72,17 @@ TEST_F(PlanetTableFileTest, ReadsTheChosenRecordWithoutInterpolation) {
 TEST_F(PlanetTableFileTest, AMissingOrShortTableIsReportedAndNotCreated) {
     PlanetPositions pos;
     std::filesystem::create_directories(root.path() / "planets");
-    EXPECT_EQ(read_planet_positions(files, 2460100.5, pos), platform::err::kFileNotFound);
+    EXPECT_EQ(read_planet_positions(eph, 2460100.5, pos), platform::err::kFileNotFound);
     EXPECT_FALSE(std::filesystem::exists(root.path() / "planets" / "2460000.xyz"));
     testing::write_circle_table(root.path(), 246, 5);
-    EXPECT_EQ(read_planet_positions(files, 2460040.5, pos), 0);
-    EXPECT_EQ(read_planet_positions(files, 2460050.5, pos), platform::err::kInputPastEnd);
+    EXPECT_EQ(read_planet_positions(eph, 2460040.5, pos), 0);
+    EXPECT_EQ(read_planet_positions(eph, 2460050.5, pos), platform::err::kInputPastEnd);
 }
 
 TEST_F(PlanetTableFileTest, ARebuiltTableIsReadAfresh) {
     testing::write_circle_table(root.path(), 245, 3);
     PlanetPositions before;
-    ASSERT_EQ(read_planet_positions(files, 2450010.5, before), 0);
+    ASSERT_EQ(read_planet_positions(eph, 2450010.5, before), 0);
     // Same name, another size: a later read sees the new records.
     std::string bytes;
     for (int r = 0; r < 4; ++r) {
@@ -90,7 +92,7 @@ TEST_F(PlanetTableFileTest, ARebuiltTableIsReadAfresh) {
     }
     testing::write_bytes(root.path() / "planets" / "2450000.xyz", bytes);
     PlanetPositions after;
-    ASSERT_EQ(read_planet_positions(files, 2450010.5, after), 0);
+    ASSERT_EQ(read_planet_positions(eph, 2450010.5, after), 0);
     EXPECT_EQ(after.position[5], (Vec3{5, 2, 3}));
     EXPECT_NE(after.position[5], before.position[5]);
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/temp_dir.hpp"
@@ -51,9 +52,10 @@ TEST(PlanetTablesRealData, PlacesMeetDE431) {
     const char bodies[] = " 23C456789";
     const double tolerance_au[] = {0, 3e-7, 3e-7, 4e-7, 1e-6, 1.5e-5, 3e-5, 3e-4, 6e-4, 0.01};
     platform::Files files(tree);
+    TreeEphemeris eph(files);
     for (double jd : {2440000.5, 2444440.5, 2451540.5, 2459800.5, 2469990.5}) {  // table dates
         PlanetPositions pos;
-        ASSERT_EQ(read_planet_positions(files, jd, pos), 0) << jd;
+        ASSERT_EQ(read_planet_positions(eph, jd, pos), 0) << jd;
         for (int body = 1; body <= 9; ++body) {
             const double off = norm(pos.position[body] - swetest_heliocentric(bodies[body], jd));
             EXPECT_LT(off, tolerance_au[body]) << "planet " << body << " at JD " << jd;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/pluto_terms.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/pluto.hpp"
 #include "ephemeris_files.hpp"
 #include "test_support/temp_dir.hpp"
@@ -19,6 +20,7 @@ protected:
     }
     test_support::TempDir root;
     platform::Files files{root.path()};
+    TreeEphemeris eph{files};
 };
 
 // The worked example of the published theory: 1992 October 13.0 TD, J2000 ecliptic:
@@ -26,7 +28,7 @@ protected:
 // program's 1900 arguments; what is left are the program's own constants and its turn from
 // the 1950 equinox.
 TEST_F(PlutoTest, MeetsThePublishedExample) {
-    const PlutoPosition pos = compute_pluto_position(files, 2448908.5 - 2415020.0);
+    const PlutoPosition pos = compute_pluto_position(eph, 2448908.5 - 2415020.0);
     // Measured: 232.739143, 14.581092, 29.711701 (6" and 24" and 0.0006 AU off; the 24" are
     // the turn from 1950, which the published J2000 terms hold already).
     EXPECT_NEAR(pos.longitude_rad * time::kDegreesPerRadian, 232.74071, 0.005);
@@ -45,7 +47,7 @@ TEST_F(PlutoTest, ReadsTheStreamWhateverSeparatesTheNumbers) {
     EXPECT_EQ(terms[42].rad_cos, 42.0);
     // The kept terms give what the terms read afresh give.
     testing::write_bytes(root.path() / "planets" / "pluto.dat", text + "\r\n");
-    const PlutoPosition kept = compute_pluto_position(files, 30000);
+    const PlutoPosition kept = compute_pluto_position(eph, 30000);
     const PlutoPosition fresh = pluto_position(terms, 30000);
     EXPECT_EQ(kept.longitude_rad, fresh.longitude_rad);
     EXPECT_EQ(kept.radius_au, fresh.radius_au);
@@ -96,9 +98,9 @@ TEST_F(PlutoTest, ShortOrMissingFileGoesToTheTrap) {
         return platform::TrapAnswer::skip;
     });
     testing::write_bytes(root.path() / "planets" / "pluto.dat", "0, 0, 1, 5, 5, 5, 5, 5, 5\r\n");
-    compute_pluto_position(files, 30000);
+    compute_pluto_position(eph, 30000);
     std::filesystem::remove(root.path() / "planets" / "pluto.dat");
-    compute_pluto_position(files, 30000);
+    compute_pluto_position(eph, 30000);
     EXPECT_EQ(codes, (std::vector<int>{platform::err::kInputPastEnd, platform::err::kFileNotFound}));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ephemeris/tree_ephemeris.hpp"
 #include "planets/planet_place.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
@@ -169,7 +170,9 @@ TEST(PlanetApparentPosition, AgreesWithAnIndependentEphemeris) {
     const auto tree = test_support::real_tree(why_not);
     if (tree.empty()) GTEST_SKIP() << why_not;
     if (const std::string missing = test_support::SwissReference::missing(); !missing.empty()) GTEST_SKIP() << missing;
-    auto p = test_support::scripted_platform(tree, "");
+    // The places come from the tree's series alone: no platform, no console.
+    platform::Files files(tree);
+    ephemeris::TreeEphemeris eph(files);
     for (int planet : {1, 2, 4, 5, 6, 7, 8}) {
         // swetest: 2 Mercury, 3 Venus, 4 Mars ... 8 Neptune; astrometric places J2000.
         const auto rows = test_support::SwissReference::rows("-p" + std::to_string(planet == 1 ? 2 : planet == 2 ? 3 : planet) +
@@ -179,7 +182,7 @@ TEST(PlanetApparentPosition, AgreesWithAnIndependentEphemeris) {
         // growing to one or two for Uranus and Neptune decades from 2000.
         const double limit_arcsec = planet <= 4 ? 0.1 : planet <= 6 ? 0.4 : 2.0;
         for (const auto& row : rows) {
-            const PlanetPlace a = planet_apparent_position(*p, planet, row[0], 0);
+            const PlanetPlace a = planet_apparent_position(eph, planet, row[0], 0);
             const double ra = row[1] / kDeg, dec = row[2] / kDeg;
             const double sep = std::acos(std::min(1.0, std::sin(dec) * std::sin(a.dec_rad) +
                                                            std::cos(dec) * std::cos(a.dec_rad) * std::cos(ra - a.ra_rad))) *
@@ -190,7 +193,7 @@ TEST(PlanetApparentPosition, AgreesWithAnIndependentEphemeris) {
             EXPECT_LT(a.ra_rad, time::kTwoPi);
             // The coarse places that steer the search are off by well under the 6.7 Earth radii
             // between the second stage's limit and an event, seen on the fundamental plane.
-            const PlanetPlace coarse = planet_apparent_position(*p, planet, row[0], 0.00001f);
+            const PlanetPlace coarse = planet_apparent_position(eph, planet, row[0], 0.00001f);
             const double off_rad = std::hypot((coarse.ra_rad - a.ra_rad) * std::cos(dec), coarse.dec_rad - a.dec_rad);
             EXPECT_LT(off_rad * a.distance_au / 4.26345e-5, 3.0) << "planet " << planet << " JD " << row[0];
             EXPECT_EQ(a.last.distance_au, a.distance_au);

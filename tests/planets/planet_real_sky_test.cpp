@@ -10,6 +10,7 @@
 #include "catalogue/one_off_star.hpp"
 #include "catalogue/zone_files.hpp"
 #include "data/ppm_record.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "planets/planet_place.hpp"
 #include "planets/planet_search.hpp"
 #include "events/occelmnt.hpp"
@@ -44,6 +45,7 @@ protected:
         fs::create_directories(root_.path() / "asteroid");
         fs::create_directories(root_.path() / "starcats");
         p_ = test_support::scripted_platform(root_.path(), "");
+        eph_ = std::make_unique<ephemeris::TreeEphemeris>(p_->files);
     }
 
     // Links the real star zones into the test's starcats/ (the one-off star stays its own).
@@ -90,6 +92,7 @@ protected:
     fs::path real_;
     test_support::TempDir root_;
     std::unique_ptr<platform::Platform> p_;
+    std::unique_ptr<ephemeris::TreeEphemeris> eph_;
 };
 
 // Occultations by planets that were observed, with the circumstances as published.
@@ -174,7 +177,7 @@ TEST_F(RealSkyTest, ObservedOccultationsArePredictedForTheirDayAndHour) {
         s.start_jd = event_day - 5;
         s.end_jd = event_day + 5;
         s.delta_t_hours = delta_t_hours(s.start_jd, s.end_jd);
-        const PlanetSearchResult r = search_planet_occultations(*p_, s);
+        const PlanetSearchResult r = search_planet_occultations(*p_, *eph_, s);
         EXPECT_EQ(r.problem, "");
         const auto all = events();
         ASSERT_EQ(all.size(), 1u) << o.what;
@@ -220,7 +223,7 @@ TEST_F(RealSkyTest, TheCatalogueSearchFindsTheRingDiscoveryStar) {
     s.start_jd = 2443210.5;  // 1977 Mar 8 to Mar 12
     s.end_jd = 2443214.5;
     s.delta_t_hours = delta_t_hours(s.start_jd, s.end_jd);
-    const PlanetSearchResult r = search_planet_occultations(*p_, s);
+    const PlanetSearchResult r = search_planet_occultations(*p_, *eph_, s);
     EXPECT_EQ(r.problem, "");
     bool uranus = false;
     for (const auto& e : events())
@@ -234,7 +237,7 @@ TEST_F(RealSkyTest, TheCatalogueSearchFindsTheRingDiscoveryStar) {
 
 TEST_F(RealSkyTest, StarsOnBothSidesOf0hAreFoundWhenMarsCrossesItDuringADay) {
     // The first day of 2025 onwards on which Mars passes 0h of right ascension.
-    auto ra = [&](double jd) { return planet_apparent_position(*p_, 4, jd, 0.00001f).ra_rad; };
+    auto ra = [&](double jd) { return planet_apparent_position(*eph_, 4, jd, 0.00001f).ra_rad; };
     double crossing_day = 0;
     for (double jd = 2460676.5; jd < 2460676.5 + 800 && crossing_day == 0; jd += 1)
         if (ra(jd) > kPi && ra(jd + 1) < kPi) crossing_day = jd;
@@ -243,8 +246,8 @@ TEST_F(RealSkyTest, StarsOnBothSidesOf0hAreFoundWhenMarsCrossesItDuringADay) {
     double lo = crossing_day, hi = crossing_day + 1;
     while (hi - lo > 1e-5) (ra((lo + hi) / 2) > kPi ? lo : hi) = (lo + hi) / 2;
     const double crossing = lo;
-    const PlanetPlace before = planet_apparent_position(*p_, 4, crossing - 4.0 / 24, 0);
-    const PlanetPlace after = planet_apparent_position(*p_, 4, crossing + 4.0 / 24, 0);
+    const PlanetPlace before = planet_apparent_position(*eph_, 4, crossing - 4.0 / 24, 0);
+    const PlanetPlace after = planet_apparent_position(*eph_, 4, crossing + 4.0 / 24, 0);
     ASSERT_GT(before.ra_rad, 2 * kPi - 0.01);
     ASSERT_LT(after.ra_rad, 0.01);
     const auto numbers = test_support::write_test_catalogue(root_.path() / "starcats",
@@ -253,7 +256,7 @@ TEST_F(RealSkyTest, StarsOnBothSidesOf0hAreFoundWhenMarsCrossesItDuringADay) {
     s.first_planet = s.last_planet = 4;
     s.start_jd = crossing_day - 3;
     s.end_jd = crossing_day + 3;
-    const PlanetSearchResult r = search_planet_occultations(*p_, s);
+    const PlanetSearchResult r = search_planet_occultations(*p_, *eph_, s);
     EXPECT_EQ(r.problem, "");
     const auto found = events();
     ASSERT_EQ(found.size(), 2u);
@@ -276,7 +279,7 @@ TEST_F(RealSkyTest, StarsOnBothSidesOf0hAreFoundWhenMarsCrossesItDuringADay) {
         catalogue::StarBytes bytes{};
         std::copy(record.begin(), record.end(), bytes.begin());
         EXPECT_FALSE(catalogue::write_one_off_star(p_->files, bytes, "near 0h"));
-        search_planet_occultations(*p_, s);
+        search_planet_occultations(*p_, *eph_, s);
         const auto one = events();
         ASSERT_EQ(one.size(), 1u);
         EXPECT_EQ(one[0].star_name, "near 0h   ");

@@ -8,6 +8,7 @@
 #include "catalogue/one_off_star.hpp"
 #include "data/ppm_record.hpp"
 #include "ephemeris/ephemeris_files.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "planets/planet_place.hpp"
 #include "planets/planet_search.hpp"
 #include "search/asteroid_search.hpp"
@@ -90,10 +91,11 @@ protected:
         ephemeris::testing::write_all_series(root_.path());
         fs::create_directories(root_.path() / "asteroid");
         p_ = test_support::scripted_platform(root_.path(), "");
+        eph_ = std::make_unique<ephemeris::TreeEphemeris>(p_->files);
     }
 
     // Where the planet stands at jd with the full series.
-    PlanetPlace at(int planet, double jd) { return planet_apparent_position(*p_, planet, jd, 0); }
+    PlanetPlace at(int planet, double jd) { return planet_apparent_position(*eph_, planet, jd, 0); }
 
     catalogue::StarBytes star_bytes_at(const PlanetPlace& a, double magnitude = 7.5) {
         const auto record = data::encode_ppm_record(data::ppm_star_from(a.ra_rad, a.dec_rad, 0, 0, magnitude, 'G').star);
@@ -128,13 +130,14 @@ protected:
 
     test_support::TempDir root_;
     std::unique_ptr<platform::Platform> p_;
+    std::unique_ptr<ephemeris::TreeEphemeris> eph_;
 };
 
 TEST_F(PlanetSearchTest, TheOneOffStarOnJupitersTrackIsOneEventInThePlanetForm) {
     const double when = kDay0 + 2 + 7.25 / 24;  // 7h 15m TT on the third day
     const PlanetPlace a = at(5, when);
     one_off_at(a);
-    const PlanetSearchResult result = search_planet_occultations(*p_, search(5, 5, kDay0, kDay0 + 5));
+    const PlanetSearchResult result = search_planet_occultations(*p_, *eph_, search(5, 5, kDay0, kDay0 + 5));
     EXPECT_FALSE(result.escaped);
     EXPECT_EQ(result.problem, "");
     ASSERT_EQ(result.events, 1);
@@ -184,7 +187,7 @@ TEST_F(PlanetSearchTest, TheOneOffStarOnJupitersTrackIsOneEventInThePlanetForm) 
 TEST_F(PlanetSearchTest, AnApproachBeforeTheFirstDayIsFoundAndDatedOnItsOwnDay) {
     // Two hours before the period starts: the first day's track points back to hour -2.
     one_off_at(at(7, kDay0 - 2.0 / 24));
-    ASSERT_EQ(search_planet_occultations(*p_, search(7, 7, kDay0, kDay0 + 2)).events, 1);
+    ASSERT_EQ(search_planet_occultations(*p_, *eph_, search(7, 7, kDay0, kDay0 + 2)).events, 1);
     const auto found = events();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].date_text, time::calendar_date(kDay0 - 1).text);
@@ -201,7 +204,7 @@ TEST_F(PlanetSearchTest, TheRangeOfPlanets) {
         {5, 8, 0},
     };
     for (const auto& c : cases) {
-        const PlanetSearchResult r = search_planet_occultations(*p_, search(c.first, c.last, kDay0, kDay0 + 3));
+        const PlanetSearchResult r = search_planet_occultations(*p_, *eph_, search(c.first, c.last, kDay0, kDay0 + 3));
         EXPECT_EQ(r.events, c.events) << c.first << " to " << c.last;
         EXPECT_EQ(events().size(), static_cast<size_t>(c.events)) << c.first << " to " << c.last;
         for (const auto& e : events()) EXPECT_EQ(e.object_text, "Mars   ");
@@ -211,13 +214,13 @@ TEST_F(PlanetSearchTest, TheRangeOfPlanets) {
 TEST_F(PlanetSearchTest, ABlankExtensionMakesTheFileAfreshAnyOtherAddsToIt) {
     one_off_at(at(6, kDay0 + 1.5));
     std::ofstream(root_.path() / "asteroid" / "occelmnt", std::ios::binary) << "an earlier run\r\n";
-    search_planet_occultations(*p_, search(6, 6, kDay0, kDay0 + 3));
-    search_planet_occultations(*p_, search(6, 6, kDay0, kDay0 + 3));
+    search_planet_occultations(*p_, *eph_, search(6, 6, kDay0, kDay0 + 3));
+    search_planet_occultations(*p_, *eph_, search(6, 6, kDay0, kDay0 + 3));
     EXPECT_EQ(events().size(), 1u);
     PlanetSearch s = search(6, 6, kDay0, kDay0 + 3);
     s.occelmnt_extension = "pl ";
-    search_planet_occultations(*p_, s);
-    search_planet_occultations(*p_, s);
+    search_planet_occultations(*p_, *eph_, s);
+    search_planet_occultations(*p_, *eph_, s);
     EXPECT_EQ(events("occelmnt.pl").size(), 2u);
 }
 
@@ -231,7 +234,7 @@ TEST_F(PlanetSearchTest, AnApproachAtMidnightIsWrittenOnceThoughAnotherStarCameB
     ASSERT_LT(first.ra_rad, second.ra_rad) << "the test wants Saturn moving east here";
     const auto numbers = test_support::write_test_catalogue(root_.path() / "starcats",
                                                             {{first.ra_rad, first.dec_rad}, {second.ra_rad, second.dec_rad}});
-    const PlanetSearchResult r = search_planet_occultations(*p_, search(6, 6, kDay0, kDay0 + 6, false));
+    const PlanetSearchResult r = search_planet_occultations(*p_, *eph_, search(6, 6, kDay0, kDay0 + 6, false));
     EXPECT_EQ(r.problem, "");
     const auto found = events();
     std::vector<std::string> names;
@@ -251,7 +254,8 @@ TEST_F(PlanetSearchTest, EscapeAtTheStartOfADayEndsTheSearchKeepingWhatWasWritte
     one_off_at(at(1, kDay0 + 0.5));
     // One key is read a day: Escape on the fourth day, after the event of the first.
     p_ = test_support::scripted_platform(root_.path(), "{WAIT}{WAIT}{WAIT}{ESC}");
-    const PlanetSearchResult r = search_planet_occultations(*p_, search(1, 8, kDay0, kDay0 + 20));
+    eph_ = std::make_unique<ephemeris::TreeEphemeris>(p_->files);
+    const PlanetSearchResult r = search_planet_occultations(*p_, *eph_, search(1, 8, kDay0, kDay0 + 20));
     EXPECT_TRUE(r.escaped);
     EXPECT_EQ(r.last_key, "\x1b");
     EXPECT_EQ(r.events, 1);
@@ -266,13 +270,15 @@ TEST_F(PlanetSearchTest, ARunThatFailsBeforeItsFirstEventLeavesTheEarlierFileAsI
     fs::remove(root_.path() / "starcats" / (zone.substr(zone.rfind('\\') + 1) + ".dat"));
     std::ofstream(root_.path() / "asteroid" / "occelmnt", std::ios::binary) << "an earlier run\r\n";
     p_ = test_support::scripted_platform(root_.path(), "{WAIT}x");
-    const PlanetSearchResult r = search_planet_occultations(*p_, search(1, 1, kDay0, kDay0 + 3, false));
+    eph_ = std::make_unique<ephemeris::TreeEphemeris>(p_->files);
+    const PlanetSearchResult r = search_planet_occultations(*p_, *eph_, search(1, 1, kDay0, kDay0 + 3, false));
     EXPECT_NE(r.problem, "");
     EXPECT_EQ(file_text("occelmnt"), "an earlier run\r\n");
     // A run that ends without an event replaces it.
     p_ = test_support::scripted_platform(root_.path(), "");
+    eph_ = std::make_unique<ephemeris::TreeEphemeris>(p_->files);
     test_support::write_test_catalogue(root_.path() / "starcats", {});
-    EXPECT_EQ(search_planet_occultations(*p_, search(1, 1, kDay0, kDay0 + 3, false)).problem, "");
+    EXPECT_EQ(search_planet_occultations(*p_, *eph_, search(1, 1, kDay0, kDay0 + 3, false)).problem, "");
     EXPECT_EQ(file_text("occelmnt"), "");
 }
 
@@ -281,7 +287,8 @@ TEST_F(PlanetSearchTest, AMissingCoefficientFileIsNamedBeforeOccelmntIsTouched) 
     std::ofstream(root_.path() / "asteroid" / "occelmnt", std::ios::binary) << "an earlier run\r\n";
     fs::remove(root_.path() / "planets" / "saturn.dat");
     p_ = test_support::scripted_platform(root_.path(), "x");
-    const PlanetSearchResult r = search_planet_occultations(*p_, search(5, 7, kDay0, kDay0 + 3));
+    eph_ = std::make_unique<ephemeris::TreeEphemeris>(p_->files);
+    const PlanetSearchResult r = search_planet_occultations(*p_, *eph_, search(5, 7, kDay0, kDay0 + 3));
     EXPECT_NE(r.problem.find("saturn.dat"), std::string::npos) << r.problem;
     EXPECT_EQ(r.events, 0);
     EXPECT_EQ(file_text("occelmnt"), "an earlier run\r\n");
@@ -295,7 +302,8 @@ TEST_F(PlanetSearchTest, ADamagedCoefficientFileIsNamedBeforeOccelmntIsTouched) 
     std::ofstream(root_.path() / "asteroid" / "occelmnt", std::ios::binary) << "an earlier run\r\n";
     std::ofstream(root_.path() / "planets" / "venus.dat", std::ios::binary | std::ios::trunc);
     p_ = test_support::scripted_platform(root_.path(), "x");
-    const PlanetSearchResult r = search_planet_occultations(*p_, search(2, 2, kDay0, kDay0 + 3));
+    eph_ = std::make_unique<ephemeris::TreeEphemeris>(p_->files);
+    const PlanetSearchResult r = search_planet_occultations(*p_, *eph_, search(2, 2, kDay0, kDay0 + 3));
     EXPECT_EQ(r.problem, "the file \\zelmar\\planets\\venus.dat is damaged: it is empty");
     EXPECT_EQ(r.events, 0);
     EXPECT_EQ(file_text("occelmnt"), "an earlier run\r\n");
@@ -308,7 +316,7 @@ TEST_F(PlanetSearchTest, AZoneThatCannotBeReadStopsTheSearchKeepingWhatWasWritte
     one_off_at(a);
     PlanetSearch s = search(1, 1, kDay0, kDay0 + 3);
     s.occelmnt_extension = "abc";
-    search_planet_occultations(*p_, s);
+    search_planet_occultations(*p_, *eph_, s);
     ASSERT_EQ(events("occelmnt.abc").size(), 1u);
     test_support::write_test_catalogue(root_.path() / "starcats", {{a.ra_rad, a.dec_rad}});
     const std::string zone = catalogue::primary_zone_name(a.dec_rad * kDeg);
@@ -328,8 +336,9 @@ TEST_F(PlanetSearchTest, AZoneThatCannotBeReadStopsTheSearchKeepingWhatWasWritte
         if (damage == "three bytes more") std::ofstream(data, std::ios::binary | std::ios::app) << "abc";
         // The first day's poll finds no key; the message then waits for the "x".
         p_ = test_support::scripted_platform(root_.path(), "{WAIT}x");
+        eph_ = std::make_unique<ephemeris::TreeEphemeris>(p_->files);
         s.use_one_off_catalogue = false;
-        const PlanetSearchResult r = search_planet_occultations(*p_, s);
+        const PlanetSearchResult r = search_planet_occultations(*p_, *eph_, s);
         EXPECT_NE(r.problem.find(c.told), std::string::npos) << r.problem;
         EXPECT_EQ(events("occelmnt.abc").size(), 1u) << damage;
         // This run wrote nothing before it stopped (the file keeps the earlier event).
@@ -340,8 +349,9 @@ TEST_F(PlanetSearchTest, AZoneThatCannotBeReadStopsTheSearchKeepingWhatWasWritte
     }
     // With the zone back the star is found in the catalogue.
     p_ = test_support::scripted_platform(root_.path(), "");
+    eph_ = std::make_unique<ephemeris::TreeEphemeris>(p_->files);
     s.use_one_off_catalogue = false;
-    EXPECT_EQ(search_planet_occultations(*p_, s).events, 1);
+    EXPECT_EQ(search_planet_occultations(*p_, *eph_, s).events, 1);
     EXPECT_EQ(events("occelmnt.abc").size(), 2u);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ephemeris/tree_ephemeris.hpp"
 #include "review/kxr.hpp"
 #include "review/review_fixture.hpp"
 #include "test_support/real_tree.hpp"
@@ -26,14 +27,16 @@ protected:
         if (tree.empty()) GTEST_SKIP() << why_not;
         view = std::make_unique<test_support::RealTreeView>(tree);
         p = test_support::scripted_platform(view->root(), "");
+        eph = std::make_unique<ephemeris::TreeEphemeris>(p->files);
     }
     std::unique_ptr<test_support::RealTreeView> view;
     std::unique_ptr<platform::Platform> p;
+    std::unique_ptr<ephemeris::TreeEphemeris> eph;
 };
 
 TEST_F(KxrBlock, HeaderLinesOfAHandMadeEvent) {
     events::EventView e = test::view_of(test::asteroid_event());
-    const auto block = kxr_block(*p, e);
+    const auto block = kxr_block(*eph, e);
     // Name cut to 21; H 8.84, G 0.15, 103 km.
     EXPECT_EQ(block[0], "91 Aegina              8.84 0.15 103           ");
     EXPECT_EQ(block[1], "PPM 171747      5 12 03.456 -12 34 56.78 10.30 99.99 PPM  ");
@@ -46,7 +49,7 @@ TEST_F(KxrBlock, HeaderLinesOfAHandMadeEvent) {
 TEST_F(KxrBlock, EphemerisLinesForTheSixDaysAroundTheDate) {
     events::EventRecord r = test::asteroid_event();
     r.date_text = " 1997 Aug 7 ";
-    const auto block = kxr_block(*p, test::view_of(r));
+    const auto block = kxr_block(*eph, test::view_of(r));
     for (int d = -2; d <= 3; ++d)
         EXPECT_EQ(block[static_cast<size_t>(d + 5)].substr(0, 11), ui::apply_template("#######.#  ", 2450667.5 + d))
             << d;
@@ -55,7 +58,7 @@ TEST_F(KxrBlock, EphemerisLinesForTheSixDaysAroundTheDate) {
 TEST_F(KxrBlock, MoonAgainstAnIndependentEphemeris) {
     if (const std::string why = test_support::SwissReference::missing(); !why.empty()) GTEST_SKIP() << why;
     const events::EventView e = test::view_of(test::asteroid_event());
-    const auto block = kxr_block(*p, e);
+    const auto block = kxr_block(*eph, e);
     const double moon_distance = ui::read_number(block[2].substr(40, 4));
     const double lit = ui::read_number(block[2].substr(44, 4));
     // The Moon's and the Sun's geocentric places (equator of date is near enough for a degree).
@@ -81,13 +84,13 @@ TEST_F(KxrBlock, ConvertingAppendsTheNineLines) {
     platform::TextOutput out;
     ASSERT_EQ(open_kxr_file(p->files, "x  ", out).code(), 0);
     const events::EventView e = test::view_of(test::asteroid_event());
-    ASSERT_EQ(convert_event_to_kxr(*p, e, out).code(), 0);
-    ASSERT_EQ(convert_event_to_kxr(*p, e, out).code(), 0);
+    ASSERT_EQ(convert_event_to_kxr(*p, *eph, e, out).code(), 0);
+    ASSERT_EQ(convert_event_to_kxr(*p, *eph, e, out).code(), 0);
     out.close();
     platform::TextInput in;
     ASSERT_EQ(p->files.open_input("\\zelmar\\asteroid\\kxrfile.x", in).code(), 0);
     std::string one;
-    for (const auto& line : kxr_block(*p, e)) one += line + "\r\n";
+    for (const auto& line : kxr_block(*eph, e)) one += line + "\r\n";
     EXPECT_EQ(in.contents(), one + one);
     EXPECT_EQ(p->console.row_text(10).substr(9, 36), "Converting 91 Aegina 2026 Mar 29    ");
     EXPECT_EQ(p->console.row_text(12).substr(9, 17), "Press ESC to quit");

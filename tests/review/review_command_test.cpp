@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/review_command.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "review/review_fixture.hpp"
 #include "review/review_menu.hpp"
 #include "test_support/real_tree.hpp"
@@ -88,9 +89,10 @@ protected:
     std::string menu_summary(const std::string& keys) {
         fs::remove(root.path() / "asteroid" / "summary.t");
         auto p = test_support::scripted_platform(root.path(), keys);
+        ephemeris::TreeEphemeris eph(p->files);
         std::string extension = "t  ";
         try {
-            review::review_menu(*p, extension, [](int) { return platform::TrapAnswer::skip; }, {});
+            review::review_menu(*p, eph, extension, [](int) { return platform::TrapAnswer::skip; }, {});
         } catch (const platform::ScriptEnded&) {
         }
         return file("summary.t");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/menu3.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "review/review_fixture.hpp"
 #include "review/review_menu.hpp"
 #include "test_support/scripted_platform.hpp"
@@ -55,11 +56,12 @@ protected:
     // Runs the menu until the keys are used up or F9 returns; screens at every wait are kept.
     void run(const std::string& keys, const ReviewActions& actions = {}) {
         p = test_support::scripted_platform(root.path(), keys);
+        eph = std::make_unique<ephemeris::TreeEphemeris>(p->files);
         screens.clear();
         p->on_wait = [this](const platform::Console& con) { screens.push_back(con.screen_utf8()); };
         returned = false;
         try {
-            review_menu(*p, extension, [](int) { return platform::TrapAnswer::skip; }, actions);
+            review_menu(*p, *eph, extension, [](int) { return platform::TrapAnswer::skip; }, actions);
             returned = true;
         } catch (const platform::ScriptEnded&) {
         }
@@ -83,6 +85,7 @@ protected:
 
     test_support::TempDir root;
     std::unique_ptr<platform::Platform> p;
+    std::unique_ptr<ephemeris::TreeEphemeris> eph;
     std::string extension = "   ";
     std::vector<std::string> screens;
     bool returned = false;
@@ -271,13 +274,14 @@ TEST_F(ReviewMenu, APassPutsBackTheTrapArmedBeforeTheMenu) {
     with_occelmnt(test::occelmnt_text({test::asteroid_event()}));
     for (const char* keys : {"{F7}{WAIT}x{F9}", "{F7}{WAIT}"}) {  // the menu left, or the keys used up in the pass
         p = test_support::scripted_platform(root.path(), keys);
+        eph = std::make_unique<ephemeris::TreeEphemeris>(p->files);
         int before = 0;
         p->files.set_trap([&before](int) {
             ++before;
             return platform::TrapAnswer::skip;
         });
         try {
-            review_menu(*p, extension, [](int) { return platform::TrapAnswer::skip; }, {});
+            review_menu(*p, *eph, extension, [](int) { return platform::TrapAnswer::skip; }, {});
         } catch (const platform::ScriptEnded&) {
         }
         platform::TextInput input;

@@ -10,8 +10,8 @@
 #include <set>
 #include <thread>
 
+#include "ephemeris/tree_ephemeris.hpp"
 #include "search/earth_place_memo.hpp"
-#include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace zelmar::search {
@@ -44,8 +44,15 @@ fs::path tree_with_series(const fs::path& root, const std::string& series) {
     return root;
 }
 
-catalogue::EarthPlace theory(platform::Platform& p, double jd, float precision) {
-    const ephemeris::PlanetPosition e = ephemeris::compute_planet_position(p, jd, 3, precision);
+// A tree's files and its ephemeris: all the memo and the theory need.
+struct Tree {
+    explicit Tree(const fs::path& root) : files(root), eph(files) {}
+    platform::Files files;
+    ephemeris::TreeEphemeris eph;
+};
+
+catalogue::EarthPlace theory(Tree& tree, double jd, float precision) {
+    const ephemeris::PlanetPosition e = ephemeris::compute_planet_position(tree.eph, jd, 3, precision);
     return {e.equatorial_au[0], e.equatorial_au[1], e.equatorial_au[2], e.radius_au};
 }
 
@@ -79,15 +86,13 @@ std::vector<Instant> stage_instants() {
 
 TEST(EarthPlaceMemo, GivesThePlacesOfTheTheoryBitForBitAndKeepsEachInstantOnce) {
     test_support::TempDir dir;
-    auto p = test_support::scripted_platform(tree_with_series(dir.path(), earth_series(1)), "");
+    Tree p(tree_with_series(dir.path(), earth_series(1)));
     const std::vector<Instant> instants = stage_instants();
     EarthPlaceMemo memo(2459945.5, 2459950.5);
     for (int round = 0; round < 2; ++round)  // computed, then read back
         for (const Instant& i : instants) {
-            p->console.set_colour(7, 0);
-            const catalogue::EarthPlace kept = memo.at(*p, i.jd, i.precision);
-            EXPECT_EQ(p->console.foreground(), 10) << "the theory sets the colour at every call";
-            expect_same_bits(kept, theory(*p, i.jd, i.precision),
+            const catalogue::EarthPlace kept = memo.at(p.eph, i.jd, i.precision);
+            expect_same_bits(kept, theory(p, i.jd, i.precision),
                              "jd " + std::to_string(i.jd) + " precision " + std::to_string(i.precision) + " round " +
                                  std::to_string(round));
         }
@@ -98,7 +103,7 @@ TEST(EarthPlaceMemo, GivesThePlacesOfTheTheoryBitForBitAndKeepsEachInstantOnce) 
     EXPECT_EQ(memo.kept(), static_cast<long>(distinct.size()));
     EXPECT_LT(distinct.size(), instants.size());
     // The precisions are told apart: the same instant at another one is another place.
-    EXPECT_NE(memo.at(*p, 2459945.5, 0).x, memo.at(*p, 2459945.5, 0.00001f).x);
+    EXPECT_NE(memo.at(p.eph, 2459945.5, 0).x, memo.at(p.eph, 2459945.5, 0.00001f).x);
 }
 
 TEST(EarthPlaceMemo, JobsSideBySideReadWhatEachWouldHaveComputed) {
@@ -107,8 +112,8 @@ TEST(EarthPlaceMemo, JobsSideBySideReadWhatEachWouldHaveComputed) {
     std::vector<Instant> instants = stage_instants();
     std::vector<catalogue::EarthPlace> expected;
     {
-        auto p = test_support::scripted_platform(root, "");
-        for (const Instant& i : instants) expected.push_back(theory(*p, i.jd, i.precision));
+        Tree p(root);
+        for (const Instant& i : instants) expected.push_back(theory(p, i.jd, i.precision));
     }
     EarthPlaceMemo memo(2459945.5, 2459950.5);
     constexpr int kJobs = 8;
@@ -117,12 +122,12 @@ TEST(EarthPlaceMemo, JobsSideBySideReadWhatEachWouldHaveComputed) {
     for (int j = 0; j < kJobs; ++j)
         jobs.emplace_back([&, j] {
             // Each job has its tree of its own, and so terms of its own, and starts elsewhere.
-            auto p = test_support::scripted_platform(root, "");
+            Tree p(root);
             got[static_cast<size_t>(j)].resize(instants.size());
             for (int round = 0; round < 3; ++round)
                 for (size_t n = 0; n < instants.size(); ++n) {
                     const size_t k = (n + static_cast<size_t>(j) * 7) % instants.size();
-                    got[static_cast<size_t>(j)][k] = memo.at(*p, instants[k].jd, instants[k].precision);
+                    got[static_cast<size_t>(j)][k] = memo.at(p.eph, instants[k].jd, instants[k].precision);
                 }
         });
     for (auto& t : jobs) t.join();
@@ -135,33 +140,31 @@ TEST(EarthPlaceMemo, JobsSideBySideReadWhatEachWouldHaveComputed) {
 
 TEST(EarthPlaceMemo, ATreeWithOtherSeriesGetsItsOwnPlaces) {
     test_support::TempDir a, b;
-    auto first = test_support::scripted_platform(tree_with_series(a.path(), earth_series(1)), "");
-    auto other = test_support::scripted_platform(tree_with_series(b.path(), earth_series(1.5)), "");
+    Tree first(tree_with_series(a.path(), earth_series(1)));
+    Tree other(tree_with_series(b.path(), earth_series(1.5)));
     EarthPlaceMemo memo(2459945.5, 2459950.5);
     for (const Instant& i : stage_instants()) {
-        expect_same_bits(memo.at(*first, i.jd, i.precision), theory(*first, i.jd, i.precision), "the memo's tree");
-        expect_same_bits(memo.at(*other, i.jd, i.precision), theory(*other, i.jd, i.precision), "the other tree");
+        expect_same_bits(memo.at(first.eph, i.jd, i.precision), theory(first, i.jd, i.precision), "the memo's tree");
+        expect_same_bits(memo.at(other.eph, i.jd, i.precision), theory(other, i.jd, i.precision), "the other tree");
     }
 }
 
 TEST(EarthPlaceMemo, AMissingSeriesReachesTheTrapAtEveryCall) {
     test_support::TempDir dir, sound;
     fs::create_directories(dir.path() / "planets");
-    auto p = test_support::scripted_platform(dir.path(), "");
-    auto q = test_support::scripted_platform(tree_with_series(sound.path(), earth_series(1)), "");
+    Tree p(dir.path());
+    Tree q(tree_with_series(sound.path(), earth_series(1)));
     int trapped = 0;
-    p->files.set_trap([&](int code) {
+    p.files.set_trap([&](int code) {
         EXPECT_EQ(code, platform::err::kFileNotFound);
         ++trapped;
         return platform::TrapAnswer::skip;
     });
     EarthPlaceMemo memo(2459945.5, 2459950.5);
-    memo.at(*q, 2459945.5, 0);  // kept from a sound tree
+    memo.at(q.eph, 2459945.5, 0);  // kept from a sound tree
     for (int call = 1; call <= 3; ++call) {
-        p->console.set_colour(7, 0);
-        const catalogue::EarthPlace e = memo.at(*p, 2459945.5, 0);
+        const catalogue::EarthPlace e = memo.at(p.eph, 2459945.5, 0);
         EXPECT_EQ(trapped, call);
-        EXPECT_EQ(p->console.foreground(), 10);
         EXPECT_EQ(e.x, 0);
         EXPECT_EQ(e.r, 0);
     }
@@ -170,8 +173,8 @@ TEST(EarthPlaceMemo, AMissingSeriesReachesTheTrapAtEveryCall) {
 
 TEST(EarthPlaceMemo, AnInstantPastItsRoomIsComputedEachTime) {
     test_support::TempDir dir;
-    auto p = test_support::scripted_platform(tree_with_series(dir.path(), earth_series(1)), "");
-    const platform::Files::TreeHold hold(p->files);  // as a search holds its tree
+    Tree p(tree_with_series(dir.path(), earth_series(1)));
+    const platform::Files::TreeHold hold(p.files);  // as a search holds its tree
     EarthPlaceMemo memo(2459945.5, 2459945.5);  // the fewest slots: fewer than the instants
     constexpr int kDistinct = 9000;
     auto same = [](const catalogue::EarthPlace& a, const catalogue::EarthPlace& b) {
@@ -181,7 +184,7 @@ TEST(EarthPlaceMemo, AnInstantPastItsRoomIsComputedEachTime) {
     for (int round = 0; round < 2; ++round)
         for (int n = 0; n < kDistinct; ++n) {
             const double jd = 2459945.5 + n / 24.0;
-            if (!same(memo.at(*p, jd, 0.5f), theory(*p, jd, 0.5f))) ++differ;
+            if (!same(memo.at(p.eph, jd, 0.5f), theory(p, jd, 0.5f))) ++differ;
         }
     EXPECT_EQ(differ, 0);
     EXPECT_LT(memo.kept(), kDistinct);

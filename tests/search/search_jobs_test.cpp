@@ -14,6 +14,7 @@
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
 #include "ephemeris/ephemeris_files.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "search/asteroid_search.hpp"
 #include "search/search_jobs.hpp"
 #include "test_support/file_size_limit.hpp"
@@ -96,7 +97,8 @@ TEST_F(SearchJobsTest, OccelmntIsCreatedAfreshOrAddedToAsF2Does) {
             platform::Files files(tree.path());
             if (way == 0) {
                 const auto p = test_support::scripted_platform(tree.path(), "");
-                run_asteroid_search(*p, run(c.first, c.last, c.extension));
+                ephemeris::TreeEphemeris eph(p->files);
+                run_asteroid_search(*p, eph, run(c.first, c.last, c.extension));
             } else {
                 run_search_jobs(files, run(c.first, c.last, c.extension), 2, scratch.path());
             }

@@ -12,6 +12,7 @@
 #include "data/ppm_zone_file.hpp"
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/integration_driver.hpp"
 #include "search/asteroid_search.hpp"
 #include "events/occelmnt.hpp"
@@ -47,6 +48,7 @@ protected:
         fs::copy_file(real_ / "asteroid" / "asteroid.dat", root_.path() / "asteroid" / "asteroid.dat");
         fs::copy_file(real_ / "asteroid" / "observty.iau", root_.path() / "asteroid" / "observty.iau");
         p_ = test_support::scripted_platform(root_.path(), "");
+        eph_ = std::make_unique<ephemeris::TreeEphemeris>(p_->files);
     }
 
     std::vector<ephemeris::AsteroidPositionRecord> positions() {
@@ -65,7 +67,7 @@ protected:
     // position records are left in asteroid.pos and `j` is the record before the crossing.
     long asteroid_crossing_0h(size_t& j) {
         for (long index = 1; index <= 80; ++index) {
-            if (ephemeris::integrate_asteroid(*p_, index, kStart, kEnd + 10) != ephemeris::IntegrationOutcome::integrated)
+            if (ephemeris::integrate_asteroid(*p_, *eph_, index, kStart, kEnd + 10) != ephemeris::IntegrationOutcome::integrated)
                 continue;
             const auto pos = positions();
             // The crossing step must leave a step of search before and after it.
@@ -90,11 +92,12 @@ protected:
     // message that waits.
     SearchResult search_first_record_60_days() {
         p_ = test_support::scripted_platform(root_.path(), std::string(40, 'x'));
+        eph_ = std::make_unique<ephemeris::TreeEphemeris>(p_->files);
         SearchRun run;
         run.first_index = run.last_index = 1;
         run.start_jd = kStart;
         run.end_jd = kStart + 60;
-        return run_asteroid_search(*p_, run);
+        return run_asteroid_search(*p_, *eph_, run);
     }
 
     static double time_of(const ephemeris::AsteroidPositionRecord& r) {
@@ -119,6 +122,7 @@ protected:
     fs::path real_;
     test_support::TempDir root_;
     std::unique_ptr<platform::Platform> p_;
+    std::unique_ptr<ephemeris::TreeEphemeris> eph_;
     std::vector<long> numbers_;
 };
 
@@ -131,7 +135,7 @@ TEST_F(SearchRealTreeTest, StarsEitherSideOf0hAreFoundOnceEachAndTheWrappedOneKe
     const auto& base = pos[j].elements;
     const auto rates = catalogue::element_rates(base, pos[j + 1].elements);
     const double jd_j = time_of(pos[j]);
-    auto place = [&](double jd) { return catalogue::asteroid_ephemeris(*p_, base, rates, jd, 500, 0); };
+    auto place = [&](double jd) { return catalogue::asteroid_ephemeris(*eph_, base, rates, jd, 500, 0); };
     double crossing = 0;
     for (double t = jd_j; t < jd_j + 10; t += 0.01)
         if (std::fabs(place(t).ra_hours - place(t + 0.01).ra_hours) > 12) {
@@ -153,7 +157,7 @@ TEST_F(SearchRealTreeTest, StarsEitherSideOf0hAreFoundOnceEachAndTheWrappedOneKe
     run.start_jd = kStart;
     run.end_jd = kEnd;
     run.delta_t_hours = 0.02f;
-    const SearchResult result = run_asteroid_search(*p_, run);
+    const SearchResult result = run_asteroid_search(*p_, *eph_, run);
     EXPECT_FALSE(result.escaped);
     const auto found = events("occelmnt");
     std::string listing;
@@ -176,11 +180,11 @@ TEST_F(SearchRealTreeTest, StarsEitherSideOf0hAreFoundOnceEachAndTheWrappedOneKe
     EXPECT_EQ(names.size(), 2u);
 
     // A blank extension makes the file afresh; another one adds to its file.
-    run_asteroid_search(*p_, run);
+    run_asteroid_search(*p_, *eph_, run);
     EXPECT_EQ(events("occelmnt").size(), 2u);
     run.occelmnt_extension = "abc";
-    run_asteroid_search(*p_, run);
-    run_asteroid_search(*p_, run);
+    run_asteroid_search(*p_, *eph_, run);
+    run_asteroid_search(*p_, *eph_, run);
     EXPECT_EQ(events("occelmnt.abc").size(), 4u);
 }
 
@@ -240,11 +244,11 @@ TEST_F(SearchRealTreeTest, AZoneDataFileCutShortStopsTheRunNamingItAndNothingIsM
 
 TEST_F(SearchRealTreeTest, TheOneOffStarIsTheOnlyStarSearched) {
     // (1) Ceres, with a one-off star on its track in the middle of the year.
-    ASSERT_EQ(ephemeris::integrate_asteroid(*p_, 1, kStart, kEnd + 10), ephemeris::IntegrationOutcome::integrated);
+    ASSERT_EQ(ephemeris::integrate_asteroid(*p_, *eph_, 1, kStart, kEnd + 10), ephemeris::IntegrationOutcome::integrated);
     const auto pos = positions();
     const size_t j = pos.size() / 2;
     const auto rates = catalogue::element_rates(pos[j].elements, pos[j + 1].elements);
-    const auto a = catalogue::asteroid_ephemeris(*p_, pos[j].elements, rates, time_of(pos[j]) + 4.3, 500, 0);
+    const auto a = catalogue::asteroid_ephemeris(*eph_, pos[j].elements, rates, time_of(pos[j]) + 4.3, 500, 0);
     const auto c = data::ppm_star_from(a.ra_hours * 15 / kDeg, a.dec_degrees / kDeg, 0, 0, 8.5, 'G');
     const auto bytes = data::encode_ppm_record(c.star);
     catalogue::StarBytes star{};
@@ -257,7 +261,7 @@ TEST_F(SearchRealTreeTest, TheOneOffStarIsTheOnlyStarSearched) {
     run.start_jd = kStart;
     run.end_jd = kEnd;
     run.use_one_off_catalogue = true;
-    run_asteroid_search(*p_, run);
+    run_asteroid_search(*p_, *eph_, run);
     const auto found = events("occelmnt");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].star_name, "On track  ");
@@ -276,12 +280,13 @@ TEST_F(SearchRealTreeTest, EscapeAtTheStartOfADayEndsTheRun) {
     write_catalogue({});
     // Escape waits until the first day of the first asteroid is searched: one key read a day.
     p_ = test_support::scripted_platform(root_.path(), "{WAIT}{WAIT}{ESC}");
+    eph_ = std::make_unique<ephemeris::TreeEphemeris>(p_->files);
     SearchRun run;
     run.first_index = 1;
     run.last_index = 3;
     run.start_jd = kStart;
     run.end_jd = kEnd;
-    const SearchResult result = run_asteroid_search(*p_, run);
+    const SearchResult result = run_asteroid_search(*p_, *eph_, run);
     EXPECT_TRUE(result.escaped);
     EXPECT_EQ(result.last_key, "\x1b");
     // The run stopped in (1) Ceres: the position file is still that of record 1.
@@ -317,7 +322,7 @@ TEST_F(SearchRealTreeTest, TheOneOffStarJustAfter0hIsMetInTheStepThatCrosses0h) 
     run.end_jd = 2442460.5;
     run.delta_t_hours = 45.5f / 3600;
     run.use_one_off_catalogue = true;
-    run_asteroid_search(*p_, run);
+    run_asteroid_search(*p_, *eph_, run);
     const auto found = events("occelmnt");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].date_text, " 1975 Jan 15 ");

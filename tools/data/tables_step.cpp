@@ -9,10 +9,11 @@
 #include <thread>
 
 #include "data/builder.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "ephemeris/pluto.hpp"
-#include "platform/platform.hpp"
+#include "platform/files.hpp"
 #include "platform/zelmar_root.hpp"
 
 namespace zelmar::data {
@@ -54,17 +55,15 @@ bool complete(const std::filesystem::path& table) {
            static_cast<std::uintmax_t>(ephemeris::kPlanetTableRecords * ephemeris::kPlanetTableRecordBytes);
 }
 
-// One table on a platform of its own (no display, no keys): the console it draws on is
-// never shown.
+// One table from the tree's files alone: the build draws nothing.
 void build_table(const BuildContext& ctx, long block, const std::function<void()>& record_done) {
-    platform::Platform p(ctx.root, std::make_unique<platform::HeadlessDisplay>(),
-                         std::make_unique<platform::ScriptKeys>(std::vector<platform::ScriptedKey>{}),
-                         std::make_unique<platform::VirtualClock>());
+    platform::Files files(ctx.root);
+    ephemeris::TreeEphemeris eph(files);
     ephemeris::TableBuildWatcher watch;
     watch.body = [&](int body, const ephemeris::Vec3&) {
         if (body == ephemeris::kPluto) record_done();
     };
-    if (const std::string fault = ephemeris::write_planet_table(p, block, watch); !fault.empty())
+    if (const std::string fault = ephemeris::write_planet_table(eph, block, watch); !fault.empty())
         throw std::runtime_error(fault);
 }
 

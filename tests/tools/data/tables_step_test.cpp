@@ -7,6 +7,7 @@
 #include "../../ephemeris/ephemeris_files.hpp"
 #include "data/builder.hpp"
 #include "ephemeris/planet_table_menu.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -54,7 +55,8 @@ TEST(TablesStep, WritesWhatTheF8MenuWrites) {
     ASSERT_EQ(built.size(), 120000u);
     std::filesystem::rename(t.table(250), t.dir.path() / "built.xyz");
     auto p = test_support::scripted_platform(t.ctx.root, "250{ENTER}y");
-    ephemeris::build_planet_table(*p);
+    ephemeris::TreeEphemeris eph(p->files);
+    ephemeris::build_planet_table(*p, eph);
     EXPECT_TRUE(read_bytes(t.table(250)) == built);
 }
 
