@@ -202,6 +202,28 @@ TEST(CeresRealData, HeliocentricPositionsMeetDE431) {
     EXPECT_LT(worst, 3e-6);
 }
 
+// The worst separation of the geocentric places of asteroid.pos records (its bytes, one after
+// another, the first at first_jd) from DE431's astrometric places of Ceres, and of the distances.
+struct GeocentricOff {
+    double arcsec = 0;
+    double distance_au = 0;
+};
+GeocentricOff geocentric_off_de431(std::string_view bytes, double first_jd, int count) {
+    const auto astrometric = swetest_ceres(first_jd, count, "-noaberr -nodefl");
+    EXPECT_EQ(astrometric.size(), static_cast<size_t>(count));
+    GeocentricOff worst;
+    for (int k = 0; k < count && k < static_cast<int>(astrometric.size()); ++k) {
+        const auto rec = decode_position_record(bytes.substr(static_cast<size_t>(k) * 158, 158));
+        const double ra = field_value(rec.ra_hours) * 15 / kDeg, dec = field_value(rec.dec_degrees) / kDeg;
+        const Vec3 ours{std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+        const Vec3& ref = astrometric[static_cast<size_t>(k)];
+        const double sep = std::atan2(norm(cross(ours, ref)), dot(ours, ref)) * kDeg * 3600;
+        worst.arcsec = std::max(worst.arcsec, sep);
+        worst.distance_au = std::max(worst.distance_au, std::fabs(field_value(rec.distance_au) - norm(ref)));
+    }
+    return worst;
+}
+
 TEST(CeresRealData, GeocentricPlacesOfThePositionFileMeetTheAstrometricPlace) {
     CERES_SETUP(s);
     if (!have_swetest()) GTEST_SKIP() << "swetest or its files in " << kSweDir.string() << " are missing (swe-basic-data)";
@@ -212,22 +234,46 @@ TEST(CeresRealData, GeocentricPlacesOfThePositionFileMeetTheAstrometricPlace) {
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     const int count = static_cast<int>(bytes.size() / kAsteroidPositionRecordLength);
     ASSERT_EQ(count, 38);  // epoch + 20 to epoch + 390
-    const auto astrometric = swetest_ceres(s.epoch + 20, count, "-noaberr -nodefl");
-    ASSERT_EQ(astrometric.size(), static_cast<size_t>(count));
-    double worst_arcsec = 0, worst_distance = 0;
-    for (int k = 0; k < count; ++k) {
-        const auto rec = decode_position_record(std::string_view(bytes).substr(static_cast<size_t>(k) * 158, 158));
-        const double ra = field_value(rec.ra_hours) * 15 / kDeg, dec = field_value(rec.dec_degrees) / kDeg;
-        const Vec3 ours{std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
-        const Vec3& ref = astrometric[static_cast<size_t>(k)];
-        const double sep = std::atan2(norm(cross(ours, ref)), dot(ours, ref)) * kDeg * 3600;
-        worst_arcsec = std::max(worst_arcsec, sep);
-        worst_distance = std::max(worst_distance, std::fabs(field_value(rec.distance_au) - norm(ref)));
-    }
+    const GeocentricOff worst = geocentric_off_de431(bytes, s.epoch + 20, count);
     std::cout << "[ measured ] Ceres, asteroid.pos over a year: geocentric place against DE431 astrometric "
-              << worst_arcsec << " arcsec, distance " << worst_distance << " AU\n";
-    RecordProperty("ceres_de431_geocentric_arcsec", std::to_string(worst_arcsec));
-    EXPECT_LT(worst_arcsec, 0.9);
+              << worst.arcsec << " arcsec, distance " << worst.distance_au << " AU\n";
+    RecordProperty("ceres_de431_geocentric_arcsec", std::to_string(worst.arcsec));
+    EXPECT_LT(worst.arcsec, 0.9);
+}
+
+// The integration needs no platform and no screen: from the tree's files alone, told to an
+// observer, it gives the places DE431 gives, and its observer hears of every step written.
+TEST(CeresRealData, WithoutAPlatformTheIntegrationMeetsTheAstrometricPlace) {
+    CERES_SETUP(s);
+    if (!have_swetest()) GTEST_SKIP() << "swetest or its files in " << kSweDir.string() << " are missing (swe-basic-data)";
+    struct Steps : IntegrationObserver {
+        double perihelion_day(const elements::AsteroidRecord&) override { return 0; }
+        bool asteroid_skipped(const std::string& message, bool) override {
+            ADD_FAILURE() << message;
+            return false;
+        }
+        void pass_started() override { ++passes; }
+        void step(double jd, const OsculatingElements&, double) override { last_jd = jd, ++steps; }
+        int passes = 0, steps = 0;
+        double last_jd = 0;
+    } observer;
+    platform::Files files(s.root.path());
+    TreeEphemeris eph(files);
+    platform::RecordFile elements_file;
+    ASSERT_EQ(files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, elements_file), 0);
+    IntegratedPositions positions;
+    const UnattendedIntegration result =
+        integrate_asteroid_in_memory(eph, observer, elements_file, 1, s.epoch + 20, s.epoch + 20 + 365, positions);
+    ASSERT_EQ(result.outcome, IntegrationOutcome::integrated);
+    ASSERT_EQ(positions.records.size(), 38u);
+    EXPECT_EQ(observer.passes, 2);
+    EXPECT_GE(observer.steps, 38);
+    EXPECT_EQ(observer.last_jd, s.epoch + 20 + 370);  // the last record's date
+    std::string bytes;
+    for (const std::string& record : positions.records) bytes += record;
+    const GeocentricOff worst = geocentric_off_de431(bytes, s.epoch + 20, 38);
+    EXPECT_LT(worst.arcsec, 0.9);
+    EXPECT_LT(worst.distance_au, 1e-4);
 }
 
 }  // namespace

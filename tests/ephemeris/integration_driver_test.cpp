@@ -7,6 +7,7 @@
 #include "ephemeris/asteroid_position_file.hpp"
 #include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/integration_driver.hpp"
+#include "ephemeris/integration_screen.hpp"
 #include "ephemeris/osculating_elements.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "ephemeris_files.hpp"
@@ -315,6 +316,110 @@ TEST_F(IntegrationDriverTest, ScreenShowsTheInitialAndTheOsculatingElements) {
     // Row 13 shows the elements of the last record: e and a at its end.
     const AsteroidRecord r = positions().back().elements;
     EXPECT_EQ(at(13, 62, 9), ui::apply_template("#.#######", field_value(r.eccentricity)));
+}
+
+// What an integration tells its observer, step by step; passed on to the screen when there
+// is one, which must then show what the observer was told, at every step.
+class ToldSteps : public IntegrationObserver {
+public:
+    explicit ToldSteps(IntegrationScreen* screen = nullptr, const platform::Console* shown = nullptr)
+        : screen_(screen), shown_(shown) {}
+    struct Step {
+        double jd, perihelion_jd;
+        OsculatingElements elements;
+    };
+    void pass_started() override {
+        ++passes;
+        if (screen_) screen_->pass_started();
+    }
+    void initial_elements(const AsteroidRecord& record, double target_jd) override {
+        initial.push_back(record);
+        if (!screen_) return;
+        screen_->initial_elements(record, target_jd);
+        platform::Console drawn(shown_->rows());
+        show_initial_elements(drawn, record, target_jd);
+        for (int row = 1; row <= 9; ++row) same_rows(drawn, row);
+    }
+    double perihelion_day(const AsteroidRecord& record) override { return screen_ ? screen_->perihelion_day(record) : 0; }
+    void osculating_header() override {
+        if (screen_) screen_->osculating_header();
+    }
+    void step(double jd, const OsculatingElements& el, double perihelion_jd) override {
+        steps.push_back({jd, perihelion_jd, el});
+        if (!screen_) return;
+        screen_->step(jd, el, perihelion_jd);
+        platform::Console drawn(shown_->rows());
+        show_osculating_elements(drawn, jd, el, perihelion_jd);
+        same_rows(drawn, 13);
+        if (shown_->row_text(10).substr(49, 20) != drawn.row_text(10).substr(49, 20)) ++screens_differing;
+    }
+    bool asteroid_skipped(const std::string& message, bool may_stop) override {
+        skipped.push_back(message);
+        return screen_ && screen_->asteroid_skipped(message, may_stop);
+    }
+
+    int passes = 0;
+    std::vector<AsteroidRecord> initial;
+    std::vector<Step> steps;
+    std::vector<std::string> skipped;
+    int screens_differing = 0;  // rows the screen showed otherwise than the observer was told
+
+private:
+    void same_rows(const platform::Console& drawn, int row) {
+        if (shown_->row_text(row) != drawn.row_text(row)) ++screens_differing;
+    }
+    IntegrationScreen* screen_;
+    const platform::Console* shown_;
+};
+
+// The integration runs from the tree's files alone, telling an observer; on a platform the
+// screen shows exactly what the observer is told, and both runs write the same bytes.
+TEST_F(IntegrationDriverTest, TheObserverIsToldWhatTheScreenShows) {
+    write_elements({elements_record()});
+    platform::Files files(root.path());
+    TreeEphemeris alone(files);
+    ToldSteps quiet;
+    ASSERT_EQ(integrate_asteroid_unattended(alone, quiet, 1, kEpoch + 100, kEpoch + 150).outcome,
+              IntegrationOutcome::integrated);
+    const std::string tmp = read_file(root.path() / "asteroid" / "asteroid.tmp");
+    const std::string pos = read_file(root.path() / "asteroid" / "asteroid.pos");
+
+    start("");
+    IntegrationScreen screen(*p, true);
+    ToldSteps shown(&screen, &p->console);
+    ASSERT_EQ(integrate_asteroid_unattended(*eph, shown, 1, kEpoch + 100, kEpoch + 150).outcome,
+              IntegrationOutcome::integrated);
+    EXPECT_EQ(read_file(root.path() / "asteroid" / "asteroid.tmp"), tmp);
+    EXPECT_EQ(read_file(root.path() / "asteroid" / "asteroid.pos"), pos);
+    EXPECT_EQ(shown.screens_differing, 0);
+
+    EXPECT_EQ(quiet.passes, 2);
+    EXPECT_EQ(shown.passes, 2);
+    ASSERT_EQ(quiet.initial.size(), 2u);
+    EXPECT_EQ(quiet.initial[0].number, elements_record().number);
+    EXPECT_EQ(elements::encode_record(quiet.initial[1]), tmp.substr(0, elements::kAsteroidRecordLength));
+    ASSERT_EQ(shown.steps.size(), quiet.steps.size());
+    for (size_t k = 0; k < quiet.steps.size(); ++k) {
+        EXPECT_EQ(shown.steps[k].jd, quiet.steps[k].jd) << k;
+        EXPECT_EQ(shown.steps[k].elements.mean_anomaly_rad, quiet.steps[k].elements.mean_anomaly_rad) << k;
+    }
+    // Pass 2 writes a record at each of its steps, and the last one stands on the screen.
+    const std::vector<AsteroidPositionRecord> records = positions();
+    ASSERT_FALSE(records.empty());
+    ASSERT_GE(quiet.steps.size(), records.size());
+    EXPECT_EQ(quiet.steps.back().jd, kEpoch + 150);
+    EXPECT_EQ(date_of(records.back().elements), quiet.steps.back().jd);
+    EXPECT_TRUE(quiet.skipped.empty());
+
+    // A record that is no orbit is told as the screen tells it.
+    AsteroidRecord damaged = elements_record();
+    damaged.eccentricity = fit_field("-0.5", 10);
+    write_elements({damaged});
+    ToldSteps told;
+    EXPECT_EQ(integrate_asteroid_unattended(alone, told, 1, kEpoch + 100, kEpoch + 150).outcome,
+              IntegrationOutcome::damaged);
+    ASSERT_EQ(told.skipped.size(), 1u);
+    EXPECT_EQ(told.skipped[0], "Record 1: eccentricity -0.5 is negative - asteroid skipped");
 }
 
 // A batch job's integration keeps in memory what the files would hold, byte for byte, for
