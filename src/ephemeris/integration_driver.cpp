@@ -7,12 +7,12 @@
 
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/fixed_point_text.hpp"
 #include "ephemeris/integration_screen.hpp"
 #include "ephemeris/integrator.hpp"
 #include "ephemeris/osculating_elements.hpp"
 #include "ephemeris/planet_table.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 #include "ui/formats.hpp"

@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "ephemeris/angles.hpp"
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/little_endian.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 
 namespace zelmar::ephemeris {
 

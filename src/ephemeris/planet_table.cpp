@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "ephemeris/angles.hpp"
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/little_endian.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/pluto.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "platform/write_access.hpp"
 #include "ui/number_text.hpp"
 

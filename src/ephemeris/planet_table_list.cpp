@@ -1,7 +1,7 @@
 #include "ephemeris/planet_table_list.hpp"
 
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_table.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <string>
 
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "time/calendar.hpp"
 #include "ui/number_text.hpp"
 #include "ui/screen.hpp"

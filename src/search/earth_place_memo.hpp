@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "catalogue/apparent_place.hpp"
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_series.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 
 namespace zelmar::search {
 

@@ -14,9 +14,9 @@
 
 #include "astrometry/astrometry_record.hpp"
 #include "astrometry/path_correction.hpp"
-#include "ephemeris/tree_ephemeris.hpp"
 #include "catalogue/asteroid_ephemeris.hpp"
 #include "elements/asteroid_record.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "events/occelmnt.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"

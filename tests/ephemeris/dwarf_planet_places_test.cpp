@@ -12,8 +12,8 @@
 
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/integration_driver.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/swiss_reference.hpp"

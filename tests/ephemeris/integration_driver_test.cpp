@@ -5,11 +5,11 @@
 
 #include "elements/asteroid_record.hpp"
 #include "ephemeris/asteroid_position_file.hpp"
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/integration_driver.hpp"
 #include "ephemeris/integration_screen.hpp"
 #include "ephemeris/osculating_elements.hpp"
 #include "ephemeris/planet_table.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris_files.hpp"
 #include "test_support/file_size_limit.hpp"
 #include "test_support/scripted_platform.hpp"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <numbers>
 
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_series.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris_files.hpp"
 #include "test_support/temp_dir.hpp"
 

@@ -5,9 +5,9 @@
 #include <ctime>
 #include <fstream>
 
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "ephemeris/planet_table_list.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris_files.hpp"
 #include "test_support/temp_dir.hpp"
 #include "time/calendar.hpp"

@@ -3,11 +3,11 @@
 #include <fstream>
 
 #include "ephemeris/angles.hpp"
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "ephemeris/planet_table_menu.hpp"
 #include "ephemeris/pluto.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris_files.hpp"
 #include "test_support/as_other_user.hpp"
 #include "test_support/scripted_platform.hpp"

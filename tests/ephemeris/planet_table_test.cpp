@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_table.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris_files.hpp"
 #include "test_support/temp_dir.hpp"
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_table.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "test_support/run_binary.hpp"
 #include "test_support/temp_dir.hpp"
 

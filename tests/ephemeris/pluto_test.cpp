@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "data/pluto_terms.hpp"
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/pluto.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris_files.hpp"
 #include "test_support/temp_dir.hpp"
 #include "time/angle_constants.hpp"

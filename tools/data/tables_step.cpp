@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "data/builder.hpp"
-#include "ephemeris/tree_ephemeris.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
 #include "ephemeris/pluto.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "platform/files.hpp"
 #include "platform/zelmar_root.hpp"
 
