@@ -84,8 +84,11 @@ TEST_F(KxrBlock, ConvertingAppendsTheNineLines) {
     platform::TextOutput out;
     ASSERT_EQ(open_kxr_file(p->files, "x  ", out).code(), 0);
     const events::EventView e = test::view_of(test::asteroid_event());
+    p->console.set_colour(3, 0);
     ASSERT_EQ(convert_event_to_kxr(*p, *eph, e, out).code(), 0);
+    EXPECT_EQ(p->console.cell(10, 10).fg, 3) << "the first line in the colour the screen had";
     ASSERT_EQ(convert_event_to_kxr(*p, *eph, e, out).code(), 0);
+    EXPECT_EQ(p->console.cell(10, 10).fg, 10) << "the next in that of the series, which the ephemeris left";
     out.close();
     platform::TextInput in;
     ASSERT_EQ(p->files.open_input("\\zelmar\\asteroid\\kxrfile.x", in).code(), 0);
