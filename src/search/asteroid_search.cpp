@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "catalogue/asteroid_ephemeris.hpp"
 #include "catalogue/one_off_star.hpp"
@@ -163,15 +164,10 @@ namespace {
 // The console is then left as writing each at once would have left it.
 class RunningTexts {
 public:
-    RunningTexts(platform::Console& con, bool drawn) : con_(con), drawn_(drawn) {}
-    void record(long r) {
-        if (drawn_) change(record_, r);
-    }
-    void star(long number) {
-        if (drawn_) change(star_, number);
-    }
+    explicit RunningTexts(platform::Console& con) : con_(con) {}
+    void record(long r) { change(record_, r); }
+    void star(long number) { change(star_, number); }
     void show() {
-        if (!drawn_) return;
         if (record_.pending && star_.pending && star_.order < record_.order) show_star();
         if (record_.pending) {
             print_at(con_, 3, 67, ui::apply_template("Record #####", static_cast<double>(record_.value)), 10, 0);
@@ -197,9 +193,60 @@ private:
     }
 
     platform::Console& con_;
-    bool drawn_;  // a batch job's screen is nobody's
     Text record_, star_;
     long changes_ = 0;
+};
+
+// The F2 screen of one asteroid's search: the asteroid and the day with "Press ESC to abort"
+// on row 1, the zones on row 3, the running texts, and the events found from row 8.
+class AsteroidSearchScreen : public AsteroidSearchObserver {
+public:
+    explicit AsteroidSearchScreen(Platform& p) : p_(p), running_(p.console) {}
+    // Before the search opens its files: a clear screen; then the heading of the events.
+    void clear() {
+        p_.console.set_colour(7, 0);
+        p_.console.clear();
+    }
+    void heading() { print_at(p_.console, 6, 1, "Occultations found:", 6, 0); }
+
+    std::string day_started(const std::string& asteroid, double jd) override {
+        print_at(p_.console, 1, 1, asteroid, 11, 0);
+        print_at(p_.console, 1, 25, time::calendar_date(jd).text, 14, 0);
+        print_at(p_.console, 1, 60, "Press ESC to abort  ", 12, 0);
+        return p_.poll_key();
+    }
+    void zones_read(const std::vector<std::string>& zones) override {
+        // The zones of the next day are mostly the same: their line is made again only when not.
+        if (zones != listed_zones_) {
+            zone_list_ = "Searching ";
+            for (const auto& z : zones) zone_list_ += file_part(z) + "  ";
+            zone_list_ += std::string(40, ' ');
+            listed_zones_ = zones;
+        }
+        print_at(p_.console, 3, 1, zone_list_, 3, 0);
+    }
+    void record_read(long record) override { running_.record(record); }
+    void star_in_window(long number) override { running_.star(number); }
+    void texts_due() override { running_.show(); }
+    void computing_place() override { p_.console.set_colour(ephemeris::kSeriesColour); }
+    void event_written(long star_number, const events::EventRecord& e) override {
+        platform::Console& con = p_.console;
+        con.locate(8 + events_shown_, 1);
+        con.set_colour(13, 0);
+        con.print(ui::apply_template(" PPM ######  ", static_cast<double>(star_number)));
+        con.set_colour(14, 0);
+        con.print(elements::fit_field(e.date_text, 13));
+        con.set_colour(11, 0);
+        con.print(ui::format_using(" at ##h ##.#m UT.    ", {e.hour, e.minutes}));
+        events_shown_ = std::min(events_shown_ + 1, 30);
+    }
+
+private:
+    Platform& p_;
+    RunningTexts running_;
+    std::vector<std::string> listed_zones_;  // the zones of the line "Searching ..."
+    std::string zone_list_;
+    int events_shown_ = 0;
 };
 
 // The Earth's place of the planetary theory at the instants the stages ask for. Every star of
@@ -238,11 +285,11 @@ private:
 // Everything the search of one asteroid keeps while it walks the period.
 class AsteroidSearcher {
 public:
-    AsteroidSearcher(Platform& p, ephemeris::TreeEphemeris& eph, catalogue::ZoneCache& zones,
+    AsteroidSearcher(platform::Files& files, ephemeris::TreeEphemeris& eph, catalogue::ZoneCache& zones,
                      const AsteroidSearch& search, Positions& positions, platform::TextOutput& out,
-                     EarthPlaceMemo* earth_places, std::string* records)
-        : p_(p), ephemeris_(eph), zones_(zones), search_(search), positions_(positions), out_(out), records_(records),
-          drawn_(records == nullptr), running_(p.console, drawn_), earth_(earth_places) {}
+                     EarthPlaceMemo* earth_places, std::string* records, AsteroidSearchObserver* observer)
+        : files_(files), ephemeris_(eph), zones_(zones), search_(search), positions_(positions), out_(out), records_(records),
+          observer_(observer), earth_(earth_places) {}
 
     // Searches the ten days from record k - 2; true when the user pressed Escape.
     bool search_step(long k, const Sample& s0, const Sample& s1, const Sample& s2);
@@ -260,33 +307,28 @@ private:
                    const std::string& star_name);
     void write_event(const FinalHour& fh, const StarPlace& star, float star_mag, const std::string& star_name,
                      long number, long k, int i);
-    // The asteroid's apparent place from the step's elements; the screen then shows in the
-    // colour of the series, as it always has.
+    // The asteroid's apparent place from the step's elements.
     catalogue::ApparentPlace place_at(const catalogue::ElementRates& rates, double jd, float precision) {
-        p_.console.set_colour(ephemeris::kSeriesColour);
+        if (observer_) observer_->computing_place();
         return catalogue::asteroid_ephemeris(ephemeris_.files(), step_numbers_, rates, jd, 500,
                                              earth_.at(ephemeris_, jd, precision));
     }
 
-    Platform& p_;
+    platform::Files& files_;
     ephemeris::TreeEphemeris& ephemeris_;
     catalogue::ZoneCache& zones_;
     const AsteroidSearch& search_;
     Positions& positions_;
     platform::TextOutput& out_;
     std::string* records_;  // a batch job's records, instead of out_
-    bool drawn_;            // false for a batch job, whose screen nobody sees
-    RunningTexts running_;
+    AsteroidSearchObserver* observer_;  // none for a batch job, whose screen nobody sees
     DayTables day_;
     std::string number_name_;  // the number and name fields of the asteroid (20 bytes)
     std::string ident_shown_;  // as the screen shows them
-    std::vector<std::string> listed_zones_;  // the zones of the line "Searching ..."
-    std::string zone_list_;
     double years_ = 0;         // since J2000.0, for proper motion
     double ra_lo_ = 0, ra_hi_ = 0, dec_lo_ = 0, dec_hi_ = 0;
     long last_candidate_number_ = 0;
     std::string last_candidate_object_;
-    int events_shown_ = 0;
     long events_ = 0;
     std::string last_key_;
     std::optional<catalogue::OneOffStar> one_off_;
@@ -329,24 +371,18 @@ bool AsteroidSearcher::search_step(long k, const Sample& s0, const Sample& s1, c
 }
 
 bool AsteroidSearcher::search_day(long k, int i) {
-    platform::Console& con = p_.console;
     const auto idx = static_cast<size_t>(i);
     ra_lo_ = std::min(day_.ra_i[idx], day_.ra_i[idx + 1]);
     ra_hi_ = std::max(day_.ra_i[idx], day_.ra_i[idx + 1]);
     dec_lo_ = std::min(day_.dec_i[idx], day_.dec_i[idx + 1]);
     dec_hi_ = std::max(day_.dec_i[idx], day_.dec_i[idx + 1]);
-    if (drawn_) {
-        print_at(con, 1, 1, ident_shown_, 11, 0);
-        print_at(con, 1, 25, time::calendar_date(day_.jd_i[idx]).text, 14, 0);
-        print_at(con, 1, 60, "Press ESC to abort  ", 12, 0);
-    }
-    last_key_ = p_.poll_key();
+    last_key_ = observer_ ? observer_->day_started(ident_shown_, day_.jd_i[idx]) : std::string();
     if (last_key_ == "\x1b") return true;
     years_ = (day_.jd_i[idx] - 2451545) / 365.25;
 
     if (search_.use_one_off_catalogue) {
         // The one-off star does not change during a search: it is read once per asteroid.
-        if (!one_off_) one_off_ = catalogue::read_one_off_star(p_.files);
+        if (!one_off_) one_off_ = catalogue::read_one_off_star(files_);
         const catalogue::OneOffStar& one_off = *one_off_;
         Source source{"", true};
         const std::string name = one_off.name;
@@ -359,18 +395,11 @@ bool AsteroidSearcher::search_day(long k, int i) {
         if (ra_hi_ + 0.001 > kTwoPi &&
             !(star.number == last_candidate_number_ && ui::trimmed_right(number_name_.substr(5)) == last_candidate_object_))
             candidate(star, source, kTwoPi, k, i, name);
-        running_.show();
+        if (observer_) observer_->texts_due();
         return false;
     }
     const std::vector<std::string> zones = zone_sources(dec_lo_ * kDegreesPerRadian, dec_hi_ * kDegreesPerRadian);
-    // The zones of the next day are mostly the same: their line is made again only when not.
-    if (drawn_ && zones != listed_zones_) {
-        zone_list_ = "Searching ";
-        for (const auto& z : zones) zone_list_ += file_part(z) + "  ";
-        zone_list_ += std::string(40, ' ');
-        listed_zones_ = zones;
-    }
-    if (drawn_) print_at(con, 3, 1, zone_list_, 3, 0);
+    if (observer_) observer_->zones_read(zones);
     for (size_t z = 0; z < zones.size(); ++z) {
         const Source source{zones[z], z + 1 == zones.size()};
         const IndexLines lines = index_lines(ra_lo_ * kDegreesPerRadian, ra_hi_ * kDegreesPerRadian);
@@ -403,7 +432,7 @@ void AsteroidSearcher::scan(const Source& source, long first, long last, double 
     // values, so the same stars pass.
     const double ra_min = ra_lo_ - 0.001, ra_max = ra_hi_ + 0.001, dec_min = dec_lo_ - 0.002, dec_max = dec_hi_ + 0.002;
     for (long j = 0; j < stars.size(); ++j) {
-        running_.record(stars.first + j);
+        if (observer_) observer_->record_read(stars.first + j);
         const long number = stars.number(j);
         if (number == last_candidate_number_ && ui::trimmed_right(number_name_.substr(5)) == last_candidate_object_) continue;
         // The place alone for the window test; the whole record for the stars inside it.
@@ -416,18 +445,18 @@ void AsteroidSearcher::scan(const Source& source, long first, long last, double 
         star.number = number;
         candidate(star, source, offset, k, i, one_off_name);
     }
-    running_.show();
+    if (observer_) observer_->texts_due();
 }
 
 void AsteroidSearcher::candidate(const catalogue::StarRecord& star, const Source& source, double offset, long k,
                                  int i, const std::string& one_off_name) {
     StarPlace place{star.ra_rad + offset, star.dec_rad};
     if ((source.last && star.skip) || !in_window(place.ra, place.dec)) return;
-    running_.star(star.number);
+    if (observer_) observer_->star_in_window(star.number);
     place.ra += star.pm_ra * years_ * 15 / time::kTenThousandthArcsecondsPerRadian;
     place.dec += star.pm_dec * years_ / time::kMilliarcsecondsPerRadian;
     if (!passes_interpolated_track(day_, i, place)) return;
-    running_.show();  // before the colour of the ephemeris is set
+    if (observer_) observer_->texts_due();  // before the ephemeris is computed
 
     if (!step_elements_) {
         std::string bytes;
@@ -500,29 +529,20 @@ void AsteroidSearcher::write_event(const FinalHour& fh, const StarPlace& star, f
     e.rates = rates;
     if (records_) *records_ += event_text(e);
     else if (platform::Failure failure = events::write_event(out_, e))
-        p_.files.raise(failure, "write");  // an event the file lacks is no event found: the run stops
+        files_.raise(failure, "write");  // an event the file lacks is no event found: the run stops
     ++events_;
-    if (!drawn_) return;
-
-    platform::Console& con = p_.console;
-    con.locate(8 + events_shown_, 1);
-    con.set_colour(13, 0);
-    con.print(ui::apply_template(" PPM ######  ", static_cast<double>(number)));
-    con.set_colour(14, 0);
-    con.print(elements::fit_field(e.date_text, 13));
-    con.set_colour(11, 0);
-    con.print(ui::format_using(" at ##h ##.#m UT.    ", {e.hour, e.minutes}));
-    events_shown_ = std::min(events_shown_ + 1, 30);
+    if (observer_) observer_->event_written(number, e);
 }
 
 }  // namespace
 
 SearchResult search_asteroid(Platform& p, ephemeris::TreeEphemeris& eph, catalogue::ZoneCache& zones,
                              const AsteroidSearch& search, EarthPlaceMemo* earth_places, const BatchAsteroid* batch) {
-    platform::Console& con = p.console;
+    // A batch job's screen is nobody's: it is not drawn.
+    std::optional<AsteroidSearchScreen> screen;
     if (!batch) {
-        con.set_colour(7, 0);
-        con.clear();
+        screen.emplace(p);
+        screen->clear();
     }
     platform::RecordFile position_file;
     // Positions the trap skipped are none: nothing is searched.
@@ -531,11 +551,11 @@ SearchResult search_asteroid(Platform& p, ephemeris::TreeEphemeris& eph, catalog
                                        position_file);
     Positions positions(position_file, batch ? batch->positions : nullptr);
     const long count = positions.count();
-    if (!batch) print_at(con, 6, 1, "Occultations found:", 6, 0);
+    if (screen) screen->heading();
     platform::TextOutput out;
     SearchResult result;
-    AsteroidSearcher searcher(p, eph, zones, search, positions, out, earth_places,
-                              batch ? batch->records : nullptr);
+    AsteroidSearcher searcher(p.files, eph, zones, search, positions, out, earth_places, batch ? batch->records : nullptr,
+                              screen ? &*screen : nullptr);
     try {
         if (platform::Failure failure;
             !batch && (failure = events::open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.append_events, out)))

@@ -61,6 +61,29 @@ struct AsteroidSearchFailed : platform::FatalError {
     long events = 0;
 };
 
+// What the search of one asteroid shows while it runs, and where it asks for the key typed:
+// the search itself draws nothing. The F2 screen is one (search_asteroid makes it for a search
+// that is no batch job's); a batch job's search tells nobody.
+class AsteroidSearchObserver {
+public:
+    virtual ~AsteroidSearchObserver() = default;
+    // A day begins: the asteroid as the screen shows its number and name, and the day. Answers
+    // the key typed meanwhile ("" for none): Escape ends the search.
+    virtual std::string day_started(const std::string& asteroid, double jd) = 0;
+    // The zones whose stars the day reads.
+    virtual void zones_read(const std::vector<std::string>& zones) = 0;
+    // The record of the zone just read, and a star inside the day's window: these change with
+    // every star, and what shows them may wait until texts_due.
+    virtual void record_read(long record) = 0;
+    virtual void star_in_window(long number) = 0;
+    virtual void texts_due() = 0;
+    // The asteroid's place is about to be computed (the screen goes on in the colour of the
+    // series, as it always has).
+    virtual void computing_place() = 0;
+    // An event was written for the star.
+    virtual void event_written(long star_number, const events::EventRecord& event) = 0;
+};
+
 // One asteroid of a batch job: the integration's results in memory, read instead of
 // asteroid.pos; the records it finds appended to `records` instead of OCCELMNT; and the
 // search's screen, which nobody sees, not drawn.

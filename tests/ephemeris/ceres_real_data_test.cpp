@@ -260,7 +260,7 @@ TEST(CeresRealData, WithoutAPlatformTheIntegrationMeetsTheAstrometricPlace) {
     platform::Files files(s.root.path());
     TreeEphemeris eph(files);
     platform::RecordFile elements_file;
-    ASSERT_EQ(files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, elements_file), 0);
+    ASSERT_FALSE(files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, elements_file));
     IntegratedPositions positions;
     const UnattendedIntegration result =
         integrate_asteroid_in_memory(eph, observer, elements_file, 1, s.epoch + 20, s.epoch + 20 + 365, positions);
