@@ -188,6 +188,51 @@ TEST_F(SearchRealTreeTest, StarsEitherSideOf0hAreFoundOnceEachAndTheWrappedOneKe
     EXPECT_EQ(events("occelmnt.abc").size(), 4u);
 }
 
+// A batch job's search computes without a screen: from the same integration it finds the
+// events F2 writes, byte for byte, and leaves its console as it was.
+TEST_F(SearchRealTreeTest, ABatchJobsSearchFindsWhatF2FindsAndDrawsNothing) {
+    size_t j = 0;
+    const long index = asteroid_crossing_0h(j);
+    ASSERT_GT(index, 0) << "no asteroid of the first 80 crosses 0h in 2024";
+    const auto pos = positions();
+    const auto rates = catalogue::element_rates(pos[j].elements, pos[j + 1].elements);
+    std::vector<PlacedStar> placed;
+    for (double jd : {time_of(pos[j]) + 2.3, time_of(pos[j]) + 6.6}) {
+        const auto a = catalogue::asteroid_ephemeris(*eph_, pos[j].elements, rates, jd, 500, 0);
+        placed.push_back({a.ra_hours * 15 / kDeg, a.dec_degrees / kDeg});
+    }
+    write_catalogue(placed);
+    SearchRun run;
+    run.first_index = run.last_index = index;
+    run.start_jd = kStart;
+    run.end_jd = kEnd;
+    run.delta_t_hours = 0.02f;
+    ASSERT_EQ(run_asteroid_search(*p_, *eph_, run).events, 2);
+    platform::TextInput drawn;
+    ASSERT_FALSE(p_->files.open_input("\\zelmar\\asteroid\\occelmnt", drawn));
+
+    auto q = test_support::scripted_platform(root_.path(), "");
+    ephemeris::TreeEphemeris q_eph(q->files);
+    q->console.set_colour(4, 1);
+    q->console.locate(20, 5);
+    q->console.print("left alone");
+    const std::string before = q->console.screen_utf8();
+    platform::RecordFile elements_file;
+    ASSERT_FALSE(q->files.open_record_file(elements::kElementsFile, elements::kAsteroidRecordLength, elements_file));
+    ephemeris::IntegratedPositions kept;
+    ASSERT_EQ(ephemeris::integrate_asteroid_in_memory(*q, q_eph, elements_file, index, kStart, kEnd + 10, kept).outcome,
+              ephemeris::IntegrationOutcome::integrated);
+    catalogue::ZoneCache zones(q->files);
+    std::string records;
+    const BatchAsteroid batch{&kept, &records};
+    const SearchResult found = search_asteroid(*q, q_eph, zones, asteroid_search_of(run, false), nullptr, &batch);
+    EXPECT_EQ(found.events, 2);
+    EXPECT_EQ(records, drawn.contents());
+    EXPECT_EQ(q->console.screen_utf8(), before);
+    EXPECT_EQ(q->console.foreground(), 4);
+    EXPECT_EQ(q->console.background(), 1);
+}
+
 }  // namespace
 }  // namespace zelmar::search
 
