@@ -45,17 +45,15 @@ std::string date_text(double jd) {
 std::optional<MissingTable> missing_planet_table(ephemeris::TreeEphemeris& eph, const SearchRun& run) {
     platform::Files& files = eph.files();
     std::set<long> blocks;
-    platform::RecordFile file = elements::open_elements_file(files);
-    for (long index : qualifying_records(files, run)) {
-        const elements::AsteroidRecord r = elements::read_record(file, index);
-        if (elements::field_value(r.equinox) != 2000 || !(elements::field_value(r.eccentricity) < 0.9)) continue;
+    for_each_qualifying_record(files, run, [&](long, const elements::AsteroidRecord& r) {
+        if (elements::field_value(r.equinox) != 2000 || !(elements::field_value(r.eccentricity) < 0.9)) return;
         // Nor do those that describe no orbit: the run names them and goes on.
-        if (!ephemeris::orbit_fault(r).empty()) continue;
+        if (!ephemeris::orbit_fault(r).empty()) return;
         add_table_blocks(time::julian_day(static_cast<float>(elements::field_value(r.epoch_year)),
                                           static_cast<float>(elements::field_value(r.epoch_month)),
                                           static_cast<float>(elements::field_value(r.epoch_day))),
                          run, blocks);
-    }
+    });
     for (long block : blocks) {
         std::string fault;
         if (table_complete(files, block) && (fault = ephemeris::planet_table_fault(eph, block)).empty()) continue;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -135,14 +136,19 @@ private:
 
 }  // namespace
 
-std::vector<long> qualifying_records(platform::Files& files, const SearchRun& run) {
-    std::vector<long> records;
-    if (run.first_index < 1) return records;
+void for_each_qualifying_record(platform::Files& files, const SearchRun& run,
+                                const std::function<void(long index, const elements::AsteroidRecord& record)>& each) {
+    if (run.first_index < 1) return;
     platform::RecordFile file = elements::open_elements_file(files);
     for (long index = run.first_index; index <= run.last_index; ++index) {
         const elements::AsteroidRecord record = elements::read_record(file, index);
-        if (!(elements::field_value(record.diameter_km) < run.min_diameter_km)) records.push_back(index);
+        if (!(elements::field_value(record.diameter_km) < run.min_diameter_km)) each(index, record);
     }
+}
+
+std::vector<long> qualifying_records(platform::Files& files, const SearchRun& run) {
+    std::vector<long> records;
+    for_each_qualifying_record(files, run, [&](long index, const elements::AsteroidRecord&) { records.push_back(index); });
     return records;
 }
 
@@ -202,8 +208,23 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
                             const OutcomeReport& report, const SearchShard* shard, EarthPlaceMemo* given_places,
                             const StopToken* stop_token) {
     JobsSummary summary;
-    std::vector<long> records = qualifying_records(files, run);
-    if (shard) records = shard_records(files, run, records, *shard);
+    // The records and their number and name fields, from one reading of asteroid.dat.
+    std::vector<long> records;
+    std::vector<std::string> idents;
+    for_each_qualifying_record(files, run, [&](long index, const elements::AsteroidRecord& record) {
+        records.push_back(index);
+        idents.push_back(elements::encode_record(record).substr(0, 20));
+    });
+    if (shard) {
+        const std::vector<long> part = shard_records(files, run, records, *shard);
+        std::vector<std::string> part_idents;
+        for (size_t i = 0, k = 0; i < part.size(); ++i) {
+            while (k + 1 < records.size() && records[k] != part[i]) ++k;
+            part_idents.push_back(std::move(idents[k]));
+        }
+        records = part;
+        idents = std::move(part_idents);
+    }
     summary.asteroids = static_cast<long>(records.size());
     platform::TextOutput out;
     // A part is always the file of its records alone, even of none, and ends with the line of
@@ -220,12 +241,6 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
     }
     if (records.empty()) return summary;
 
-    std::vector<std::string> idents;
-    {
-        platform::RecordFile file = elements::open_elements_file(files);
-        for (long index : records) idents.push_back(elements::encode_record(elements::read_record(file, index)).substr(0, 20));
-    }
-
     // F2 creates the file afresh when the first asteroid it searches is the range's first.
     const bool append = !(run.occelmnt_extension == "   " && records.front() == run.first_index);
     if (!shard && !written(events::open_occelmnt_for_writing(files, run.occelmnt_extension, append, out))) return summary;
@@ -238,48 +253,78 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
     if (!given_places) own_places.emplace(run.start_jd, run.end_jd + 10);
     EarthPlaceMemo& earth_places = given_places ? *given_places : *own_places;
     const size_t job_count = std::min(records.size(), static_cast<size_t>(std::max(jobs, 1)));
-    std::vector<std::unique_ptr<Job>> job_list;
-    for (size_t j = 0; j < job_count; ++j)
-        job_list.push_back(std::make_unique<Job>(files.root(), scratch.subdirectory("job" + std::to_string(j + 1)),
-                                                 run.occelmnt_extension, zones, earth_places));
+    // The jobs' directories are made here, where a failure stops the run before it starts; each
+    // job is then set up by its own thread, side by side with the others.
+    std::vector<fs::path> job_dirs;
+    for (size_t j = 0; j < job_count; ++j) job_dirs.push_back(scratch.subdirectory("job" + std::to_string(j + 1)));
+    // Taken down here once the threads are joined: freeing their memory while the others
+    // still search would cost every thread a flush of its address translations.
+    std::vector<std::unique_ptr<Job>> job_list(job_count);
 
     OutcomeQueue queue(records.size());
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};
-    auto work = [&](Job& job) {
+    // The outcome of an asteroid that was not searched and ends the run. Every place of the
+    // range still gets its outcome, so the writer never waits.
+    auto not_searched = [&](size_t position, platform::Failure problem) {
+        AsteroidOutcome outcome;
+        outcome.index = records[position];
+        outcome.ident = idents[position];
+        outcome.problem = std::move(problem);
+        outcome.ends_run = true;
+        queue.put(position, std::move(outcome));
+    };
+    auto work = [&](size_t j) {
+        std::unique_ptr<Job>& job = job_list[j];
+        platform::Failure setup_problem;
+        try {
+            job = std::make_unique<Job>(files.root(), job_dirs[j], run.occelmnt_extension, zones, earth_places);
+        } catch (const std::exception& e) {
+            setup_problem = platform::Failure::internal(e.what());
+        }
         for (;;) {
             const size_t position = next.fetch_add(1);
-            if (position >= records.size() || stop) return;
-            AsteroidOutcome outcome;
+            if (position >= records.size() || stop) break;
             if (stop_token && stop_token->requested()) {
-                // Every place of the range still gets its outcome, so the writer never waits.
-                outcome.index = records[position];
-                outcome.ident = idents[position];
-                outcome.problem = platform::Failure::interrupted();
-                outcome.ends_run = true;
-                queue.put(position, std::move(outcome));
+                not_searched(position, platform::Failure::interrupted());
+                continue;
+            }
+            if (!job) {
+                not_searched(position, setup_problem);
                 continue;
             }
             try {
-                outcome = job.run(run, records[position], idents[position]);
+                AsteroidOutcome outcome = job->run(run, records[position], idents[position]);
+                queue.put(position, std::move(outcome));
             } catch (const std::exception& e) {
-                outcome.index = records[position];
-                outcome.ident = idents[position];
-                outcome.problem = platform::Failure::internal(e.what());
-                outcome.ends_run = true;
+                not_searched(position, platform::Failure::internal(e.what()));
             }
-            queue.put(position, std::move(outcome));
         }
     };
-    std::vector<std::thread> threads;
+    // Each job's thread starts up to two more before it sets up its job, so that the threads
+    // start side by side instead of one after another from this one. A thread that cannot be
+    // started leaves its part of the work to the others.
+    std::vector<std::thread> threads(job_count);
+    auto start = [&](auto self, size_t j) -> void {
+        for (size_t child = 2 * j + 1; child <= 2 * j + 2 && child < job_count; ++child) {
+            try {
+                threads[child] = std::thread(self, self, child);
+            } catch (const std::system_error&) {
+            }
+        }
+        work(j);
+    };
+    // In the order of the slots: a thread's slot is filled by the thread of a lower one, which
+    // is joined first.
     auto finish = [&] {
         stop = true;
-        for (auto& t : threads) t.join();
+        for (auto& t : threads)
+            if (t.joinable()) t.join();
         threads.clear();
     };
     bool failed = false;
     try {
-        for (auto& job : job_list) threads.emplace_back(work, std::ref(*job));
+        threads[0] = std::thread(start, start, size_t{0});
         for (size_t position = 0; position < records.size(); ++position) {
             const AsteroidOutcome outcome = queue.take(position);
             if (!written(out.print(outcome.records))) {

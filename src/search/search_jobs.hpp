@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "elements/asteroid_record.hpp"
 #include "ephemeris/integration_driver.hpp"
 #include "platform/files.hpp"
 #include "platform/scratch_directory.hpp"
@@ -93,5 +94,8 @@ std::string scratch_problem(const platform::DirectoryRoom& room, const std::file
 // The 1-based records of asteroid.dat from first_index to last_index whose diameter is at
 // least min_diameter_km: those a search run integrates and searches.
 std::vector<long> qualifying_records(platform::Files& files, const SearchRun& run);
+// The same records, each read once and handed to each(index, record) in their order.
+void for_each_qualifying_record(platform::Files& files, const SearchRun& run,
+                                const std::function<void(long index, const elements::AsteroidRecord& record)>& each);
 
 }  // namespace zelmar::search
