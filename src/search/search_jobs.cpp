@@ -30,8 +30,9 @@ constexpr const char* kScratchPrefix = "zelmar3-search-";
 // come from the cache all jobs share, and so do the Earth's places.
 class Job {
 public:
-    Job(const fs::path& root, const fs::path& dir, const std::string& extension, catalogue::ZoneCache& shared_zones,
-        EarthPlaceMemo& earth_places)
+    // The job's files lie in the run's scratch directory dir, their names begun with name.
+    Job(const fs::path& root, const fs::path& dir, const std::string& name, const std::string& extension,
+        catalogue::ZoneCache& shared_zones, EarthPlaceMemo& earth_places)
         : platform_(platform::headless_platform(root)),
           ephemeris_(platform_->files),
           hold_(platform_->files),
@@ -39,9 +40,9 @@ public:
           earth_places_(earth_places) {
         // The integration and the search keep their results in memory; should anything still
         // open these files, they are the job's own and never the tree's.
-        platform_->files.redirect(ephemeris::kAsteroidScratchFile, dir / "asteroid.tmp");
-        platform_->files.redirect(ephemeris::kAsteroidPositionFile, dir / "asteroid.pos");
-        platform_->files.redirect(events::occelmnt_path(extension), dir / "occelmnt");
+        platform_->files.redirect(ephemeris::kAsteroidScratchFile, dir / (name + "-asteroid.tmp"));
+        platform_->files.redirect(ephemeris::kAsteroidPositionFile, dir / (name + "-asteroid.pos"));
+        platform_->files.redirect(events::occelmnt_path(extension), dir / (name + "-occelmnt"));
     }
 
     AsteroidOutcome run(const SearchRun& run, long index, const std::string& ident);
@@ -253,10 +254,8 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
     if (!given_places) own_places.emplace(run.start_jd, run.end_jd + 10);
     EarthPlaceMemo& earth_places = given_places ? *given_places : *own_places;
     const size_t job_count = std::min(records.size(), static_cast<size_t>(std::max(jobs, 1)));
-    // The jobs' directories are made here, where a failure stops the run before it starts; each
-    // job is then set up by its own thread, side by side with the others.
-    std::vector<fs::path> job_dirs;
-    for (size_t j = 0; j < job_count; ++j) job_dirs.push_back(scratch.subdirectory("job" + std::to_string(j + 1)));
+    // Each job is set up by its own thread, side by side with the others. Their files share
+    // the run's scratch directory: no directory of their own to make and remove.
     // Taken down here once the threads are joined: freeing their memory while the others
     // still search would cost every thread a flush of its address translations.
     std::vector<std::unique_ptr<Job>> job_list(job_count);
@@ -278,7 +277,8 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
         std::unique_ptr<Job>& job = job_list[j];
         platform::Failure setup_problem;
         try {
-            job = std::make_unique<Job>(files.root(), job_dirs[j], run.occelmnt_extension, zones, earth_places);
+            job = std::make_unique<Job>(files.root(), scratch.path(), "job" + std::to_string(j + 1), run.occelmnt_extension,
+                                        zones, earth_places);
         } catch (const std::exception& e) {
             setup_problem = platform::Failure::internal(e.what());
         }
