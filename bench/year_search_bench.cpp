@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -64,6 +65,13 @@ std::map<long, Measured>& measured() {
     return m;
 }
 double warm_search_s = -1;  // 1-1100 at one job with the Earth's places already known
+// The whole tree with one job per core: the fastest run, and the number of jobs.
+double whole_per_core_s = -1;
+int per_core_jobs = 0;
+
+double load_at_start = -1;  // the load average of the last minute at the first search
+
+int jobs_per_core() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 search::JobsSummary timed_search(const bench::TreeView& view, const search::SearchRun& run, int jobs,
                                  search::EarthPlaceMemo* memo, double& seconds) {
@@ -81,6 +89,7 @@ void BM_YearSearch(benchmark::State& state) {
     const long last_number = state.range(0);
     const int jobs = static_cast<int>(state.range(1));
     const search::SearchRun run = year_run(view->root, last_number);
+    if (load_at_start < 0 && getloadavg(&load_at_start, 1) != 1) load_at_start = -1;
     search::JobsSummary summary;
     double seconds = 0, best = -1;
     for (auto _ : state) {
@@ -94,6 +103,10 @@ void BM_YearSearch(benchmark::State& state) {
         measured()[last_number].search_s = best;
         measured()[last_number].asteroids = summary.reported;
     }
+    if (last_number == kWholeTree && jobs == jobs_per_core() && jobs > 1) {
+        whole_per_core_s = best;
+        per_core_jobs = jobs;
+    }
     state.counters["asteroids"] = static_cast<double>(summary.reported);
     state.counters["events"] = static_cast<double>(summary.events);
     state.counters["earth_places"] = static_cast<double>(summary.earth_places);
@@ -104,9 +117,9 @@ BENCHMARK(BM_YearSearch)
     ->Args({kFirstPart, 2})
     ->Args({kFirstPart, 4})
     ->Args({kFirstPart, 8})
-    ->Args({kFirstPart, static_cast<long>(std::max(1u, std::thread::hardware_concurrency()))})
+    ->Args({kFirstPart, jobs_per_core()})
     ->Args({kWholeTree, 1})
-    ->Args({kWholeTree, static_cast<long>(std::max(1u, std::thread::hardware_concurrency()))})
+    ->Args({kWholeTree, jobs_per_core()})
     ->Unit(benchmark::kSecond)
     ->Iterations(3)
     ->UseManualTime();
@@ -255,6 +268,29 @@ void BM_YearSearchPerFurtherAsteroid(benchmark::State& state) {
     state.counters["jobs1_1100_s"] = first.search_s;
 }
 BENCHMARK(BM_YearSearchPerFurtherAsteroid)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// How much faster the whole tree is searched with one job per core than with one job: both
+// fastest runs of BM_YearSearch in this run, and their ratio (`speedup`, against `jobs`), with
+// the machine's load averages over the last minute when the run started and now: on a shared
+// machine the ratio says little unless both are low.
+void BM_YearSearchJobsSpeedup(benchmark::State& state) {
+    TREE_OR_SKIP(view);
+    const Measured whole = measured()[kWholeTree];
+    for (auto _ : state) state.SetIterationTime(0);
+    if (whole.search_s < 0 || whole_per_core_s < 0) {
+        state.SkipWithError("run BM_YearSearch of the whole tree at one job and at one job per core in the same run");
+        return;
+    }
+    double load[1] = {-1};
+    if (getloadavg(load, 1) != 1) load[0] = -1;
+    state.counters["jobs"] = per_core_jobs;
+    state.counters["jobs1_s"] = whole.search_s;
+    state.counters["per_core_s"] = whole_per_core_s;
+    state.counters["speedup"] = whole.search_s / whole_per_core_s;
+    state.counters["load_at_start"] = load_at_start;
+    state.counters["load_now"] = load[0];
+}
+BENCHMARK(BM_YearSearchJobsSpeedup)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // The part of the search paid once per period, on its own line: 1-1100 at one job with a
 // fresh memo of the Earth's places, less the same with every place already known.
