@@ -376,7 +376,7 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
 
 }  // namespace
 
-BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o) {
+BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o, ephemeris::TreeEphemeris* read) {
     BatchPlan plan;
     search::SearchRun& run = plan.run;
     const CommonPlan common = plan_common(files, o);
@@ -411,7 +411,9 @@ BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o)
         plan.error = "the Earth's series cannot be used: " + fault.message(native_text(files, fault.dos_path()));
         return plan;
     }
-    if (ephemeris::TreeEphemeris eph(files); const auto missing = search::missing_planet_table(eph, run)) {
+    std::optional<ephemeris::TreeEphemeris> own;
+    if (!read) read = &own.emplace(files);
+    if (const auto missing = search::missing_planet_table(*read, run)) {
         if (!missing->fault.empty())
             plan.error = "the planetary table for " + missing->period + " cannot be used: " + native_text(files, missing->file) +
                          " " + missing->fault + " (compute it again with F8 in Menu 3, or zelmar3-data --tables " +
@@ -565,7 +567,9 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
             return 2;
         }
         elements::remove_stale_sorted_copy(files);
-        const BatchPlan plan = plan_batch_search(files, o);
+        // What the plan reads of the planetary tables is handed to the jobs.
+        ephemeris::TreeEphemeris read(files);
+        const BatchPlan plan = plan_batch_search(files, o, &read);
         if (!plan.error.empty()) {
             err << "zelmar3 search: " << plan.error << "\n";
             return 2;
@@ -619,7 +623,7 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         const auto old_int = std::signal(SIGINT, on_interrupt);
         const auto old_term = std::signal(SIGTERM, on_interrupt);
         const search::JobsSummary summary =
-            search::run_search_jobs(files, run, o.jobs, scratch, report, shard, nullptr, &interrupted);
+            search::run_search_jobs(files, run, o.jobs, scratch, report, shard, nullptr, &interrupted, &read);
         std::signal(SIGINT, old_int);
         std::signal(SIGTERM, old_term);
         out << summary.events << (summary.events == 1 ? " event" : " events") << " from " << summary.reported << " of "

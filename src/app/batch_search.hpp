@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ephemeris/tree_ephemeris.hpp"
 #include "planets/planet_search.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
@@ -61,7 +62,11 @@ struct BatchPlan {
     float delta_t_s = 0;
     std::string error;
 };
-BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& options);
+// The planetary tables are checked through read when it is given (a tree's ephemeris made for
+// files, which then keeps what was read of them for the run), else through an ephemeris of its
+// own.
+BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& options,
+                            ephemeris::TreeEphemeris* read = nullptr);
 
 // The same for --planets: the period, Delta T and the planets' coefficient files.
 struct BatchPlanetPlan {

@@ -38,6 +38,14 @@ public:
         return shared;
     }
 
+    // Takes the values of other, a cache of the same tree, that this one lacks. Each is trusted
+    // only once its file's stamp was found to be the one it was read with, at its first use
+    // here (no stamp epoch is 0).
+    void adopt(const FileCache& other) {
+        for (const auto& [key, entry] : other.entries_)
+            if (!entries_.contains(key)) entries_.emplace(key, Entry{entry.size, entry.modified, 0, entry.value});
+    }
+
     // Called by a writer of the file: the next reader decodes it afresh.
     void forget(const Key& key) { entries_.erase(key); }
 

@@ -26,6 +26,17 @@ public:
 
     platform::Files& files() const { return files_; }
 
+    // Takes what other, made for another Files of the same tree, has decoded and this one has
+    // not: a job of a search then need not read again what the run read before it started.
+    // Each value is used only once its file's size and time are found to be those it was read
+    // with (as for a value kept from an earlier hold of the tree). Other may be read so by
+    // several threads at once while nobody changes it.
+    void adopt(const TreeEphemeris& other) {
+        series.adopt(other.series);
+        pluto.adopt(other.pluto);
+        tables.adopt(other.tables);
+    }
+
     FileCache<int, std::vector<PlanetSeriesTerm>> series;  // by planet 1 to 8
     FileCache<int, std::vector<PlutoTerm>> pluto;          // key 0: pluto.dat
     FileCache<long, DecodedPlanetTable> tables;            // by block

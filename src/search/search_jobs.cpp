@@ -32,12 +32,15 @@ class Job {
 public:
     // The job's files lie in the run's scratch directory dir, their names begun with name.
     Job(const fs::path& root, const fs::path& dir, const std::string& name, const std::string& extension,
-        catalogue::ZoneCache& shared_zones, EarthPlaceMemo& earth_places)
+        catalogue::ZoneCache& shared_zones, EarthPlaceMemo& earth_places, const ephemeris::TreeEphemeris* read_before)
         : platform_(platform::headless_platform(root)),
           ephemeris_(platform_->files),
           hold_(platform_->files),
           zones_(shared_zones),
           earth_places_(earth_places) {
+        // What the run read of the tree's ephemeris before it started is not read again by
+        // every job.
+        if (read_before) ephemeris_.adopt(*read_before);
         // The integration and the search keep their results in memory; should anything still
         // open these files, they are the job's own and never the tree's.
         platform_->files.redirect(ephemeris::kAsteroidScratchFile, dir / (name + "-asteroid.tmp"));
@@ -207,7 +210,7 @@ std::string scratch_problem(const fs::path& scratch_parent, const SearchRun& run
 
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs, const fs::path& scratch_parent,
                             const OutcomeReport& report, const SearchShard* shard, EarthPlaceMemo* given_places,
-                            const StopToken* stop_token) {
+                            const StopToken* stop_token, const ephemeris::TreeEphemeris* read_before) {
     JobsSummary summary;
     // The records and their number and name fields, from one reading of asteroid.dat.
     std::vector<long> records;
@@ -278,7 +281,7 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
         platform::Failure setup_problem;
         try {
             job = std::make_unique<Job>(files.root(), scratch.path(), "job" + std::to_string(j + 1), run.occelmnt_extension,
-                                        zones, earth_places);
+                                        zones, earth_places, read_before);
         } catch (const std::exception& e) {
             setup_problem = platform::Failure::internal(e.what());
         }

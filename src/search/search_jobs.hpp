@@ -71,13 +71,15 @@ private:
 // The Earth's places are the run's own, or those of `earth_places` when given (a memo of the
 // same period kept from an earlier run: the benchmarks' way to tell the part of a run that is
 // paid once per period).
+// With read_before, what was read of the tree's ephemeris before the run (the planetary tables
+// checked by the plan of a batch search) is handed to every job instead of being read by each.
 // With a stop token, a stop asked of it (before the run or during it) ends the run after the
 // asteroids being searched: the records written so far stay, the scratch directories are
 // removed, and the asteroids not searched are reported as interrupted.
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs,
                             const std::filesystem::path& scratch_parent, const OutcomeReport& report = {},
                             const SearchShard* shard = nullptr, EarthPlaceMemo* earth_places = nullptr,
-                            const StopToken* stop = nullptr);
+                            const StopToken* stop = nullptr, const ephemeris::TreeEphemeris* read_before = nullptr);
 
 // The room the jobs' scratch files take at most over run's period, in whole blocks of
 // block_bytes: what one job writes (asteroid.tmp, asteroid.pos, its OCCELMNT) for each job.

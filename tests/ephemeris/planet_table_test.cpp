@@ -97,5 +97,54 @@ TEST_F(PlanetTableFileTest, ARebuiltTableIsReadAfresh) {
     EXPECT_NE(after.position[5], before.position[5]);
 }
 
+// The tables one tree's ephemeris has read, handed to another of the same tree, are not read
+// there again as long as their file's size and time are the same; a table rebuilt since is
+// read afresh.
+TEST_F(PlanetTableFileTest, HandedTablesAreUsedWhileTheirFileStaysTheSame) {
+    namespace fs = std::filesystem;
+    const fs::path table = root.path() / "planets" / "2450000.xyz";
+    // Four records of planet 5 at (5, r, 3), or at (5, r, 7) in the other version.
+    auto records = [](int count, double z) {
+        std::string bytes;
+        for (int r = 0; r < count; ++r) {
+            PlanetVectors v{};
+            for (int p = 1; p <= 9; ++p) v[p] = {1.0 * p, 1.0 * r, z};
+            bytes += encode_planet_table_record(v);
+        }
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        int records_after;
+        bool same_time;
+        double z_seen;
+    } cases[] = {
+        {"same size and time: the handed table", 4, true, 3},
+        {"another size: read afresh", 5, true, 7},
+        {"another time: read afresh", 4, false, 7},
+    };
+    for (const auto& c : cases) {
+        testing::write_bytes(table, records(4, 3));
+        platform::Files first_files(root.path());
+        TreeEphemeris first(first_files);
+        PlanetPositions pos;
+        ASSERT_EQ(read_planet_positions(first, 2450010.5, pos), 0) << c.what;
+        const fs::file_time_type stamp = fs::last_write_time(table);
+        testing::write_bytes(table, records(c.records_after, 7));
+        fs::last_write_time(table, c.same_time ? stamp : stamp + std::chrono::seconds(5));
+
+        platform::Files job_files(root.path());
+        TreeEphemeris job(job_files);
+        job.adopt(first);
+        ASSERT_EQ(read_planet_positions(job, 2450010.5, pos), 0) << c.what;
+        EXPECT_EQ(pos.position[5], (Vec3{5, 1, c.z_seen})) << c.what;
+        // A Files that was handed nothing reads the file as it is.
+        platform::Files fresh_files(root.path());
+        TreeEphemeris fresh(fresh_files);
+        ASSERT_EQ(read_planet_positions(fresh, 2450010.5, pos), 0) << c.what;
+        EXPECT_EQ(pos.position[5], (Vec3{5, 1, 7})) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace zelmar::ephemeris
