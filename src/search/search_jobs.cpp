@@ -118,24 +118,32 @@ public:
     explicit OutcomeQueue(size_t count) : slots_(count) {}
 
     void put(size_t position, AsteroidOutcome outcome) {
+        bool awaited = false;
         {
             const std::lock_guard lock(mutex_);
             slots_[position] = std::move(outcome);
+            awaited = position == awaited_;
         }
-        ready_.notify_all();
+        // The writer is woken only for the outcome it waits for, not for each of those the
+        // other jobs finish before it.
+        if (awaited) ready_.notify_one();
     }
     AsteroidOutcome take(size_t position) {
         std::unique_lock lock(mutex_);
+        awaited_ = position;
         ready_.wait(lock, [&] { return slots_[position].has_value(); });
+        awaited_ = kNone;
         AsteroidOutcome outcome = std::move(*slots_[position]);
         slots_[position].reset();
         return outcome;
     }
 
 private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
     std::mutex mutex_;
     std::condition_variable ready_;
     std::vector<std::optional<AsteroidOutcome>> slots_;
+    size_t awaited_ = kNone;  // the place the writer waits for
 };
 
 }  // namespace
