@@ -4,9 +4,8 @@
 // batch_real_tree_test.cpp.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -109,29 +108,50 @@ TEST_F(SearchJobsTest, OccelmntIsCreatedAfreshOrAddedToAsF2Does) {
 }
 
 TEST_F(SearchJobsTest, OutcomesComeInRangeOrderAndScratchFilesStayApart) {
-    with_asteroids({30, 10, 30, 30, 30, 30, 10, 30, 30});
-    platform::Files files(tree.path());
-    std::vector<long> indexes, done_counts;
-    const JobsSummary summary = run_search_jobs(files, run(1, 9, "ord"), 3, scratch.path(),
-                                                [&](const AsteroidOutcome& o, long done, long total) {
-                                                    indexes.push_back(o.index);
-                                                    done_counts.push_back(done);
-                                                    EXPECT_EQ(total, 7);
-                                                    EXPECT_EQ(o.integration, ephemeris::IntegrationOutcome::skipped);
-                                                    EXPECT_EQ(o.problem.message(), "");
-                                                    EXPECT_EQ(o.ident.substr(0, 5), elements::fit_field(std::to_string(o.index), 5));
-                                                });
-    EXPECT_EQ(indexes, (std::vector<long>{1, 3, 4, 5, 6, 8, 9}));
-    EXPECT_EQ(done_counts, (std::vector<long>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(summary.asteroids, 7);
-    EXPECT_EQ(summary.reported, 7);
-    EXPECT_EQ(summary.events, 0);
-    EXPECT_FALSE(summary.ended_early);
-    // The integration's files were the jobs' own, and went with their directory.
-    EXPECT_FALSE(fs::exists(tree.path() / "asteroid" / "asteroid.pos"));
-    EXPECT_FALSE(fs::exists(tree.path() / "asteroid" / "asteroid.tmp"));
-    EXPECT_TRUE(fs::exists(occelmnt("occelmnt.ord")));
-    EXPECT_TRUE(fs::is_empty(scratch.path()));
+    // One job, a few, one for each asteroid (threads started by threads), more jobs than
+    // asteroids; the whole range or a part of it (its records those the parts are cut into).
+    // Each outcome names its own record.
+    const std::vector<long> qualifying = {1, 3, 4, 5, 6, 8, 9};
+    const struct {
+        int jobs;
+        std::optional<SearchShard> shard;
+    } cases[] = {{1, std::nullopt}, {3, std::nullopt}, {7, std::nullopt}, {12, std::nullopt},
+                 {5, SearchShard{2, 2}}, {2, SearchShard{1, 3}}};
+    for (const auto& c : cases) {
+        with_asteroids({30, 10, 30, 30, 30, 30, 10, 30, 30});
+        platform::Files files(tree.path());
+        const std::vector<long> expected = c.shard ? shard_records(files, run(1, 9, "ord"), qualifying, *c.shard) : qualifying;
+        ASSERT_FALSE(expected.empty());
+        std::vector<long> indexes, done_counts;
+        const long expected_total = static_cast<long>(expected.size());
+        const JobsSummary summary = run_search_jobs(
+            files, run(1, 9, "ord"), c.jobs, scratch.path(),
+            [&](const AsteroidOutcome& o, long done, long total) {
+                indexes.push_back(o.index);
+                done_counts.push_back(done);
+                EXPECT_EQ(total, expected_total);
+                EXPECT_EQ(o.integration, ephemeris::IntegrationOutcome::skipped);
+                EXPECT_EQ(o.problem.message(), "");
+                EXPECT_EQ(o.ident.substr(0, 5), elements::fit_field(std::to_string(o.index), 5));
+            },
+            c.shard ? &*c.shard : nullptr);
+        const std::string what = std::to_string(c.jobs) + " jobs" + (c.shard ? ", a part" : "");
+        EXPECT_EQ(indexes, expected) << what;
+        std::vector<long> counts(expected.size());
+        for (size_t i = 0; i < counts.size(); ++i) counts[i] = static_cast<long>(i) + 1;
+        EXPECT_EQ(done_counts, counts) << what;
+        EXPECT_EQ(summary.asteroids, expected_total) << what;
+        EXPECT_EQ(summary.reported, expected_total) << what;
+        EXPECT_EQ(summary.events, 0) << what;
+        EXPECT_FALSE(summary.ended_early) << what;
+        // The integration's files were the jobs' own, and went with the run's directory.
+        EXPECT_FALSE(fs::exists(tree.path() / "asteroid" / "asteroid.pos")) << what;
+        EXPECT_FALSE(fs::exists(tree.path() / "asteroid" / "asteroid.tmp")) << what;
+        if (!c.shard) {
+            EXPECT_TRUE(fs::exists(occelmnt("occelmnt.ord"))) << what;
+        }
+        EXPECT_TRUE(fs::is_empty(scratch.path())) << what;
+    }
 }
 
 TEST_F(SearchJobsTest, AnAsteroidThatAsksForAKeyIsPassedOverAndNamed) {
