@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -166,8 +165,8 @@ std::vector<long> qualifying_records(platform::Files& files, const SearchRun& ru
 
 namespace {
 
-// What one job writes at most into its directory, measured on the real tree: asteroid.tmp holds
-// one elements record; asteroid.pos a record for every 10 days of the integration's second pass
+// What one job writes at most into the run's scratch directory, measured on the real tree:
+// asteroid.tmp holds one elements record; asteroid.pos a record for every 10 days of the integration's second pass
 // (the period and 10 days each side: 1831 records, 289,298 bytes, for 50 years); the job's
 // OCCELMNT the events of one asteroid, of which the most found in a year was 17 (6,725 bytes:
 // 914 Palisana in 2023, every diameter). A year's events are allowed 8 KB.
@@ -185,7 +184,7 @@ std::uintmax_t scratch_bytes_needed(const SearchRun& run, int jobs, std::uintmax
     const auto positions = static_cast<std::uintmax_t>(days / 10) + 4;
     const auto years = static_cast<std::uintmax_t>(days / 365.25) + 1;
     using platform::bytes_on_disk;
-    const std::uintmax_t one_job = bytes_on_disk(1, block_bytes) +  // its directory
+    const std::uintmax_t one_job = bytes_on_disk(1, block_bytes) +  // its names in the directory
                                    bytes_on_disk(elements::kAsteroidRecordLength, block_bytes) +
                                    bytes_on_disk(positions * ephemeris::kAsteroidPositionRecordLength, block_bytes) +
                                    bytes_on_disk(years * kEventBytesPerYear, block_bytes);
@@ -265,10 +264,10 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
     if (!given_places) own_places.emplace(run.start_jd, run.end_jd + 10);
     EarthPlaceMemo& earth_places = given_places ? *given_places : *own_places;
     const size_t job_count = std::min(records.size(), static_cast<size_t>(std::max(jobs, 1)));
-    // Each job is set up by its own thread, side by side with the others. Their files share
-    // the run's scratch directory: no directory of their own to make and remove.
-    // Taken down here once the threads are joined: freeing their memory while the others
-    // still search would cost every thread a flush of its address translations.
+    // Each job is set up by its own thread, side by side with the others; their files share the
+    // run's scratch directory (no directory of their own to make and remove). The jobs are
+    // taken down here once the threads are joined: freeing their memory while the others still
+    // search would cost every thread a flush of its address translations.
     std::vector<std::unique_ptr<Job>> job_list(job_count);
 
     OutcomeQueue queue(records.size());
@@ -320,7 +319,7 @@ JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jo
         for (size_t child = 2 * j + 1; child <= 2 * j + 2 && child < job_count; ++child) {
             try {
                 threads[child] = std::thread(self, self, child);
-            } catch (const std::system_error&) {
+            } catch (const std::exception&) {
             }
         }
         work(j);

@@ -2,8 +2,9 @@
 // The search run of F2 without the keyboard, for automation: the asteroids of the range are
 // integrated and searched by one or more jobs side by side. Each job has a platform of its
 // own (a headless console, no keys, a virtual clock) whose scratch files asteroid.tmp and
-// asteroid.pos and whose OCCELMNT lie in a directory of the job; everything else is read from
-// the tree, the zone files through one cache the jobs share. The records each asteroid's search wrote are then added to the tree's OCCELMNT in
+// asteroid.pos and whose OCCELMNT lie, under names of the job's own, in the run's scratch
+// directory; everything else is read from the tree, the zone files through one cache the jobs
+// share. The records each asteroid's search wrote are then added to the tree's OCCELMNT in
 // the order of the range, so the file is the one a single run of F2 writes, byte for byte.
 #include <atomic>
 #include <functional>
@@ -64,8 +65,8 @@ private:
 
 // Runs the search over run's range with the given number of jobs (at least 1), reading the
 // tree through files and writing its OCCELMNT as F2 does: created afresh when the extension is
-// blank and the range's first record passes the diameter test, else appended to. The jobs'
-// scratch directories are made under scratch_parent and removed at the end.
+// blank and the range's first record passes the diameter test, else appended to. The run's
+// scratch directory is made under scratch_parent and removed at the end.
 // With a shard, only that part of the qualifying records is searched and its records go afresh
 // to the part's own file (occelmnt_part_path), made even when it holds no event.
 // The Earth's places are the run's own, or those of `earth_places` when given (a memo of the
@@ -74,7 +75,7 @@ private:
 // With read_before, what was read of the tree's ephemeris before the run (the planetary tables
 // checked by the plan of a batch search) is handed to every job instead of being read by each.
 // With a stop token, a stop asked of it (before the run or during it) ends the run after the
-// asteroids being searched: the records written so far stay, the scratch directories are
+// asteroids being searched: the records written so far stay, the scratch directory is
 // removed, and the asteroids not searched are reported as interrupted.
 JobsSummary run_search_jobs(platform::Files& files, const SearchRun& run, int jobs,
                             const std::filesystem::path& scratch_parent, const OutcomeReport& report = {},
