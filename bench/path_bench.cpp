@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/path_command.hpp"
+#include "cli/path_command.hpp"
 #include "bench_tree.hpp"
 #include "search/search_jobs.hpp"
 
@@ -54,7 +54,7 @@ void BM_PathKml(benchmark::State& state) {
     int status = 0;
     for (auto _ : state) {
         err.str("");
-        status = app::run_path_command(view->root.string(),
+        status = cli::run_path_command(view->root.string(),
                                        {"--ext", extension, "--mag-drop", "0", "--kml", kml.string()}, listing, err);
     }
     if (status != 0) state.SkipWithError(("zelmar3 path failed: " + err.str()).c_str());

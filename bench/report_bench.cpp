@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/report_command.hpp"
+#include "cli/report_command.hpp"
 #include "bench_tree.hpp"
 
 namespace {
@@ -38,7 +38,7 @@ void BM_ReportOfAYearForThreeStations(benchmark::State& state) {
     std::string said;
     for (auto _ : state) {
         std::ostringstream out, err;
-        if (app::run_report_command(root, args, out, err) != 0) {
+        if (cli::run_report_command(root, args, out, err) != 0) {
             state.SkipWithError(("zelmar3 report failed: " + err.str()).c_str());
             break;
         }

@@ -9,7 +9,7 @@ PACKAGES=(
   kstars-data stellarium-data marble-data libsdl2-gfx-dev
   swetest swe-basic-data proj-bin
   python3 python3-icalendar
-  libical-dev tzdata
+  libical-dev tzdata libcli11-dev
   libjs-leaflet chromium
   clang libclang-rt-14-dev
   dpkg-dev lintian man-db

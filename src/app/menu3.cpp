@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/asteroid_range.hpp"
-#include "app/search_period.hpp"
+#include "search/search_period.hpp"
 #include "astrometry/astrometry_entry.hpp"
 #include "astrometry/path_correction.hpp"
 #include "catalogue/one_off_star.hpp"
@@ -23,6 +23,7 @@
 #include "ephemeris/tree_ephemeris.hpp"
 #include "paths/asteroid_path.hpp"
 #include "planets/planet_contacts.hpp"
+#include "planets/planet_names.hpp"
 #include "planets/planet_search.hpp"
 #include "review/event_display.hpp"
 #include "review/review_menu.hpp"
@@ -218,8 +219,8 @@ void draw_value_lines(Platform& p, const SearchSettings& s, bool stepping) {
     con.set_colour(s.use_one_off_catalogue ? 15 : 4);
     con.print(catalogue::one_off_star_name(p.files));
     print_at(con, 21, 22, ui::apply_template("###", s.min_diameter_km), 14, 0);
-    print_at(con, 23, 12, kPlanetNames[static_cast<size_t>(s.first_planet)], 14, 0);
-    print_at(con, 23, 23, kPlanetNames[static_cast<size_t>(s.last_planet)], 14, 0);
+    print_at(con, 23, 12, planets::kPlanetNames[static_cast<size_t>(s.first_planet)], 14, 0);
+    print_at(con, 23, 23, planets::kPlanetNames[static_cast<size_t>(s.last_planet)], 14, 0);
 }
 
 void set_search_period(Platform& p, SearchSettings& s) {
@@ -268,7 +269,7 @@ void set_search_period(Platform& p, SearchSettings& s) {
                 sd = date_part_value(p, 10, 55, 2);
                 if (p.back_flag) field = start_month;
                 else if (day_taken(sd)) {
-                    start_jd = grid_start_jd(sy, sm, sd);
+                    start_jd = search::grid_start_jd(sy, sm, sd);
                     field = end_year;
                 }
                 break;
@@ -285,7 +286,7 @@ void set_search_period(Platform& p, SearchSettings& s) {
                 ed = date_part_value(p, 12, 55, 2);
                 if (p.back_flag) field = end_month;
                 else if (day_taken(ed)) {
-                    end_jd = grid_end_jd(ey, em, ed);
+                    end_jd = search::grid_end_jd(ey, em, ed);
                     field = end_jd > start_jd ? done : start_year;
                     if (field == start_year)
                         show_date_refusal(con, "The end comes before the start: both dates are asked for again.");
@@ -311,8 +312,8 @@ search::SearchSetup search_setup(const SearchSettings& s) {
 }
 
 bool prepare_search_run(Platform& p, SearchSettings& s) {
-    if (!(search_period_allowed(s.start_jd, s.end_jd) && s.ppm_present)) return false;
-    s.delta_t_hours = time::delta_t_for_year(p, middle_year(s.start_jd, s.end_jd)) / 3600.0f;
+    if (!(search::search_period_allowed(s.start_jd, s.end_jd) && s.ppm_present)) return false;
+    s.delta_t_hours = time::delta_t_for_year(p, search::middle_year(s.start_jd, s.end_jd)) / 3600.0f;
     return true;
 }
 

@@ -12,16 +12,16 @@
 #include <sstream>
 #include <string>
 
-#include "app/argument_error.hpp"
-#include "app/batch_search.hpp"
-#include "app/correct_command.hpp"
+#include "cli/argument_error.hpp"
+#include "cli/batch_search.hpp"
+#include "cli/correct_command.hpp"
 #include "app/menu3.hpp"
-#include "app/merge_command.hpp"
-#include "app/local_command.hpp"
-#include "app/path_command.hpp"
-#include "app/plot_command.hpp"
-#include "app/report_command.hpp"
-#include "app/review_command.hpp"
+#include "cli/merge_command.hpp"
+#include "cli/local_command.hpp"
+#include "cli/path_command.hpp"
+#include "cli/plot_command.hpp"
+#include "cli/report_command.hpp"
+#include "cli/review_command.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal.hpp"
 #include "platform/whole_file.hpp"
@@ -123,9 +123,9 @@ int parse_options(int argc, char** argv, Options& opt) {
         if (arg == "--help" || arg == "-h") {
             // Written whole at once: a reader that takes the first line and goes (head -1)
             // then never cuts the program off part way with SIGPIPE.
-            const std::string text = std::string(kUsage) + "\nzelmar3 search --help:\n\n" + batch_search_usage() +
-                                     "\nzelmar3 review --help:\n\n" + review_command_usage() +
-                                     "\nzelmar3 merge --help:\n\n" + merge_usage();
+            const std::string text = std::string(kUsage) + "\nzelmar3 search --help:\n\n" + cli::batch_search_usage() +
+                                     "\nzelmar3 review --help:\n\n" + cli::review_command_usage() +
+                                     "\nzelmar3 merge --help:\n\n" + cli::merge_usage();
             std::cout << std::flush;
             for (size_t put = 0; put < text.size();) {
                 const ssize_t n = ::write(STDOUT_FILENO, text.data() + put, text.size() - put);
@@ -158,7 +158,7 @@ int parse_options(int argc, char** argv, Options& opt) {
         else if (arg == "--main-program") ok = value(opt.main_program);
         else if (arg == "--printer-command") ok = value(opt.printer_command);
         else {
-            return argument_error(std::cerr, "", "unknown option " + arg);
+            return cli::argument_error(std::cerr, "", "unknown option " + arg);
         }
         if (!ok) return 2;
     }
@@ -177,21 +177,21 @@ int run_program(int argc, char** argv) {
             first = 3;
         }
         if (first < argc && std::string_view(argv[first]) == "search")
-            return run_batch_search(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+            return cli::run_batch_search(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "merge")
-            return run_merge_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+            return cli::run_merge_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "review")
-            return run_review_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+            return cli::run_review_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "local")
-            return run_local_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+            return cli::run_local_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "path")
-            return run_path_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+            return cli::run_path_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "plot")
-            return run_plot_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+            return cli::run_plot_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "report")
-            return run_report_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+            return cli::run_report_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
         if (first < argc && std::string_view(argv[first]) == "correct")
-            return run_correct_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
+            return cli::run_correct_command(root, std::vector<std::string>(argv + first + 1, argv + argc), std::cout, std::cerr);
     }
     Options opt;
     if (const int rc = parse_options(argc, argv, opt); rc >= 0) return rc;

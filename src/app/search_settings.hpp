@@ -1,7 +1,6 @@
 #pragma once
 // The search settings: one record, owned by Menu 3 for the whole run and read by the
 // searches and the review menu. Nothing of it is saved between runs.
-#include <array>
 #include <string>
 
 namespace zelmar::app {
@@ -28,10 +27,5 @@ struct SearchSettings {
     std::string last_key;              // key read by a running search; Escape ends the run
     std::string xyz_period_from, xyz_period_to;  // period of the planetary coordinate tables
 };
-
-// Planet names by index, each 7 characters; 3 (the Earth) is empty.
-inline const std::array<std::string, 10> kPlanetNames = {
-    "",        "Mercury", "Venus  ", "",        "Mars   ",
-    "Jupiter", "Saturn ", "Uranus ", "Neptune", "Pluto  "};
 
 }  // namespace zelmar::app

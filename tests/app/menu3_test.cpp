@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/menu_fixture.hpp"
-#include "app/search_period.hpp"
+#include "search/search_period.hpp"
 
 namespace zelmar::app {
 namespace {
@@ -172,8 +172,8 @@ TEST_F(Menu3Test, DatesTypedAsTheScreenShowsThemGoPartByPart) {
     for (const char* keys : {"{F1}2027 01 01 2027 12 31{ENTER}", "{F1}2027-1-1{ENTER}2027/12/31{ENTER}",
                              "{F1}2027 1 1{ENTER}2027 12 31 "}) {
         run(keys);
-        EXPECT_EQ(settings.start_jd, grid_start_jd(2027, 1, 1)) << keys;
-        EXPECT_EQ(settings.end_jd, grid_end_jd(2027, 12, 31)) << keys;
+        EXPECT_EQ(settings.start_jd, search::grid_start_jd(2027, 1, 1)) << keys;
+        EXPECT_EQ(settings.end_jd, search::grid_end_jd(2027, 12, 31)) << keys;
     }
 }
 
@@ -195,8 +195,8 @@ TEST_F(Menu3Test, ARefusedDateSaysWhy) {
     EXPECT_EQ(at(10, 52, 2), "1 ");
     EXPECT_EQ(p->console.cursor_column(), 55);  // at the start day
     run("{F1}2027 1 1 2026 1 1 2028 12 31 2029 1 1 ");
-    EXPECT_EQ(settings.start_jd, grid_start_jd(2028, 12, 31));
-    EXPECT_EQ(settings.end_jd, grid_end_jd(2029, 1, 1));
+    EXPECT_EQ(settings.start_jd, search::grid_start_jd(2028, 12, 31));
+    EXPECT_EQ(settings.end_jd, search::grid_end_jd(2029, 1, 1));
 }
 
 TEST_F(Menu3Test, PlanetKeysSkipTheEarth) {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/correct_command.hpp"
+#include "cli/correct_command.hpp"
 #include "astrometry/mpc_lines.hpp"
 
 #include "astrometry/astrometry_record.hpp"
@@ -370,7 +370,7 @@ TEST_F(PathCorrection, TheCommandNamesUnknownObservatoriesAndLeavesTheirLinesOut
     };
     const auto correct = [&](std::string& out_text, std::string& err_text) {
         std::ostringstream out, err;
-        const int status = app::run_correct_command(view_->root().string(),
+        const int status = cli::run_correct_command(view_->root().string(),
                                                     {"--ext", "tst", "--asteroid", "4", "--astrometry", file.string(), "--json"},
                                                     out, err);
         out_text = out.str();

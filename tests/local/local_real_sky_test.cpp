@@ -13,8 +13,8 @@
 #include <memory>
 #include <sstream>
 
-#include "app/local_command.hpp"
-#include "app/path_command.hpp"
+#include "cli/local_command.hpp"
+#include "cli/path_command.hpp"
 #include "catalogue/zone_files.hpp"
 #include "local/companions.hpp"
 #include "local/geodesy.hpp"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <set>
 
-#include "app/local_command.hpp"
+#include "cli/local_command.hpp"
 #include "local/companions.hpp"
 #include "local/geodesy.hpp"
 #include "local/local_calendar.hpp"

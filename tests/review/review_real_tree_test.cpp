@@ -13,8 +13,8 @@
 #include <map>
 #include <sstream>
 
-#include "app/batch_search.hpp"
-#include "app/review_command.hpp"
+#include "cli/batch_search.hpp"
+#include "cli/review_command.hpp"
 #include "planets/planet_search.hpp"
 #include "events/occelmnt.hpp"
 #include "search/search_jobs.hpp"
@@ -80,11 +80,11 @@ double topocentric_distance(char body, const events::EventRecord& e, double jd_t
 
 // The asteroid search of 2026 for the asteroids numbered in the range, into occelmnt.ext; the
 // plan's error says what kept it from running.
-app::BatchPlan search_2026(platform::Files& files, const std::string& asteroids, const std::string& ext) {
-    const app::ParsedBatchSearch parsed =
-        app::parse_batch_search({"--from", "2026-01-01", "--to", "2026-12-31", "--asteroids", asteroids, "--ext", ext});
+cli::BatchPlan search_2026(platform::Files& files, const std::string& asteroids, const std::string& ext) {
+    const cli::ParsedBatchSearch parsed =
+        cli::parse_batch_search({"--from", "2026-01-01", "--to", "2026-12-31", "--asteroids", asteroids, "--ext", ext});
     if (!parsed.error.empty()) return {{}, 0, parsed.error};
-    app::BatchPlan plan = app::plan_batch_search(files, parsed.options);
+    cli::BatchPlan plan = cli::plan_batch_search(files, parsed.options);
     if (!plan.error.empty()) return plan;
     const test_support::TempDir scratch;
     search::run_search_jobs(files, plan.run, 4, scratch.path());
@@ -99,13 +99,13 @@ TEST(ReviewOnTheRealSky, SummaryForMadridAgainstIndependentDistances) {
 
     const test_support::RealTreeView view(tree);
     platform::Files files(view.root());
-    const app::BatchPlan plan = search_2026(files, "1-100", "rev");
+    const cli::BatchPlan plan = search_2026(files, "1-100", "rev");
     ASSERT_EQ(plan.error, "");
     const test_support::TempDir scratch;
 
     std::ostringstream out, err;
     const fs::path csv = scratch.path() / "madrid.csv";
-    ASSERT_EQ(app::run_review_command(view.root().string(),
+    ASSERT_EQ(cli::run_review_command(view.root().string(),
                                       {"--ext", "rev", "--site", "-3.70,40.42", "--distance", "30", "--summary", "--csv",
                                        csv.string()},
                                       out, err),
@@ -194,7 +194,7 @@ TEST(ReviewOnTheRealSky, KxrEphemerisOfTheFirstFourAsteroidsAgainstDE431) {
     platform::Files files(view.root());
     ASSERT_EQ(search_2026(files, "1-4", "k").error, "");
     std::ostringstream out, err;
-    ASSERT_EQ(app::run_review_command(view.root().string(), {"--ext", "k", "--kxr"}, out, err), 0) << err.str();
+    ASSERT_EQ(cli::run_review_command(view.root().string(), {"--ext", "k", "--kxr"}, out, err), 0) << err.str();
 
     platform::TextInput kxr;
     ASSERT_EQ(files.open_input("\\zelmar\\asteroid\\kxrfile.k", kxr).code(), 0);

@@ -8,7 +8,7 @@
 #include <iomanip>
 #include <iostream>
 
-#include "app/batch_search.hpp"
+#include "cli/batch_search.hpp"
 #include "events/occelmnt.hpp"
 #include "search/search_jobs.hpp"
 #include "search/shadow.hpp"
@@ -31,10 +31,10 @@ TEST(ShadowAxisAgainstDE431, FirstFourAsteroidsOverAYear) {
 
     const test_support::RealTreeView view(tree);
     platform::Files files(view.root());
-    const app::ParsedBatchSearch parsed = app::parse_batch_search(
+    const cli::ParsedBatchSearch parsed = cli::parse_batch_search(
         {"--from", "2023-01-01", "--to", "2023-12-31", "--asteroids", "1-4", "--ext", "ref"});
     ASSERT_EQ(parsed.error, "");
-    const app::BatchPlan plan = app::plan_batch_search(files, parsed.options);
+    const cli::BatchPlan plan = cli::plan_batch_search(files, parsed.options);
     ASSERT_EQ(plan.error, "");
     const test_support::TempDir scratch;
     run_search_jobs(files, plan.run, 4, scratch.path());

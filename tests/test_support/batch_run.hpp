@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "app/batch_search.hpp"
+#include "cli/batch_search.hpp"
 #include "search/search_jobs.hpp"
 
 namespace zelmar::test_support {
 
 inline void run_batch_search_on(platform::Files& files, const std::vector<std::string>& args,
                                 const std::filesystem::path& scratch) {
-    const app::ParsedBatchSearch parsed = app::parse_batch_search(args);
+    const cli::ParsedBatchSearch parsed = cli::parse_batch_search(args);
     ASSERT_EQ(parsed.error, "");
-    const app::BatchPlan plan = app::plan_batch_search(files, parsed.options);
+    const cli::BatchPlan plan = cli::plan_batch_search(files, parsed.options);
     ASSERT_EQ(plan.error, "");
     search::run_search_jobs(files, plan.run, 4, scratch);
 }

@@ -1,18 +1,18 @@
-#include "app/plot_command.hpp"
+#include "cli/plot_command.hpp"
 
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
 
-#include "app/argument_error.hpp"
-#include "app/batch_search.hpp"
-#include "app/review_command.hpp"
+#include "cli/argument_error.hpp"
+#include "cli/batch_search.hpp"
+#include "cli/review_command.hpp"
 #include "platform/platform.hpp"
 #include "review/event_display.hpp"
 #include "review/selection.hpp"
 #include "ui/number_text.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 namespace fs = std::filesystem;
 
@@ -155,4 +155,4 @@ int run_plot_command(const std::optional<std::string>& root_option, const std::v
     return status;
 }
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

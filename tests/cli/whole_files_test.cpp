@@ -13,12 +13,12 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/path_command.hpp"
-#include "app/review_command.hpp"
+#include "cli/path_command.hpp"
+#include "cli/review_command.hpp"
 #include "review/review_fixture.hpp"
 #include "test_support/temp_dir.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -107,4 +107,4 @@ TEST(WholeFiles, AFullDiskLeavesTheEarlierSummaryAndExportsAsTheyWere) {
 }
 
 }  // namespace
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

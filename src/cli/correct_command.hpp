@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 struct CorrectCommandOptions {
     std::optional<std::string> root;  // --root given after "correct"
@@ -39,4 +39,4 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
 
 std::string correct_command_usage();
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/correct_command.hpp"
+#include "cli/correct_command.hpp"
 #include "test_support/temp_dir.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 namespace {
 
 TEST(CorrectCommandArguments, WhatIsMissingOrWrongIsNamed) {
@@ -56,4 +56,4 @@ TEST(CorrectCommand, ADamagedEarthSeriesEndsWithStatusTwoNamingIt) {
 }
 
 }  // namespace
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -1,7 +1,7 @@
 #pragma once
 // The search period on the integration's 10-day grid (JD = 10 n + 0.5), as the date screen
 // of F1 and the batch search both set it, and the limits a search accepts.
-namespace zelmar::app {
+namespace zelmar::search {
 
 // A search needs a period inside these Julian Days (exclusive).
 inline constexpr double kEarliestSearchJd = 2410000;
@@ -20,4 +20,4 @@ bool search_period_allowed(double start_jd, double end_jd);
 // The year whose Delta T a search over the period uses: that of the period's middle.
 float middle_year(double start_jd, double end_jd);
 
-}  // namespace zelmar::app
+}  // namespace zelmar::search

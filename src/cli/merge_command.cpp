@@ -1,15 +1,15 @@
-#include "app/merge_command.hpp"
+#include "cli/merge_command.hpp"
 
 #include <filesystem>
 
-#include "app/argument_error.hpp"
-#include "app/batch_search.hpp"
+#include "cli/argument_error.hpp"
+#include "cli/batch_search.hpp"
 #include "platform/files.hpp"
 #include "platform/zelmar_root.hpp"
 #include "events/occelmnt.hpp"
 #include "search/search_shards.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 namespace {
 
@@ -90,4 +90,4 @@ int run_merge_command(const std::optional<std::string>& root_option, const std::
     }
 }
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/review_command.hpp"
+#include "cli/review_command.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 struct PathCommandOptions {
     std::optional<std::string> root;  // --root given after "path"
@@ -37,4 +37,4 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
 // The text of "zelmar3 path --help".
 std::string path_command_usage();
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

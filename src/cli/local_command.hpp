@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/review_command.hpp"
+#include "cli/review_command.hpp"
 #include "local/local_report.hpp"
 #include "local/site.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 // The stations and what is asked of them, as `local` and `report` take them.
 struct StationOptions : CommandTreeOptions {
@@ -70,4 +70,4 @@ int run_local_command(const std::optional<std::string>& root_option, const std::
 
 std::string local_command_usage();
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

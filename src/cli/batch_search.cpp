@@ -1,4 +1,4 @@
-#include "app/batch_search.hpp"
+#include "cli/batch_search.hpp"
 
 #include <csignal>
 
@@ -13,9 +13,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/argument_error.hpp"
-#include "app/search_period.hpp"
-#include "app/search_settings.hpp"
+#include "cli/argument_error.hpp"
+#include "search/search_period.hpp"
 #include "catalogue/one_off_star.hpp"
 #include "catalogue/zone_files.hpp"
 #include "elements/asteroid_number.hpp"
@@ -24,6 +23,7 @@
 #include "elements/elements_sort.hpp"
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/planet_table.hpp"
+#include "planets/planet_names.hpp"
 #include "platform/headless_platform.hpp"
 #include "platform/scratch_directory.hpp"
 #include "platform/write_access.hpp"
@@ -36,7 +36,7 @@
 #include "time/delta_t.hpp"
 #include "ui/formats.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 namespace fs = std::filesystem;
 
@@ -317,15 +317,15 @@ struct CommonPlan {
 CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
     CommonPlan plan;
     search::SearchSetup& setup = plan.setup;
-    setup.start_jd = grid_start_jd(o.from_year, o.from_month, o.from_day);
-    setup.end_jd = grid_end_jd(o.to_year, o.to_month, o.to_day);
+    setup.start_jd = search::grid_start_jd(o.from_year, o.from_month, o.from_day);
+    setup.end_jd = search::grid_end_jd(o.to_year, o.to_month, o.to_day);
     setup.occelmnt_extension = o.extension;
     setup.use_one_off_catalogue = o.one_off;
     if (!(setup.end_jd > setup.start_jd)) {
         plan.error = "the period ends before it starts";
         return plan;
     }
-    if (!search_period_allowed(setup.start_jd, setup.end_jd)) {
+    if (!search::search_period_allowed(setup.start_jd, setup.end_jd)) {
         plan.error = "the period lies outside the years a search accepts (JD 2410000 to 3000000)";
         return plan;
     }
@@ -349,8 +349,8 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
         return plan;
     }
     platform::TextInput deltat;
-    (void)files.open_input(kDeltaTFile, deltat);  // no trap is armed: a failure is thrown
-    const float year = middle_year(setup.start_jd, setup.end_jd);
+    files.open_input(kDeltaTFile, deltat);
+    const float year = search::middle_year(setup.start_jd, setup.end_jd);
     const time::DeltaTLookup found = time::lookup_delta_t(deltat.contents(), year);
     if (!found.bad_data.empty()) {
         plan.error = "bad data in " + native_text(files, kDeltaTFile) + " " + found.bad_data + ": Delta T for " +
@@ -445,7 +445,7 @@ BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSear
         if (planet != 3) needed.push_back(planet);
     for (int planet : needed) {
         const std::string series = ephemeris::planet_series_file(planet);
-        const std::string name = planet == 3 ? "the Earth" : ui::trimmed_right(kPlanetNames[static_cast<size_t>(planet)]);
+        const std::string name = planet == 3 ? "the Earth" : trimmed(planets::kPlanetNames[static_cast<size_t>(planet)]);
         if (!files.exists(series)) {
             plan.error = "the coefficients of " + name + " are not in the tree: " + native_text(files, series) + " is missing";
             return plan;
@@ -493,14 +493,14 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
     for (int planet = search.first_planet; planet <= search.last_planet; ++planet) total += planet != 3;
     err << "zelmar3 search: " << date_text(search.start_jd) << " to " << date_text(search.end_jd) << " (JD " << std::fixed
         << std::setprecision(1) << search.start_jd << " to " << search.end_jd << "), Delta T " << plan.delta_t_s
-        << " s, planets " << ui::trimmed_right(kPlanetNames[static_cast<size_t>(search.first_planet == 3 ? 4 : search.first_planet)])
-        << " to " << ui::trimmed_right(kPlanetNames[static_cast<size_t>(search.last_planet == 3 ? 2 : search.last_planet)]) << "\n";
+        << " s, planets " << trimmed(planets::kPlanetNames[static_cast<size_t>(search.first_planet == 3 ? 4 : search.first_planet)])
+        << " to " << trimmed(planets::kPlanetNames[static_cast<size_t>(search.last_planet == 3 ? 2 : search.last_planet)]) << "\n";
     const double started = clock.monotonic_seconds();
     auto elapsed = [&] { return clock.monotonic_seconds() - started; };
     long done = 0, planets_done = 0;
     search.planet_done = [&](int planet, long events) {
         ++planets_done;
-        err << "[" << ++done << "/" << total << "] " << kPlanetNames[static_cast<size_t>(planet)] << " " << events
+        err << "[" << ++done << "/" << total << "] " << planets::kPlanetNames[static_cast<size_t>(planet)] << " " << events
             << (events == 1 ? " event" : " events") << "  (" << seconds_text(elapsed()) << " since the start)\n";
     };
     search.stop_requested = [] { return interrupted.requested(); };
@@ -659,4 +659,4 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
     }
 }
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 // 0 done; 1 OCCELMNT ends inside a record (the report holds the events before it) or the
 // report could not be written (the earlier one is kept); 2 wrong arguments, a bad station
@@ -22,4 +22,4 @@ int run_report_command(const std::optional<std::string>& root_option, const std:
 
 std::string report_command_usage();
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

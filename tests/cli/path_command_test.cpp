@@ -18,7 +18,7 @@
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,9 +62,9 @@ protected:
     // Runs Menu 3 with the keys until they are used up.
     std::unique_ptr<platform::Platform> menu(const std::string& keys) {
         auto p = test_support::scripted_platform(root_.path(), keys);
-        SearchSettings settings;
+        app::SearchSettings settings;
         try {
-            main_menu(*p, settings);
+            app::main_menu(*p, settings);
         } catch (const platform::ScriptEnded&) {
         }
         return p;
@@ -280,4 +280,4 @@ TEST_F(PathCommandTest, WrongArgumentsAreRefused) {
 }
 
 }  // namespace
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -1,11 +1,11 @@
-#include "app/local_command.hpp"
+#include "cli/local_command.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <ostream>
 
-#include "app/argument_error.hpp"
+#include "cli/argument_error.hpp"
 #include "local/local_calendar.hpp"
 #include "local/local_circumstances.hpp"
 #include "local/local_report.hpp"
@@ -16,7 +16,7 @@
 #include "events/occelmnt.hpp"
 #include "ui/formats.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 namespace {
 
@@ -258,4 +258,4 @@ int run_local_command(const std::optional<std::string>& root_option, const std::
 
 std::string local_command_usage() { return kUsage; }
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

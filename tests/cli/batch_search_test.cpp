@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/batch_search.hpp"
-#include "app/search_period.hpp"
+#include "cli/batch_search.hpp"
+#include "search/search_period.hpp"
 #include "catalogue/one_off_star.hpp"
 #include "elements/asteroid_record.hpp"
 #include "platform/clock.hpp"
@@ -19,7 +19,7 @@
 #include "test_support/temp_dir.hpp"
 #include "time/calendar.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -124,25 +124,25 @@ TEST(BatchSearchArguments, WrongOnesAreNamed) {
 
 TEST(SearchPeriod, WidenedToTheTenDayGridAsTheDateScreenDoes) {
     // The date screen's example: 2000 1 1 to 2000 1 31.
-    EXPECT_EQ(grid_start_jd(2000, 1, 1), 2451530.5);
-    EXPECT_EQ(grid_end_jd(2000, 1, 31), 2451590.5);
+    EXPECT_EQ(search::grid_start_jd(2000, 1, 1), 2451530.5);
+    EXPECT_EQ(search::grid_end_jd(2000, 1, 31), 2451590.5);
     // A day past the month's end runs on into the next month.
-    EXPECT_EQ(grid_start_jd(2023, 2, 31), grid_start_jd(2023, 3, 3));
+    EXPECT_EQ(search::grid_start_jd(2023, 2, 31), search::grid_start_jd(2023, 3, 3));
     // Every start lies on the grid 10 to 20 days before the first date, every end 10 to 20
     // days after the last, the nearest grid date to 15 days out.
     for (float day = 1; day <= 31; ++day) {
         const double jd = time::julian_day(2024, 5, day);
-        const double start = grid_start_jd(2024, 5, day), end = grid_end_jd(2024, 5, day);
+        const double start = search::grid_start_jd(2024, 5, day), end = search::grid_end_jd(2024, 5, day);
         EXPECT_EQ(std::fmod(start - 0.5, 10), 0) << day;
         EXPECT_EQ(std::fmod(end - 0.5, 10), 0) << day;
         EXPECT_LE(std::fabs(start - (jd - 15)), 5) << day;
         EXPECT_LE(std::fabs(end - (jd + 15)), 5) << day;
     }
-    EXPECT_FALSE(search_period_allowed(2409990.5, 2410100.5));
-    EXPECT_FALSE(search_period_allowed(2999990.5, 3000000.5));
-    EXPECT_TRUE(search_period_allowed(2451530.5, 2451590.5));
-    EXPECT_EQ(middle_year(2451530.5, 2451590.5), 2000);
-    EXPECT_EQ(middle_year(2451170.5, 2451590.5), 1999);
+    EXPECT_FALSE(search::search_period_allowed(2409990.5, 2410100.5));
+    EXPECT_FALSE(search::search_period_allowed(2999990.5, 3000000.5));
+    EXPECT_TRUE(search::search_period_allowed(2451530.5, 2451590.5));
+    EXPECT_EQ(search::middle_year(2451530.5, 2451590.5), 2000);
+    EXPECT_EQ(search::middle_year(2451170.5, 2451590.5), 1999);
 }
 
 // A tree with what a search of 2000 needs: elements numbered 3, 6, ... 30 with their epoch in
@@ -219,8 +219,8 @@ TEST_F(BatchPlanTest, TheRunOfF2ForTheSameSettings) {
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.run.first_index, 2);
     EXPECT_EQ(p.run.last_index, 5);
-    EXPECT_EQ(p.run.start_jd, grid_start_jd(2000, 3, 1));
-    EXPECT_EQ(p.run.end_jd, grid_end_jd(2000, 6, 30));
+    EXPECT_EQ(p.run.start_jd, search::grid_start_jd(2000, 3, 1));
+    EXPECT_EQ(p.run.end_jd, search::grid_end_jd(2000, 6, 30));
     EXPECT_FLOAT_EQ(p.run.min_diameter_km, 30);
     EXPECT_EQ(p.run.occelmnt_extension, "abc");
     EXPECT_TRUE(p.run.use_one_off_catalogue);
@@ -528,4 +528,4 @@ TEST_F(BatchPlanTest, ATreeTheUserMayOnlyReadIsToldBeforeTheSearchStarts) {
 }
 
 }  // namespace
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -4,15 +4,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/review_command.hpp"
-#include "ephemeris/tree_ephemeris.hpp"
+#include "cli/review_command.hpp"
 #include "review/review_fixture.hpp"
 #include "review/review_menu.hpp"
 #include "test_support/real_tree.hpp"
 #include "test_support/scripted_platform.hpp"
 #include "test_support/temp_dir.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -203,4 +202,4 @@ TEST_F(ReviewCommand, ACutFileAndAMissingOne) {
 }
 
 }  // namespace
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

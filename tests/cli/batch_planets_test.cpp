@@ -9,7 +9,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/batch_search.hpp"
+#include "cli/batch_search.hpp"
 #include "app/planet_test_support.hpp"
 #include "catalogue/one_off_star.hpp"
 #include "elements/asteroid_record.hpp"
@@ -21,11 +21,12 @@
 #include "test_support/run_binary.hpp"
 #include "test_support/temp_dir.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 namespace {
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
+namespace planet_test = app::planet_test;
 using planet_test::read_file;
 
 const Args kGood = {"--from", "1977-03-01", "--to", "1977-03-20", "--planets", "5-7", "--ext", "abc"};
@@ -389,4 +390,4 @@ TEST(BatchPlanetsRealTree, SearchesTheOneOffStarAsF3AndKeyPDo) {
 }
 
 }  // namespace
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -1,12 +1,12 @@
-#include "app/report_command.hpp"
+#include "cli/report_command.hpp"
 
 #include <cstdio>
 #include <ostream>
 #include <set>
 
-#include "app/argument_error.hpp"
-#include "app/local_command.hpp"
-#include "app/plot_command.hpp"
+#include "cli/argument_error.hpp"
+#include "cli/local_command.hpp"
+#include "cli/plot_command.hpp"
 #include "paths/path_geometry.hpp"
 #include "platform/time_zone.hpp"
 #include "report/report_writer.hpp"
@@ -14,7 +14,7 @@
 #include "review/world_map_file.hpp"
 #include "ui/formats.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 namespace {
 
@@ -199,4 +199,4 @@ int run_report_command(const std::optional<std::string>& root_option, const std:
     }
 }
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -13,7 +13,7 @@
 #include "test_support/real_tree.hpp"
 #include "test_support/temp_dir.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 namespace {
 
 TEST(BatchInterrupt, StopsCleanlyKeepingWhatWasWritten) {
@@ -65,4 +65,4 @@ TEST(BatchInterrupt, StopsCleanlyKeepingWhatWasWritten) {
 }
 
 }  // namespace
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

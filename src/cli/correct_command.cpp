@@ -1,4 +1,4 @@
-#include "app/correct_command.hpp"
+#include "cli/correct_command.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -6,8 +6,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/argument_error.hpp"
-#include "app/batch_search.hpp"
+#include "cli/argument_error.hpp"
+#include "cli/batch_search.hpp"
 #include "astrometry/astrometry_record.hpp"
 #include "astrometry/astrometry_screen.hpp"
 #include "astrometry/correction_statistics.hpp"
@@ -23,7 +23,7 @@
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 namespace {
 
@@ -290,4 +290,4 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
     return 0;
 }
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -1,4 +1,4 @@
-#include "app/review_command.hpp"
+#include "cli/review_command.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +9,8 @@
 #include <ostream>
 #include <set>
 
-#include "app/argument_error.hpp"
-#include "app/batch_search.hpp"
+#include "cli/argument_error.hpp"
+#include "cli/batch_search.hpp"
 #include "platform/headless_platform.hpp"
 #include "platform/whole_file.hpp"
 #include "platform/zelmar_root.hpp"
@@ -26,7 +26,7 @@
 #include "ui/formats.hpp"
 #include "ui/number_text.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 namespace fs = std::filesystem;
 
@@ -451,4 +451,4 @@ std::string review_command_usage() {
     return text;
 }
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -1,4 +1,4 @@
-#include "app/path_command.hpp"
+#include "cli/path_command.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <ostream>
 
-#include "app/argument_error.hpp"
-#include "app/batch_search.hpp"
+#include "cli/argument_error.hpp"
+#include "cli/batch_search.hpp"
 #include "paths/asteroid_path.hpp"
 #include "paths/path_exports.hpp"
 #include "planets/planet_contacts.hpp"
@@ -22,7 +22,7 @@
 #include "review/selection.hpp"
 #include "events/occelmnt.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 namespace fs = std::filesystem;
 
@@ -293,4 +293,4 @@ std::string path_command_usage() {
     return text;
 }
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

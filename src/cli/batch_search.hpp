@@ -19,7 +19,7 @@
 #include "search/asteroid_search.hpp"
 #include "search/search_shards.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 struct BatchSearchOptions {
     std::optional<std::string> root;  // --root given after "search"
@@ -91,4 +91,4 @@ bool parse_extension(const std::string& text, std::string& extension);
 // The text of "zelmar3 search --help".
 const char* batch_search_usage();
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

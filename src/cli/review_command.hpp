@@ -15,7 +15,7 @@
 #include "events/review_values.hpp"
 #include "review/selection.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 // The criteria of Menu 3.4 as command-line options. Each is the text the menu's field would
 // hold; an option not given keeps the menu's start (its initial text or defaults.dat), and an
@@ -110,4 +110,4 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
 // The text of "zelmar3 review --help".
 std::string review_command_usage();
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 const char* merge_usage();
 
@@ -14,4 +14,4 @@ const char* merge_usage();
 int run_merge_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                       std::ostream& out, std::ostream& err);
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -13,7 +13,7 @@
 #include "time/angle_constants.hpp"
 #include "time/calendar.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,4 +115,4 @@ TEST(CloseApproachRealTree, AnApproachWithinATenthOfAnAUIsNamedWithItsDate) {
 }
 
 }  // namespace
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -1,6 +1,6 @@
-#include "app/argument_error.hpp"
+#include "cli/argument_error.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 int argument_error(std::ostream& err, std::string_view command, std::string_view what) {
     const std::string name = command.empty() ? std::string("zelmar3") : "zelmar3 " + std::string(command);
@@ -8,4 +8,4 @@ int argument_error(std::ostream& err, std::string_view command, std::string_view
     return 2;
 }
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli

@@ -12,7 +12,7 @@
 #include "events/event_view.hpp"
 #include "events/review_values.hpp"
 
-namespace zelmar::app {
+namespace zelmar::cli {
 
 // Draws the picture of one event on the canvas as the plot pass shows it with these values:
 // an asteroid's globe with its path and finder chart, or a planet.
@@ -23,4 +23,4 @@ int run_plot_command(const std::optional<std::string>& root_option, const std::v
 
 std::string plot_command_usage();
 
-}  // namespace zelmar::app
+}  // namespace zelmar::cli
