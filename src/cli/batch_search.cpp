@@ -1,7 +1,5 @@
 #include "cli/batch_search.hpp"
 
-#include <csignal>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -13,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "cli/argument_error.hpp"
+#include "cli/command_line.hpp"
 #include "search/search_period.hpp"
 #include "catalogue/one_off_star.hpp"
 #include "catalogue/zone_files.hpp"
@@ -26,8 +24,8 @@
 #include "planets/planet_names.hpp"
 #include "platform/headless_platform.hpp"
 #include "platform/scratch_directory.hpp"
+#include "platform/signals.hpp"
 #include "platform/write_access.hpp"
-#include "platform/zelmar_root.hpp"
 #include "events/occelmnt.hpp"
 #include "search/planet_tables_needed.hpp"
 #include "search/search_jobs.hpp"
@@ -41,59 +39,6 @@ namespace zelmar::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kUsage =
-    "usage: zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --asteroids A-B\n"
-    "                               --ext EXT [--min-diameter KM] [--one-off] [--jobs N]\n"
-    "                               [--shard K/N] [--wait]\n"
-    "       zelmar3 [--root DIR] search --from YYYY-MM-DD --to YYYY-MM-DD --planets A-B\n"
-    "                               --ext EXT [--one-off] [--wait]\n"
-    "\n"
-    "The asteroid search of F2 without screen or keyboard. The asteroids numbered A to B\n"
-    "whose diameter is at least KM km are integrated over the period and searched; their\n"
-    "events go to \\zelmar\\asteroid\\occelmnt.EXT, the same records in the same order as\n"
-    "F2 writes them with the same settings.\n"
-    "\n"
-    "  --from DATE        first day of the period, widened as F1 does: the search starts\n"
-    "                     on the 10-day grid date nearest to 15 days before it\n"
-    "  --to DATE          last day; the search ends on the grid date nearest to 15 days\n"
-    "                     after it\n"
-    "  --asteroids A-B    asteroid numbers (A alone for one): the records of asteroid.dat\n"
-    "                     from the first numbered A or more to the last numbered B or less;\n"
-    "                     plain numbers up to 15396335 (the file packs those above 99999)\n"
-    "  --ext EXT          extension of OCCELMNT, up to 3 characters. Blank (--ext \"\")\n"
-    "                     writes \\zelmar\\asteroid\\occelmnt afresh when asteroid A passes\n"
-    "                     the diameter test; any other adds to occelmnt.EXT\n"
-    "  --min-diameter KM  skip asteroids smaller than KM km, 0 to 500 (default 24)\n"
-    "  --one-off          search the one-off star of \\zelmar\\starcats\\special.dat\n"
-    "                     instead of the PPM catalogue\n"
-    "  --shard K/N        search only the K-th of N consecutive parts of the asteroids\n"
-    "                     (parts of about equal work) and write their records afresh to\n"
-    "                     the part's own file, occelmnt.EXT-partKofN; zelmar3 merge\n"
-    "                     puts the N parts together into the file one run writes\n"
-    "  --jobs N           integrate and search N asteroids side by side (default 1); the\n"
-    "                     file written is the same for every N\n"    "  --wait             when another program is changing asteroid.dat (the sort or\n"
-    "                     the elements editor of Menu 3), or another search writes\n"
-    "                     the same OCCELMNT file, wait until it is done; without it\n"
-    "                     the search names that program and gives up (exit 2)\n"
-    "\n"
-    "With --planets A-B the planet search of key \"p\" runs instead, for the planets\n"
-    "numbered A to B (1 Mercury, 2 Venus, 4 Mars, 5 Jupiter, 6 Saturn, 7 Uranus,\n"
-    "8 Neptune; 3, the Earth, is passed over), writing what \"p\" writes: occelmnt is\n"
-    "made afresh for a blank extension, any other is added to. The period starts and\n"
-    "ends on the same grid dates as for the asteroids; --min-diameter, --jobs and\n"
-    "--shard do not apply.\n"
-    "\n"
-    "Delta T is that of \\zelmar\\deltat.dat for the year of the middle of the period.\n"
-    "Progress goes to stderr, one line per asteroid (or planet) with its events and\n"
-    "the time since the run started, and a summary to stdout. Dates must exist\n"
-    "(2025-02-30 is refused) and each option is given once. Exit status: 0 done;\n"
-    "1 an asteroid could not be searched, or the run stopped; 2 wrong arguments, or a\n"
-    "tree without what the search needs (asteroid.dat, ppm00.dat, deltat.dat, the\n"
-    "planetary tables of the period; for the planets their coefficient files), a\n"
-    "scratch directory ($TMPDIR, else /tmp) that cannot take the asteroid jobs' files,\n"
-    "asteroid.dat in use by a program that changes it, or the OCCELMNT file in use\n"
-    "by another search that writes it.\n";
 
 constexpr std::string_view kPpmFirstZone = catalogue::kFirstZoneFile;
 constexpr const char* kDeltaTFile = "\\zelmar\\deltat.dat";
@@ -141,7 +86,164 @@ std::string seconds_text(double seconds) {
     return s.str();
 }
 
+// The options of zelmar3 search, read into options; the flags say which were given.
+struct SearchLine {
+    BatchSearchOptions o;
+    bool from = false, to = false, asteroids = false, ext = false, diameter = false, jobs = false, shard = false;
+    CommandLine line{"search",
+                     "The asteroid search of F2 without screen or keyboard. The asteroids numbered A to B\n"
+                     "whose diameter is at least KM km are integrated over the period and searched; their\n"
+                     "events go to \\zelmar\\asteroid\\occelmnt.EXT, the same records in the same order as\n"
+                     "F2 writes them with the same settings.\n"};
+
+    SearchLine() {
+        root_option(line, o.root);
+        line.option({"--from", "YYYY-MM-DD",
+                     "first day of the period, widened as F1 does: the search starts\n"
+                     "on the 10-day grid date nearest to 15 days before it",
+                     [this](const std::string& v) { return date_option("--from", v, o.from_year, o.from_month, o.from_day, from); },
+                     "a value", false, Synopsis::required});
+        line.option({"--to", "YYYY-MM-DD",
+                     "last day; the search ends on the grid date nearest to 15 days\n"
+                     "after it",
+                     [this](const std::string& v) { return date_option("--to", v, o.to_year, o.to_month, o.to_day, to); },
+                     "a value", false, Synopsis::required});
+        line.option({"--asteroids", "A-B",
+                     "asteroid numbers (A alone for one): the records of asteroid.dat\n"
+                     "from the first numbered A or more to the last numbered B or less;\n"
+                     "plain numbers up to 15396335 (the file packs those above 99999)",
+                     [this](const std::string& v) { return asteroid_range(v); }, "a value", false, Synopsis::required});
+        line.option({"--planets", "A-B", "", [this](const std::string& v) { return planet_range(v); }, "a value", false,
+                     Synopsis::either});
+        line.option({"--ext", "EXT",
+                     "extension of OCCELMNT, up to 3 characters. Blank (--ext \"\")\n"
+                     "writes \\zelmar\\asteroid\\occelmnt afresh when asteroid A passes\n"
+                     "the diameter test; any other adds to occelmnt.EXT",
+                     [this](const std::string& v) {
+                         ext = true;
+                         return extension_option(v, o.extension);
+                     },
+                     "a value", false, Synopsis::required});
+        line.option({"--min-diameter", "KM", "skip asteroids smaller than KM km, 0 to 500 (default 24)",
+                     [this](const std::string& v) { return min_diameter(v); }});
+        line.flag("--one-off",
+                  "search the one-off star of \\zelmar\\starcats\\special.dat\n"
+                  "instead of the PPM catalogue",
+                  [this] { o.one_off = true; });
+        line.option({"--shard", "K/N",
+                     "search only the K-th of N consecutive parts of the asteroids\n"
+                     "(parts of about equal work) and write their records afresh to\n"
+                     "the part's own file, occelmnt.EXT-partKofN; zelmar3 merge\n"
+                     "puts the N parts together into the file one run writes",
+                     [this](const std::string& v) {
+                         shard = true;
+                         o.shard = search::parse_shard(v);
+                         return o.shard ? "" : "--shard " + v + ": part K of N written K/N, with 1 <= K <= N <= 10000";
+                     }});
+        line.option({"--jobs", "N",
+                     "integrate and search N asteroids side by side (default 1); the\n"
+                     "file written is the same for every N",
+                     [this](const std::string& v) {
+                         long n = 0;
+                         if (!parse_whole(v, 4, n) || n < 1 || n > 1024) return "--jobs " + v + ": a number of jobs from 1 to 1024";
+                         o.jobs = static_cast<int>(n);
+                         jobs = true;
+                         return std::string();
+                     }});
+        line.flag("--wait",
+                  "when another program is changing asteroid.dat (the sort or\n"
+                  "the elements editor of Menu 3), or another search writes\n"
+                  "the same OCCELMNT file, wait until it is done; without it\n"
+                  "the search names that program and gives up (exit 2)",
+                  [this] { o.wait_for_elements = true; });
+        line.footer(
+            "With --planets A-B the planet search of key \"p\" runs instead, for the planets\n"
+            "numbered A to B (1 Mercury, 2 Venus, 4 Mars, 5 Jupiter, 6 Saturn, 7 Uranus,\n"
+            "8 Neptune; 3, the Earth, is passed over), writing what \"p\" writes: occelmnt is\n"
+            "made afresh for a blank extension, any other is added to. The period starts and\n"
+            "ends on the same grid dates as for the asteroids; --min-diameter, --jobs and\n"
+            "--shard do not apply.\n"
+            "\n"
+            "Delta T is that of \\zelmar\\deltat.dat for the year of the middle of the period.\n"
+            "Progress goes to stderr, one line per asteroid (or planet) with its events and\n"
+            "the time since the run started, and a summary to stdout. Dates must exist\n"
+            "(2025-02-30 is refused) and each option is given once. Exit status: 0 done;\n"
+            "1 an asteroid could not be searched, or the run stopped; 2 wrong arguments, or a\n"
+            "tree without what the search needs (asteroid.dat, ppm00.dat, deltat.dat, the\n"
+            "planetary tables of the period; for the planets their coefficient files), a\n"
+            "scratch directory ($TMPDIR, else /tmp) that cannot take the asteroid jobs' files,\n"
+            "asteroid.dat in use by a program that changes it, or the OCCELMNT file in use\n"
+            "by another search that writes it.\n");
+        line.unknown_word("argument");
+    }
+
+    static std::string date_option(const std::string& name, const std::string& v, float& year, float& month, float& day,
+                                   bool& given) {
+        given = true;
+        const std::string wrong = parse_date(v, year, month, day);
+        return wrong.empty() ? wrong : name + " " + v + ": " + wrong;
+    }
+
+    std::string asteroid_range(const std::string& v) {
+        const size_t dash = v.find('-');
+        long a = 0, b = 0;
+        // Plain numbers, up to the largest the packed number field holds.
+        const bool ok = dash == std::string::npos ? parse_whole(v, 8, a) && (b = a, true)
+                                                  : parse_whole(std::string_view(v).substr(0, dash), 8, a) &&
+                                                        parse_whole(std::string_view(v).substr(dash + 1), 8, b);
+        if (!ok || a > b || b > elements::kLargestAsteroidNumber)
+            return "--asteroids " + v + ": not a range of asteroid numbers A-B with A <= B <= " +
+                   std::to_string(elements::kLargestAsteroidNumber);
+        o.first_number = a;
+        o.last_number = b;
+        asteroids = true;
+        return {};
+    }
+
+    std::string planet_range(const std::string& v) {
+        const size_t dash = v.find('-');
+        long a = 0, b = 0;
+        const bool ok = dash == std::string::npos ? parse_whole(v, 1, a) && (b = a, true)
+                                                  : parse_whole(std::string_view(v).substr(0, dash), 1, a) &&
+                                                        parse_whole(std::string_view(v).substr(dash + 1), 1, b);
+        if (!ok || a < 1 || b > 8 || a > b) return "--planets " + v + ": not a range of planet numbers A-B with 1 <= A <= B <= 8";
+        if (a == 3 && b == 3) return "--planets 3: planet 3 is the Earth";
+        o.first_planet = static_cast<int>(a);
+        o.last_planet = static_cast<int>(b);
+        o.planets = true;
+        return {};
+    }
+
+    std::string min_diameter(const std::string& v) {
+        char* end = nullptr;
+        const double km = std::strtod(v.c_str(), &end);
+        if (v.empty() || *end != '\0' || !(km >= 0 && km <= 500)) return "--min-diameter " + v + ": a diameter from 0 to 500 km";
+        o.min_diameter_km = static_cast<float>(km);
+        diameter = true;
+        return {};
+    }
+
+    // What the options ask together.
+    std::string fault() const {
+        if (asteroids && o.planets) return "--asteroids and --planets are two searches: run them one after the other";
+        if (o.planets && (diameter || jobs || shard))
+            return std::string(diameter ? "--min-diameter" : jobs ? "--jobs" : "--shard") +
+                   " is for the asteroid search, not for --planets";
+        const char* missing = !from                      ? "--from"
+                              : !to                      ? "--to"
+                              : !asteroids && !o.planets ? "--asteroids (or --planets)"
+                              : !ext                     ? "--ext"
+                                                         : nullptr;
+        return missing ? std::string("the search needs ") + missing : std::string();
+    }
+};
+
 }  // namespace
+
+std::string extension_option(const std::string& v, std::string& extension) {
+    return parse_extension(v, extension) ? std::string()
+                                         : "--ext " + v + ": an extension is up to 3 letters, digits or _-$~!#%&'()@^`{}";
+}
 
 // The extension as F5 keeps it: three characters, padded with blanks. Characters a DOS file
 // name may hold, no blank inside.
@@ -151,143 +253,14 @@ bool parse_extension(const std::string& text, std::string& extension) {
     return true;
 }
 
-const char* batch_search_usage() { return kUsage; }
+std::string batch_search_usage() { return SearchLine().line.help(); }
 
 ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
-    ParsedBatchSearch parsed;
-    BatchSearchOptions& o = parsed.options;
-    bool from = false, to = false, asteroids = false, ext = false, diameter = false, jobs = false, shard = false;
-    std::set<std::string> given;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) {
-                parsed.error = arg + " needs a value";
-                return false;
-            }
-            into = args[++i];
-            return true;
-        };
-        std::string v;
-        // An option given twice is a slip: taking the last (or the first) would run a search
-        // the user did not mean.
-        if (arg.rfind("--", 0) == 0 && arg != "--help" && !given.insert(arg).second) {
-            parsed.error = arg + " is given twice";
-            return parsed;
-        }
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-            return parsed;
-        } else if (arg == "--one-off") {
-            o.one_off = true;
-        } else if (arg == "--wait") {
-            o.wait_for_elements = true;
-        } else if (arg == "--root") {
-            if (!value(v)) return parsed;
-            if (v.empty()) {
-                parsed.error = "--root needs a directory (an empty one would be the default tree)";
-                return parsed;
-            }
-            o.root = v;
-        } else if (arg == "--from" || arg == "--to") {
-            if (!value(v)) return parsed;
-            const std::string wrong = arg == "--from" ? parse_date(v, o.from_year, o.from_month, o.from_day)
-                                                      : parse_date(v, o.to_year, o.to_month, o.to_day);
-            if (!wrong.empty()) {
-                parsed.error = arg + " " + v + ": " + wrong;
-                return parsed;
-            }
-            (arg == "--from" ? from : to) = true;
-        } else if (arg == "--asteroids") {
-            if (!value(v)) return parsed;
-            const size_t dash = v.find('-');
-            long a = 0, b = 0;
-            // Plain numbers, up to the largest the packed number field holds.
-            const bool ok = dash == std::string::npos
-                                ? parse_whole(v, 8, a) && (b = a, true)
-                                : parse_whole(std::string_view(v).substr(0, dash), 8, a) &&
-                                      parse_whole(std::string_view(v).substr(dash + 1), 8, b);
-            if (!ok || a > b || b > elements::kLargestAsteroidNumber) {
-                parsed.error = "--asteroids " + v + ": not a range of asteroid numbers A-B with A <= B <= " +
-                               std::to_string(elements::kLargestAsteroidNumber);
-                return parsed;
-            }
-            o.first_number = a;
-            o.last_number = b;
-            asteroids = true;
-        } else if (arg == "--planets") {
-            if (!value(v)) return parsed;
-            const size_t dash = v.find('-');
-            long a = 0, b = 0;
-            const bool ok = dash == std::string::npos
-                                ? parse_whole(v, 1, a) && (b = a, true)
-                                : parse_whole(std::string_view(v).substr(0, dash), 1, a) &&
-                                      parse_whole(std::string_view(v).substr(dash + 1), 1, b);
-            if (!ok || a < 1 || b > 8 || a > b) {
-                parsed.error = "--planets " + v + ": not a range of planet numbers A-B with 1 <= A <= B <= 8";
-                return parsed;
-            }
-            if (a == 3 && b == 3) {
-                parsed.error = "--planets 3: planet 3 is the Earth";
-                return parsed;
-            }
-            o.first_planet = static_cast<int>(a);
-            o.last_planet = static_cast<int>(b);
-            o.planets = true;
-        } else if (arg == "--ext") {
-            if (!value(v)) return parsed;
-            if (!parse_extension(v, o.extension)) {
-                parsed.error = "--ext " + v + ": an extension is up to 3 letters, digits or _-$~!#%&'()@^`{}";
-                return parsed;
-            }
-            ext = true;
-        } else if (arg == "--min-diameter") {
-            if (!value(v)) return parsed;
-            char* end = nullptr;
-            const double km = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(km >= 0 && km <= 500)) {
-                parsed.error = "--min-diameter " + v + ": a diameter from 0 to 500 km";
-                return parsed;
-            }
-            o.min_diameter_km = static_cast<float>(km);
-            diameter = true;
-        } else if (arg == "--shard") {
-            if (!value(v)) return parsed;
-            o.shard = search::parse_shard(v);
-            if (!o.shard) {
-                parsed.error = "--shard " + v + ": part K of N written K/N, with 1 <= K <= N <= 10000";
-                return parsed;
-            }
-            shard = true;
-        } else if (arg == "--jobs") {
-            if (!value(v)) return parsed;
-            long n = 0;
-            if (!parse_whole(v, 4, n) || n < 1 || n > 1024) {
-                parsed.error = "--jobs " + v + ": a number of jobs from 1 to 1024";
-                return parsed;
-            }
-            o.jobs = static_cast<int>(n);
-            jobs = true;
-        } else {
-            parsed.error = "unknown argument " + arg;
-            return parsed;
-        }
-    }
-    if (asteroids && o.planets) {
-        parsed.error = "--asteroids and --planets are two searches: run them one after the other";
-        return parsed;
-    }
-    if (o.planets && (diameter || jobs || shard)) {
-        parsed.error = std::string(diameter ? "--min-diameter" : jobs ? "--jobs" : "--shard") +
-                       " is for the asteroid search, not for --planets";
-        return parsed;
-    }
-    const char* missing = !from                      ? "--from"
-                          : !to                      ? "--to"
-                          : !asteroids && !o.planets ? "--asteroids (or --planets)"
-                          : !ext                     ? "--ext"
-                                                     : nullptr;
-    if (missing) parsed.error = std::string("the search needs ") + missing;
+    SearchLine s;
+    const CommandLine::Outcome outcome = s.line.parse(args);
+    ParsedBatchSearch parsed{s.o, outcome.error};
+    parsed.options.help = outcome.help;
+    if (!outcome.help && parsed.error.empty()) parsed.error = s.fault();
     return parsed;
 }
 
@@ -463,7 +436,7 @@ namespace {
 // Set by Ctrl-C or a kill while a run goes on, and handed to the run, which stops cleanly:
 // what was written stays, the scratch goes.
 search::StopToken interrupted;
-void on_interrupt(int) { interrupted.request(); }
+void on_interrupt() { interrupted.request(); }
 
 // Another run that writes the same OCCELMNT file: give up (exit 2) or, with --wait, wait for it.
 bool lock_output(const platform::Files& files, const std::string& occelmnt_dos, const BatchSearchOptions& o,
@@ -507,11 +480,10 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
     const std::unique_ptr<platform::Platform> p = platform::headless_platform(root);
     ephemeris::TreeEphemeris eph(p->files);
     interrupted.reset();
-    const auto old_int = std::signal(SIGINT, on_interrupt);
-    const auto old_term = std::signal(SIGTERM, on_interrupt);
-    const planets::PlanetSearchResult result = planets::search_planet_occultations(*p, eph, search);
-    std::signal(SIGINT, old_int);
-    std::signal(SIGTERM, old_term);
+    const planets::PlanetSearchResult result = [&] {
+        const platform::InterruptScope stops(on_interrupt);
+        return planets::search_planet_occultations(*p, search);
+    }();
     out << result.events << (result.events == 1 ? " event" : " events") << " from " << planets_done << " of " << total
         << (total == 1 ? " planet" : " planets") << " written to " << occelmnt << " in " << seconds_text(elapsed()) << "\n";
     if (!result.problem.empty()) {
@@ -535,26 +507,13 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
 
 int run_batch_search(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                      std::ostream& out, std::ostream& err, platform::Clock& clock) {
-    const ParsedBatchSearch parsed = parse_batch_search(args);
-    if (parsed.options.help) {
-        out << kUsage;
-        return 0;
-    }
-    if (!parsed.error.empty()) {
-        return argument_error(err, "search", parsed.error);
-    }
-    const BatchSearchOptions& o = parsed.options;
-    if (root_option && (o.root || root_option->empty())) {
-        err << "zelmar3 search: " << (o.root ? "--root is given twice" : "--root needs a directory (an empty one would be the default tree)")
-            << "\n";
-        return 2;
-    }
-    const fs::path root = platform::resolve_zelmar_root(o.root ? o.root : root_option);
-    if (std::error_code ec; !fs::is_directory(root, ec)) {
-        err << "zelmar3 search: the data tree " << root.string()
-            << " does not exist; build it with: zelmar3-data --root " << root.string() << "\n";
-        return 2;
-    }
+    SearchLine s;
+    if (const auto status = read_arguments(s.line, with_root(root_option, args), out, err, [&] { return s.fault(); }))
+        return *status;
+    const BatchSearchOptions& o = s.o;
+    const std::optional<fs::path> tree = command_tree(o.root, "search", err, true);
+    if (!tree) return 2;
+    const fs::path& root = *tree;
     platform::Files files(root);
     try {
         if (o.planets) return run_batch_planet_search(root, files, o, out, err, clock);
@@ -620,12 +579,10 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
         };
         // Ctrl-C or a kill stops the run cleanly: what was written stays, the scratch goes.
         interrupted.reset();
-        const auto old_int = std::signal(SIGINT, on_interrupt);
-        const auto old_term = std::signal(SIGTERM, on_interrupt);
-        const search::JobsSummary summary =
-            search::run_search_jobs(files, run, o.jobs, scratch, report, shard, nullptr, &interrupted, &read);
-        std::signal(SIGINT, old_int);
-        std::signal(SIGTERM, old_term);
+        const search::JobsSummary summary = [&] {
+            const platform::InterruptScope stops(on_interrupt);
+            return search::run_search_jobs(files, run, o.jobs, scratch, report, shard, nullptr, &interrupted);
+        }();
         out << summary.events << (summary.events == 1 ? " event" : " events") << " from " << summary.reported << " of "
             << summary.asteroids << " asteroids written to " << occelmnt << " in " << seconds_text(elapsed()) << "\n";
         if (summary.asteroids == 0) out << "no asteroid of the range has a diameter of " << o.min_diameter_km << " km or more\n";

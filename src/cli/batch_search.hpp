@@ -88,7 +88,10 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
 // DOS file name's characters, no blank inside, at most three; false for any other text.
 bool parse_extension(const std::string& text, std::string& extension);
 
+// The same with the error said as the search says it: "--ext EXT: an extension is ...", or empty.
+std::string extension_option(const std::string& text, std::string& extension);
+
 // The text of "zelmar3 search --help".
-const char* batch_search_usage();
+std::string batch_search_usage();
 
 }  // namespace zelmar::cli
