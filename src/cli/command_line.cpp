@@ -149,7 +149,7 @@ void CommandLine::flag(const std::string& name, const std::string& help, std::fu
 
 void CommandLine::positionals(const std::string& value, const std::string& help, std::vector<std::string>& into) {
     table_->add({"", value, help, "", Synopsis::required});
-    table_->app.add_option(value, into);
+    table_->app.add_option(value.substr(0, value.find('.')), into);
 }
 
 void CommandLine::text(const std::string& lines) { table_->add({"", "", lines, "", Synopsis::none}); }

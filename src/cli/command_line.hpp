@@ -82,6 +82,23 @@ std::optional<int> read_arguments(CommandLine& line, const std::vector<std::stri
 // form's own --root takes it as if it had been given after the name.
 std::vector<std::string> with_root(const std::optional<std::string>& root_option, const std::vector<std::string>& args);
 
+// A form's table with the options it reads into: Form has the options o (with their help
+// flag), the table line and fault(), what the options ask together. The error of the
+// arguments, empty when they are right.
+template <class Form>
+std::string read_into(Form& form, const std::vector<std::string>& args) {
+    const CommandLine::Outcome outcome = form.line.parse(args);
+    form.o.help = outcome.help;
+    return outcome.help || !outcome.error.empty() ? outcome.error : form.fault();
+}
+
+// read_arguments for such a form, with the --root given before its name.
+template <class Form>
+std::optional<int> start_form(Form& form, const std::optional<std::string>& root_option,
+                              const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return read_arguments(form.line, with_root(root_option, args), out, err, [&form] { return form.fault(); });
+}
+
 // --root DIR: the tree a form works on, given after the form's name or before it (with_root).
 void root_option(CommandLine& line, std::optional<std::string>& root);
 

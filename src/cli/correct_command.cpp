@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli/argument_error.hpp"
+#include "cli/command_line.hpp"
 #include "cli/batch_search.hpp"
 #include "astrometry/astrometry_record.hpp"
 #include "astrometry/astrometry_screen.hpp"
@@ -17,7 +17,6 @@
 #include "ephemeris/planet_series.hpp"
 #include "ephemeris/tree_ephemeris.hpp"
 #include "platform/headless_platform.hpp"
-#include "platform/zelmar_root.hpp"
 #include "events/applied_shift.hpp"
 #include "events/occelmnt.hpp"
 #include "ui/formats.hpp"
@@ -29,35 +28,11 @@ namespace {
 
 constexpr double kEarthRadiusKm = 6378;
 
-const char* const kUsage =
-    "usage: zelmar3 [--root DIR] correct --ext EXT --asteroid N --astrometry FILE\n"
-    "               [--star PPM] [--observatory CODE] [--json] [--apply]\n"
-    "\n"
-    "The path correction of Menu 3.4 (key b) without a screen: the shift of the path of an\n"
-    "asteroid's event in asteroid\\occelmnt.EXT from observations of the asteroid.\n"
-    "\n"
-    "  --ext EXT           the OCCELMNT file (\"\" for the file without an extension)\n"
-    "  --asteroid N        the asteroid\n"
-    "  --astrometry FILE   observations in the Minor Planet Center's 80-column layout, one a\n"
-    "                      line; other lines are named on stderr and skipped. A path of the\n"
-    "                      machine, or a path of the tree when it begins with \\\n"
-    "  --star PPM          the asteroid's first event with this star (0: the one-off star);\n"
-    "                      without it, the asteroid's event nearest in time to the first\n"
-    "                      observation\n"
-    "  --observatory CODE  the code for lines whose code reads as 0 (default 500, the\n"
-    "                      Earth's centre). A line whose observatory is not in\n"
-    "                      asteroid\\observty.iau is named on stderr and left out\n"
-    "  --json              print one JSON object: shift_x, shift_y, sigma_x, sigma_y (Earth\n"
-    "                      radii, east and north; sigma the 95% half-width) and positions\n"
-    "                      (the number of observations used), left_out (the lines of\n"
-    "                      an unknown observatory), with the event\n"
-    "  --apply             keep the shift in asteroid\\pathshft.EXT: from then on\n"
-    "                      \"zelmar3 review\" and \"zelmar3 path\" on EXT add it to the events\n"
-    "                      of this asteroid on the event's date\n"
-    "\n"
-    "Exit status: 0 done, 1 no event of the asteroid or no observation within 3 Earth radii\n"
-    "of the prediction, 2 wrong arguments, files that cannot be read, or no line of an\n"
-    "observatory in observty.iau.\n";
+std::string trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
 
 std::string json_text(std::string_view text) {
     std::string out = "\"";
@@ -77,93 +52,104 @@ bool whole_number(const std::string& text, long& value) {
 
 }  // namespace
 
-std::string correct_command_usage() { return kUsage; }
+namespace {
+
+struct CorrectForm {
+    CorrectCommandOptions o;
+    CommandLine line{"correct",
+                     "The path correction of Menu 3.4 (key b) without a screen: the shift of the path of an\n"
+                     "asteroid's event in asteroid\\occelmnt.EXT from observations of the asteroid.\n",
+                     22};
+
+    CorrectForm() {
+        root_option(line, o.root);
+        line.option({"--ext", "EXT", "the OCCELMNT file (\"\" for the file without an extension)",
+                     [this](const std::string& v) {
+                         o.extension_given = true;
+                         return extension_option(v, o.extension);
+                     },
+                     "a value", false, Synopsis::required});
+        line.option({"--asteroid", "N", "the asteroid",
+                     [this](const std::string& v) {
+                         if (!whole_number(v, o.asteroid_number) || o.asteroid_number < 1)
+                             return "--asteroid " + v + ": an asteroid number, 1 or more";
+                         return std::string();
+                     },
+                     "a value", false, Synopsis::required});
+        line.option({"--astrometry", "FILE",
+                     "observations in the Minor Planet Center's 80-column layout, one a\n"
+                     "line; other lines are named on stderr and skipped. A path of the\n"
+                     "machine, or a path of the tree when it begins with \\",
+                     [this](const std::string& v) {
+                         o.astrometry_file = v;
+                         return std::string();
+                     },
+                     "a value", false, Synopsis::required});
+        line.option({"--star", "PPM",
+                     "the asteroid's first event with this star (0: the one-off star);\n"
+                     "without it, the asteroid's event nearest in time to the first\n"
+                     "observation",
+                     [this](const std::string& v) {
+                         long number = 0;
+                         if (!whole_number(v, number)) return "--star " + v + ": a PPM number, or 0 for the one-off star";
+                         o.star_number = number;
+                         return std::string();
+                     }});
+        line.option({"--observatory", "CODE",
+                     "the code for lines whose code reads as 0 (default 500, the\n"
+                     "Earth's centre). A line whose observatory is not in\n"
+                     "asteroid\\observty.iau is named on stderr and left out",
+                     [this](const std::string& v) {
+                         long number = 0;
+                         if (!whole_number(v, number) || number > 999) return "--observatory " + v + ": a code of 0 to 999";
+                         o.default_code = v;
+                         return std::string();
+                     }});
+        line.flag("--json",
+                  "print one JSON object: shift_x, shift_y, sigma_x, sigma_y (Earth\n"
+                  "radii, east and north; sigma the 95% half-width) and positions\n"
+                  "(the number of observations used), left_out (the lines of\n"
+                  "an unknown observatory), with the event",
+                  [this] { o.json = true; });
+        line.flag("--apply",
+                  "keep the shift in asteroid\\pathshft.EXT: from then on\n"
+                  "\"zelmar3 review\" and \"zelmar3 path\" on EXT add it to the events\n"
+                  "of this asteroid on the event's date",
+                  [this] { o.apply = true; });
+        line.footer(
+            "Exit status: 0 done, 1 no event of the asteroid or no observation within 3 Earth radii\n"
+            "of the prediction, 2 wrong arguments, files that cannot be read, or no line of an\n"
+            "observatory in observty.iau.\n");
+        line.unknown_word("argument");
+    }
+
+    std::string fault() const {
+        const char* missing = !o.extension_given          ? "--ext"
+                              : o.asteroid_number == 0    ? "--asteroid"
+                              : o.astrometry_file.empty() ? "--astrometry"
+                                                          : nullptr;
+        return missing ? std::string("the correction needs ") + missing : std::string();
+    }
+};
+
+}  // namespace
+
+std::string correct_command_usage() { return CorrectForm().line.help(); }
 
 ParsedCorrectCommand parse_correct_command(const std::vector<std::string>& args) {
-    ParsedCorrectCommand parsed;
-    CorrectCommandOptions& o = parsed.options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string v;
-        auto value = [&]() {
-            if (i + 1 >= args.size()) {
-                parsed.error = arg + " needs a value";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
-        long number = 0;
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--root") {
-            if (!value()) return parsed;
-            o.root = v;
-        } else if (arg == "--ext") {
-            if (!value()) return parsed;
-            if (!parse_extension(v, o.extension)) {
-                parsed.error = "--ext " + v + ": an extension is up to 3 letters, digits or _-$~!#%&'()@^`{}";
-                return parsed;
-            }
-            o.extension_given = true;
-        } else if (arg == "--asteroid") {
-            if (!value()) return parsed;
-            if (!whole_number(v, o.asteroid_number) || o.asteroid_number < 1) {
-                parsed.error = "--asteroid " + v + ": an asteroid number, 1 or more";
-                return parsed;
-            }
-        } else if (arg == "--astrometry") {
-            if (!value()) return parsed;
-            o.astrometry_file = v;
-        } else if (arg == "--star") {
-            if (!value()) return parsed;
-            if (!whole_number(v, number)) {
-                parsed.error = "--star " + v + ": a PPM number, or 0 for the one-off star";
-                return parsed;
-            }
-            o.star_number = number;
-        } else if (arg == "--observatory") {
-            if (!value()) return parsed;
-            if (!whole_number(v, number) || number > 999) {
-                parsed.error = "--observatory " + v + ": a code of 0 to 999";
-                return parsed;
-            }
-            o.default_code = v;
-        } else if (arg == "--json") {
-            o.json = true;
-        } else if (arg == "--apply") {
-            o.apply = true;
-        } else {
-            parsed.error = "unknown argument " + arg;
-            return parsed;
-        }
-    }
-    if (o.help) return parsed;
-    const char* missing = !o.extension_given            ? "--ext"
-                          : o.asteroid_number == 0      ? "--asteroid"
-                          : o.astrometry_file.empty()   ? "--astrometry"
-                                                        : nullptr;
-    if (missing) parsed.error = std::string("the correction needs ") + missing;
-    return parsed;
+    CorrectForm form;
+    std::string error = read_into(form, args);
+    return {form.o, std::move(error)};
 }
 
 int run_correct_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                         std::ostream& out, std::ostream& err) {
-    const ParsedCorrectCommand parsed = parse_correct_command(args);
-    const CorrectCommandOptions& o = parsed.options;
-    if (o.help) {
-        out << kUsage;
-        return 0;
-    }
-    if (!parsed.error.empty()) {
-        return argument_error(err, "correct", parsed.error);
-    }
-    const std::filesystem::path root = platform::resolve_zelmar_root(o.root ? o.root : root_option);
-    if (std::error_code ec; !std::filesystem::is_directory(root, ec)) {
-        err << "zelmar3 correct: the data tree " << root.string() << " does not exist\n";
-        return 2;
-    }
-    const std::unique_ptr<platform::Platform> platform = platform::headless_platform(root);
+    CorrectForm form;
+    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
+    const CorrectCommandOptions& o = form.o;
+    const std::optional<std::filesystem::path> root = command_tree(o.root, "correct", err);
+    if (!root) return 2;
+    const std::unique_ptr<platform::Platform> platform = platform::headless_platform(*root);
     platform::Platform& p = *platform;
     // The asteroid's places are worked out from the Earth's series: a damaged file would give a
     // made-up shift.

@@ -5,7 +5,6 @@
 #include <map>
 #include <ostream>
 
-#include "cli/argument_error.hpp"
 #include "local/local_calendar.hpp"
 #include "local/local_circumstances.hpp"
 #include "local/local_report.hpp"
@@ -19,64 +18,6 @@
 namespace zelmar::cli {
 
 namespace {
-
-const char* const kUsage =
-    "usage: zelmar3 [--root DIR] local --ext EXT (--site LON,LAT[,HEIGHT_M] | --sites FILE)\n"
-    "                  [--duration S] [--mag-drop M] [--distance ARCSEC] [--name TEXT]\n"
-    "                  [--date TEXT] [--shift DX,DY] [--shift-sigma SX,SY] [--tz ZONE]\n"
-    "                  [--csv FILE] [--json] [--ics FILE]\n"
-    "\n"
-    "What happens at your own sites: for each station, the events of\n"
-    "\\zelmar\\asteroid\\occelmnt.EXT that the review's summary (F7 of Menu 3.4) selects\n"
-    "there with the same criteria, each with the circumstances at the station.\n"
-    "\n"
-    "  --ext EXT          extension of OCCELMNT, up to 3 characters (--ext \"\": occelmnt)\n"
-    "  --site LON,LAT[,HEIGHT_M]  one station: east longitude (west negative, -180 to\n"
-    "                     360) and geodetic latitude in degrees, height above the WGS84\n"
-    "                     ellipsoid in metres (default 0)\n"
-    "  --sites FILE       stations from a CSV file with the header row\n"
-    "                     name,longitude,latitude,height_m (lines beginning with # are\n"
-    "                     comments); a bad line is named and nothing is written\n"
-    "  --duration S, --mag-drop M, --distance ARCSEC, --name TEXT, --date TEXT\n"
-    "                     the review's criteria (zelmar3 review --help; a date\n"
-    "                     YYYY-MM-DD is that day); the distance is the station's\n"
-    "                     own, at its closest approach\n"
-    "  --shift DX,DY      the path shift added to X and Y of every event, Earth radii\n"
-    "                     (default 0,0, and the shift zelmar3 correct --apply kept)\n"
-    "  --shift-sigma SX,SY  its uncertainties, Earth radii, as the path correction gives\n"
-    "                     them (95% half-widths; taken as 1.96 standard deviations)\n"
-    "  --tz ZONE          local_time in this zone of the zone database (Europe/Madrid,\n"
-    "                     America/New_York, ...); default UTC\n"
-    "  --csv FILE         the rows as CSV, with a header row\n"
-    "  --json             the rows as JSON on standard output instead of the table\n"
-    "  --ics FILE         an iCalendar file: one event per station and occultation, from\n"
-    "                     2 minutes before to 2 minutes after the station's time; a\n"
-    "                     second import of a new file updates the same entries\n"
-    "\n"
-    "The fields of each row (CSV and JSON): site, site_longitude, site_latitude,\n"
-    "site_height_m; date and site_ut, the U.T. of the station's closest approach to the\n"
-    "shadow's axis (the Earth turning under the shadow); local_time in --tz; object,\n"
-    "star, star_mag, object_mag, mag_drop; merged_mag_drop, the drop seen when the\n"
-    "companions (catalogue stars within 10\" of the star, listed in companions) merge\n"
-    "with it in the telescope; duration_s, how long the star is hidden at the station\n"
-    "(the chord of the shadow there over its speed against the station; 0 outside);\n"
-    "distance_km, from the centre line in the plane perpendicular to the star;\n"
-    "ground_distance_km, from the centre line along the ground (WGS84), positive when the\n"
-    "station lies north of the track, negative south (for a track running more north-\n"
-    "south than east-west: positive east, negative west); side, the same in a word\n"
-    "(north, south, east, west); limit_distance_km, along the ground to the nearer limit\n"
-    "of the shadow; inside, true when the station is inside the shadow's path; sigma_km\n"
-    "and probability (with a shift that has uncertainties): the path's standard\n"
-    "deviation across the track on the ground, and the chance that the star goes out at\n"
-    "the station; star_altitude_deg, star_azimuth_deg (from north through east, no\n"
-    "refraction), sun_altitude_deg, moon_distance_deg, moon_illuminated_percent;\n"
-    "disappearance_ut and reappearance_ut at the station for a planet event; settled,\n"
-    "false when the station's time did not settle (its row is not to be relied on).\n"
-    "\n"
-    "Exit status: 0 done; 1 OCCELMNT ends inside a record (the outputs hold the events\n"
-    "before it) or an output could not be written; 2 wrong arguments, a station off the\n"
-    "Earth or a bad station file, an unknown zone, an output file that cannot be made,\n"
-    "or no OCCELMNT with that extension (nothing is written then).\n";
 
 std::string place_text(double v) {
     char text[32];
@@ -94,33 +35,52 @@ std::string local_time_text(const std::string& zone, long long unix_seconds) {
 
 }  // namespace
 
-bool take_station_option(const std::vector<std::string>& args, size_t& i, StationOptions& o, std::string& error) {
-    const std::string& arg = args[i];
-    if (arg == "--site") {
-        if (o.site) error = "--site is given twice";
-        else if (i + 1 >= args.size()) error = "--site needs LON,LAT[,HEIGHT_M]";
-        else if (std::string why; !(o.site = local::parse_site(args[++i], why))) error = "--site: " + why;
-        return true;
-    }
-    if (arg == "--sites") {
-        if (o.sites) error = "--sites is given twice";
-        else if (i + 1 >= args.size() || args[i + 1].empty()) error = "--sites needs a file";
-        else o.sites = args[++i];
-        return true;
-    }
-    if (arg == "--tz") {
-        if (o.zone_given) error = "--tz is given twice";
-        else if (i + 1 >= args.size()) error = "--tz needs a zone (such as Europe/Madrid)";
-        else o.zone = args[++i];
-        o.zone_given = true;
-        return true;
-    }
-    return take_criteria_option(args, i, o.criteria, error) || take_tree_option(args, i, o, error) ||
-           take_shift_option(args, i, o.shift, error);
+void station_options(CommandLine& line, StationOptions& o, bool listed) {
+    const auto help = [listed](const char* text) { return listed ? std::string(text) : std::string(); };
+    tree_options(line, o, listed);
+    line.option({"--site", "LON,LAT[,HEIGHT_M]",
+                 help("one station: east longitude (west negative, -180 to\n"
+                      "360) and geodetic latitude in degrees, height above the WGS84\n"
+                      "ellipsoid in metres (default 0)"),
+                 [&o](const std::string& v) {
+                     std::string why;
+                     o.site = local::parse_site(v, why);
+                     return o.site ? std::string() : "--site: " + why;
+                 },
+                 "LON,LAT[,HEIGHT_M]", false, Synopsis::required});
+    line.option({"--sites", "FILE",
+                 help("stations from a CSV file with the header row\n"
+                      "name,longitude,latitude,height_m (lines beginning with # are\n"
+                      "comments); a bad line is named and nothing is written"),
+                 [&o](const std::string& v) {
+                     o.sites = v;
+                     return std::string();
+                 },
+                 "a file", true, Synopsis::either});
+    criteria_options(line, o.criteria, Synopsis::none, false);
+    if (listed)
+        line.text("  --duration S, --mag-drop M, --distance ARCSEC, --name TEXT, --date TEXT\n"
+                  "                     the review's criteria (zelmar3 review --help; a date\n"
+                  "                     YYYY-MM-DD is that day); the distance is the station's\n"
+                  "                     own, at its closest approach\n");
+    shift_options(line, o.shift,
+                  help("the path shift added to X and Y of every event, Earth radii\n"
+                       "(default 0,0, and the shift zelmar3 correct --apply kept)"),
+                  help("its uncertainties, Earth radii, as the path correction gives\n"
+                       "them (95% half-widths; taken as 1.96 standard deviations)"));
+    line.option({"--tz", "ZONE",
+                 help("local_time in this zone of the zone database (Europe/Madrid,\n"
+                      "America/New_York, ...); default UTC"),
+                 [&o](const std::string& v) {
+                     o.zone = v;
+                     o.zone_given = true;
+                     return std::string();
+                 },
+                 "a zone (such as Europe/Madrid)"});
 }
 
 std::string station_options_fault(const StationOptions& o) {
-    if (!o.extension_given) return "--ext is needed (--ext \"\" for occelmnt without an extension)";
+    if (std::string missing = tree_options_fault(o); !missing.empty()) return missing;
     if (!o.site && !o.sites) return "a station is needed: --site LON,LAT[,HEIGHT_M] or --sites FILE";
     if (o.site && o.sites) return "--site and --sites are given both: one of them";
     if (const std::string fault = platform::time_zone_fault(o.zone); !fault.empty()) return "--tz: " + fault;
@@ -178,44 +138,70 @@ StationRows station_rows(platform::Platform& p, const StationOptions& o, const s
     return out;
 }
 
-ParsedLocalCommand parse_local_command(const std::vector<std::string>& args) {
-    ParsedLocalCommand parsed;
-    LocalCommandOptions& o = parsed.options;
-    std::string& error = parsed.error;
-    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
-        const std::string& arg = args[i];
-        const auto value = [&](std::optional<std::string>& into, const char* what) {
-            if (into) error = arg + " is given twice";
-            else if (i + 1 >= args.size() || args[i + 1].empty()) error = arg + " needs " + what;
-            else into = args[++i];
-        };
-        if (take_station_option(args, i, o, error)) {
-            continue;
-        } else if (arg == "--csv") {
-            value(o.csv, "a file");
-        } else if (arg == "--ics") {
-            value(o.ics, "a file");
-        } else if (arg == "--json") {
-            o.json = true;
-        } else {
-            error = "unknown option " + arg;
-        }
+namespace {
+
+struct LocalForm {
+    LocalCommandOptions o;
+    CommandLine line{"local",
+                     "What happens at your own sites: for each station, the events of\n"
+                     "\\zelmar\\asteroid\\occelmnt.EXT that the review's summary (F7 of Menu 3.4) selects\n"
+                     "there with the same criteria, each with the circumstances at the station.\n"};
+
+    LocalForm() {
+        station_options(line, o, true);
+        file("--csv", "the rows as CSV, with a header row", o.csv);
+        line.flag("--json", "the rows as JSON on standard output instead of the table", [this] { o.json = true; });
+        file("--ics",
+             "an iCalendar file: one event per station and occultation, from\n"
+             "2 minutes before to 2 minutes after the station's time; a\n"
+             "second import of a new file updates the same entries",
+             o.ics);
+        line.footer(
+            "The fields of each row (CSV and JSON): site, site_longitude, site_latitude,\n"
+            "site_height_m; date and site_ut, the U.T. of the station's closest approach to the\n"
+            "shadow's axis (the Earth turning under the shadow); local_time in --tz; object,\n"
+            "star, star_mag, object_mag, mag_drop; merged_mag_drop, the drop seen when the\n"
+            "companions (catalogue stars within 10\" of the star, listed in companions) merge\n"
+            "with it in the telescope; duration_s, how long the star is hidden at the station\n"
+            "(the chord of the shadow there over its speed against the station; 0 outside);\n"
+            "distance_km, from the centre line in the plane perpendicular to the star;\n"
+            "ground_distance_km, from the centre line along the ground (WGS84), positive when the\n"
+            "station lies north of the track, negative south (for a track running more north-\n"
+            "south than east-west: positive east, negative west); side, the same in a word\n"
+            "(north, south, east, west); limit_distance_km, along the ground to the nearer limit\n"
+            "of the shadow; inside, true when the station is inside the shadow's path; sigma_km\n"
+            "and probability (with a shift that has uncertainties): the path's standard\n"
+            "deviation across the track on the ground, and the chance that the star goes out at\n"
+            "the station; star_altitude_deg, star_azimuth_deg (from north through east, no\n"
+            "refraction), sun_altitude_deg, moon_distance_deg, moon_illuminated_percent;\n"
+            "disappearance_ut and reappearance_ut at the station for a planet event; settled,\n"
+            "false when the station's time did not settle (its row is not to be relied on).\n"
+            "\n"
+            "Exit status: 0 done; 1 OCCELMNT ends inside a record (the outputs hold the events\n"
+            "before it) or an output could not be written; 2 wrong arguments, a station off the\n"
+            "Earth or a bad station file, an unknown zone, an output file that cannot be made,\n"
+            "or no OCCELMNT with that extension (nothing is written then).\n");
     }
-    if (error.empty() && !o.help) error = station_options_fault(o);
-    return parsed;
-}
+
+    void file(const char* name, const char* help, std::optional<std::string>& into) {
+        line.option({name, "FILE", help,
+                     [&into](const std::string& v) {
+                         into = v;
+                         return std::string();
+                     },
+                     "a file", true});
+    }
+
+    std::string fault() const { return station_options_fault(o); }
+};
+
+}  // namespace
 
 int run_local_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                       std::ostream& out, std::ostream& err) {
-    const ParsedLocalCommand parsed = parse_local_command(args);
-    const LocalCommandOptions& o = parsed.options;
-    if (o.help) {
-        out << local_command_usage();
-        return 0;
-    }
-    if (!parsed.error.empty()) {
-        return argument_error(err, "local", parsed.error);
-    }
+    LocalForm form;
+    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
+    const LocalCommandOptions& o = form.o;
     const std::optional<std::vector<local::Site>> sites = read_stations(o, "local", err);
     if (!sites) return 2;
     // Outputs that cannot be made are said before the work; the files are written whole at the end.
@@ -226,7 +212,7 @@ int run_local_command(const std::optional<std::string>& root_option, const std::
                 return 2;
             }
     const std::unique_ptr<platform::Platform> platform =
-        command_platform(o.root ? o.root : root_option, o.extension, "local", err);
+        command_platform(o.root, o.extension, "local", err);
     if (!platform) return 2;
 
     StationRows found;
@@ -256,6 +242,6 @@ int run_local_command(const std::optional<std::string>& root_option, const std::
     return status;
 }
 
-std::string local_command_usage() { return kUsage; }
+std::string local_command_usage() { return LocalForm().line.help(); }
 
 }  // namespace zelmar::cli

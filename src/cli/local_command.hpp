@@ -26,10 +26,9 @@ struct StationOptions : CommandTreeOptions {
     bool zone_given = false;
 };
 
-// Takes args[i] when it is one of those options (or --ext, --root, --help; its value, i moving
-// past it): true. error says what is wrong with it when it is one but its value is not right.
-bool take_station_option(const std::vector<std::string>& args, size_t& i, StationOptions& options,
-                         std::string& error);
+// Those options (and --ext, --root, the criteria, the shift) in a form's table; listed: each is
+// explained in the help.
+void station_options(CommandLine& line, StationOptions& options, bool listed);
 // What is still wrong once every option is taken (no --ext, no station or two kinds of them, an
 // unknown zone), or empty.
 std::string station_options_fault(const StationOptions& options);
@@ -56,11 +55,6 @@ struct LocalCommandOptions : StationOptions {
     std::optional<std::string> csv, ics;
     bool json = false;
 };
-struct ParsedLocalCommand {
-    LocalCommandOptions options;
-    std::string error;
-};
-ParsedLocalCommand parse_local_command(const std::vector<std::string>& args);
 
 // The whole command: 0 done; 1 OCCELMNT ends inside a record (the outputs hold the events
 // before it) or an output could not be written; 2 wrong arguments, a bad station file, an

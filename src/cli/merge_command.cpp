@@ -2,10 +2,9 @@
 
 #include <filesystem>
 
-#include "cli/argument_error.hpp"
+#include "cli/command_line.hpp"
 #include "cli/batch_search.hpp"
 #include "platform/files.hpp"
-#include "platform/zelmar_root.hpp"
 #include "events/occelmnt.hpp"
 #include "search/search_shards.hpp"
 
@@ -15,64 +14,56 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kUsage =
-    "usage: zelmar3 [--root DIR] merge --ext EXT PART...\n"
-    "\n"
-    "Puts the parts of a search spread over several runs (zelmar3 search ... --shard K/N,\n"
-    "which writes occelmnt.EXT-partKofN) together into \\zelmar\\asteroid\\occelmnt.EXT: the\n"
-    "same file, byte for byte, as one run over the whole range writes. The parts are taken\n"
-    "in the order of their numbers, whatever the order they are named in; every part 1 to N\n"
-    "must be there once and end with a whole record, or nothing is written.\n"
-    "\n"
-    "  --ext EXT   extension of OCCELMNT as for the search: blank (--ext \"\") writes\n"
-    "              occelmnt afresh, any other adds to occelmnt.EXT\n"
-    "  PART        the part files (paths on this machine, as many as there are parts)\n";
+struct MergeForm {
+    struct Options {
+        std::optional<std::string> root;
+        std::optional<std::string> extension;
+        std::vector<std::string> parts;
+        bool help = false;
+    } o;
+    CommandLine line{"merge",
+                     "Puts the parts of a search spread over several runs (zelmar3 search ... --shard K/N,\n"
+                     "which writes occelmnt.EXT-partKofN) together into \\zelmar\\asteroid\\occelmnt.EXT: the\n"
+                     "same file, byte for byte, as one run over the whole range writes. The parts are taken\n"
+                     "in the order of their numbers, whatever the order they are named in; every part 1 to N\n"
+                     "must be there once and end with a whole record, or nothing is written.\n",
+                     14};
+
+    MergeForm() {
+        root_option(line, o.root);
+        line.option({"--ext", "EXT",
+                     "extension of OCCELMNT as for the search: blank (--ext \"\") writes\n"
+                     "occelmnt afresh, any other adds to occelmnt.EXT",
+                     [this](const std::string& v) {
+                         std::string extension;
+                         std::string wrong = extension_option(v, extension);
+                         o.extension = extension;
+                         return wrong;
+                     },
+                     "a value", false, Synopsis::required});
+        line.positionals("PART...", "the part files (paths on this machine, as many as there are parts)", o.parts);
+        line.unknown_word("argument");
+    }
+
+    std::string fault() const {
+        if (!o.extension) return "needs --ext";
+        return o.parts.empty() ? "needs the part files" : "";
+    }
+};
 
 }  // namespace
 
-const char* merge_usage() { return kUsage; }
+std::string merge_usage() { return MergeForm().line.help(); }
 
 int run_merge_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                       std::ostream& out, std::ostream& err) {
-    std::optional<std::string> root = root_option;
-    std::optional<std::string> extension;
-    std::vector<std::string> parts;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            out << kUsage;
-            return 0;
-        }
-        if (arg == "--ext" || arg == "--root") {
-            if (i + 1 >= args.size()) {
-                return argument_error(err, "merge", arg + " needs a value");
-            }
-            const std::string& v = args[++i];
-            if (arg == "--root") {
-                if (root || v.empty())
-                    return argument_error(err, "merge", root ? "--root is given twice" : "--root needs a directory");
-                root = v;
-                continue;
-            }
-            std::string ext;
-            if (extension || !parse_extension(v, ext))
-                return argument_error(err, "merge", extension ? "--ext is given twice" : "--ext " + v + ": not an extension");
-            extension = ext;
-        } else if (arg.rfind("--", 0) == 0) {
-            return argument_error(err, "merge", "unknown argument " + arg);
-        } else {
-            parts.push_back(arg);
-        }
-    }
-    if (!extension || parts.empty()) {
-        return argument_error(err, "merge", !extension ? "needs --ext" : "needs the part files");
-    }
-    const fs::path tree = platform::resolve_zelmar_root(root);
-    if (std::error_code ec; !fs::is_directory(tree, ec)) {
-        err << "zelmar3 merge: the data tree " << tree.string() << " does not exist\n";
-        return 2;
-    }
-    platform::Files files(tree);
+    MergeForm form;
+    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
+    const std::optional<std::string>& extension = form.o.extension;
+    const std::vector<std::string>& parts = form.o.parts;
+    const std::optional<fs::path> tree = command_tree(form.o.root, "merge", err);
+    if (!tree) return 2;
+    platform::Files files(*tree);
     try {
         const search::MergedParts merged = search::merge_occelmnt_parts(files, *extension, parts);
         if (!merged.error.empty()) {

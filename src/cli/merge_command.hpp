@@ -8,7 +8,7 @@
 
 namespace zelmar::cli {
 
-const char* merge_usage();
+std::string merge_usage();
 
 // Exit status: 0 written, 1 the file could not be written, 2 wrong arguments or parts.
 int run_merge_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,

@@ -4,21 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string_view>
 #include <ostream>
 
-#include "cli/argument_error.hpp"
 #include "cli/batch_search.hpp"
 #include "paths/asteroid_path.hpp"
 #include "paths/path_exports.hpp"
 #include "planets/planet_contacts.hpp"
 #include "platform/cp437.hpp"
+#include "platform/directories.hpp"
 #include "platform/file_replacement.hpp"
 #include "platform/platform.hpp"
-#include "platform/zelmar_root.hpp"
 #include "review/selection.hpp"
 #include "events/occelmnt.hpp"
 
@@ -27,44 +25,6 @@ namespace zelmar::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kUsage =
-    "usage: zelmar3 [--root DIR] path --ext EXT [--site LON,LAT] [--duration S]\n"
-    "                  [--mag-drop M] [--distance ARCSEC] [--name TEXT] [--date TEXT]\n"
-    "                  [--shift DX,DY] [--shift-sigma SX,SY]\n"
-    "                  [--kml FILE] [--geojson FILE] [--csv FILE] [--contacts-csv FILE]\n"
-    "\n"
-    "The ground paths (key \"n\" of Menu 3.4) and the planet contact times (key \"o\")\n"
-    "without screen or keyboard. The asteroid events of \\zelmar\\asteroid\\occelmnt.EXT\n"
-    "are those the path pass lists with the same criteria (so --mag-drop 0 takes an event\n"
-    "whose drop is below the default 0.7; the site, duration and distance do not apply to\n"
-    "it); the planet events those the contact pass takes, at the site. The listings go to\n"
-    "standard output as the path file holds them; nothing is written into the tree.\n"
-    "\n"
-    "  --ext EXT          extension of OCCELMNT, up to 3 characters (--ext \"\": occelmnt)\n"
-    "%s"
-    "  --shift DX,DY      the path shift added to X and Y of every event, Earth radii (as\n"
-    "                     key \"d\" of the menu sets it; default 0,0, and the shift that\n"
-    "                     zelmar3 correct --apply kept for its own event)\n"
-    "  --shift-sigma SX,SY  its uncertainties, Earth radii: the exports then carry the\n"
-    "                     lines one sigma either side of the centre line\n"
-    "  --kml FILE         the paths as KML (Google Earth, Marble): a folder per event with\n"
-    "                     the centre line, the two limits of the shadow and a placemark at\n"
-    "                     the closest approach\n"
-    "  --geojson FILE     the same lines as GeoJSON LineString features\n"
-    "  --csv FILE         one row per listed point of a path: date, object, star, ut,\n"
-    "                     ut_hours, longitude, latitude, north_limit_longitude,\n"
-    "                     north_limit_latitude, south_limit_longitude,\n"
-    "                     south_limit_latitude, star_altitude, star_azimuth, sun_altitude\n"
-    "  --contacts-csv FILE  one row per listed contact of a planet event at the site:\n"
-    "                     date, planet, star, star_mag, site_longitude, site_latitude,\n"
-    "                     contact (D or R), ut, ut_hours, star_altitude, sun_altitude\n"
-    "\n"
-    "Longitudes of the exports are east, -180 to 180; the lines show where the star is up\n"
-    "and the Sun down, as the listing does. Planet contacts need the site (--site, or\n"
-    "lines 15 and 16 of defaults.dat). Exit status: 0 done; 1 OCCELMNT ends inside a\n"
-    "record (the outputs hold the events before it) or an output could not be written;\n"
-    "2 wrong arguments, or no OCCELMNT with that extension.\n";
 
 // An output of the command written as the events come: its head when it is begun, each
 // event's part appended (parts that are not empty joined by `joiner`), its tail at the end. No
@@ -122,10 +82,7 @@ std::string same_file_error(const PathCommandOptions& o) {
     for (size_t i = 0; i < std::size(outputs); ++i) {
         for (size_t j = i + 1; j < std::size(outputs); ++j) {
             if (!*outputs[i].second || !*outputs[j].second) continue;
-            std::error_code ec;
-            const fs::path a = fs::weakly_canonical(fs::absolute(**outputs[i].second, ec), ec);
-            const fs::path b = fs::weakly_canonical(fs::absolute(**outputs[j].second, ec), ec);
-            if (a == b)
+            if (platform::same_file(**outputs[i].second, **outputs[j].second))
                 return std::string(outputs[i].first) + " and " + outputs[j].first + " name the same file " +
                        **outputs[i].second;
         }
@@ -133,64 +90,75 @@ std::string same_file_error(const PathCommandOptions& o) {
     return {};
 }
 
-}  // namespace
+struct PathForm {
+    PathCommandOptions o;
+    CommandLine line{"path",
+                     "The ground paths (key \"n\" of Menu 3.4) and the planet contact times (key \"o\")\n"
+                     "without screen or keyboard. The asteroid events of \\zelmar\\asteroid\\occelmnt.EXT\n"
+                     "are those the path pass lists with the same criteria (so --mag-drop 0 takes an event\n"
+                     "whose drop is below the default 0.7; the site, duration and distance do not apply to\n"
+                     "it); the planet events those the contact pass takes, at the site. The listings go to\n"
+                     "standard output as the path file holds them; nothing is written into the tree.\n"};
 
-ParsedPathCommand parse_path_command(const std::vector<std::string>& args) {
-    ParsedPathCommand parsed;
-    PathCommandOptions& o = parsed.options;
-    std::string& error = parsed.error;
-    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
-        const std::string& arg = args[i];
-        if (take_criteria_option(args, i, o.criteria, error) || take_shift_option(args, i, o.shift, error)) continue;
-        const auto file_option = [&](std::optional<std::string>& into) {
-            if (into) error = arg + " is given twice";
-            else if (i + 1 >= args.size() || args[i + 1].empty()) error = arg + " needs a file";
-            else into = args[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--ext") {
-            if (o.extension_given) error = "--ext is given twice";
-            else if (i + 1 >= args.size()) error = "--ext needs a value";
-            else if (const std::string& v = args[++i]; !parse_extension(v, o.extension))
-                error = "--ext takes up to 3 letters, digits or _-$~!#%&'()@^`{}, not \"" + v + "\"";
-            o.extension_given = true;
-        } else if (arg == "--root") {
-            file_option(o.root);
-        } else if (arg == "--kml") {
-            file_option(o.kml);
-        } else if (arg == "--geojson") {
-            file_option(o.geojson);
-        } else if (arg == "--csv") {
-            file_option(o.csv);
-        } else if (arg == "--contacts-csv") {
-            file_option(o.contacts_csv);
-        } else {
-            error = "unknown option " + arg;
-        }
+    PathForm() {
+        tree_options(line, o);
+        criteria_options(line, o.criteria);
+        shift_options(line, o.shift,
+                      "the path shift added to X and Y of every event, Earth radii (as\n"
+                      "key \"d\" of the menu sets it; default 0,0, and the shift that\n"
+                      "zelmar3 correct --apply kept for its own event)",
+                      "its uncertainties, Earth radii: the exports then carry the\n"
+                      "lines one sigma either side of the centre line");
+        file("--kml",
+             "the paths as KML (Google Earth, Marble): a folder per event with\n"
+             "the centre line, the two limits of the shadow and a placemark at\n"
+             "the closest approach",
+             o.kml);
+        file("--geojson", "the same lines as GeoJSON LineString features", o.geojson);
+        file("--csv",
+             "one row per listed point of a path: date, object, star, ut,\n"
+             "ut_hours, longitude, latitude, north_limit_longitude,\n"
+             "north_limit_latitude, south_limit_longitude,\n"
+             "south_limit_latitude, star_altitude, star_azimuth, sun_altitude",
+             o.csv);
+        file("--contacts-csv",
+             "one row per listed contact of a planet event at the site:\n"
+             "date, planet, star, star_mag, site_longitude, site_latitude,\n"
+             "contact (D or R), ut, ut_hours, star_altitude, sun_altitude",
+             o.contacts_csv);
+        line.footer(
+            "Longitudes of the exports are east, -180 to 180; the lines show where the star is up\n"
+            "and the Sun down, as the listing does. Planet contacts need the site (--site, or\n"
+            "lines 15 and 16 of defaults.dat). Exit status: 0 done; 1 OCCELMNT ends inside a\n"
+            "record (the outputs hold the events before it) or an output could not be written;\n"
+            "2 wrong arguments, or no OCCELMNT with that extension.\n");
     }
-    if (error.empty() && !o.help && !o.extension_given)
-        error = "--ext is needed (--ext \"\" for occelmnt without an extension)";
-    return parsed;
-}
+
+    void file(const char* name, const char* help, std::optional<std::string>& into) {
+        line.option({name, "FILE", help,
+                     [&into](const std::string& v) {
+                         into = v;
+                         return std::string();
+                     },
+                     "a file", true});
+    }
+
+    std::string fault() const { return tree_options_fault(o); }
+};
+
+}  // namespace
 
 int run_path_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                      std::ostream& out, std::ostream& err) {
-    const ParsedPathCommand parsed = parse_path_command(args);
-    const PathCommandOptions& o = parsed.options;
-    if (o.help) {
-        out << path_command_usage();
-        return 0;
-    }
-    if (!parsed.error.empty()) {
-        return argument_error(err, "path", parsed.error);
-    }
+    PathForm form;
+    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
+    const PathCommandOptions& o = form.o;
     if (const std::string same = same_file_error(o); !same.empty()) {
         err << "zelmar3 path: " << same << "\n(zelmar3 path --help says more)\n";
         return 2;
     }
     const std::unique_ptr<platform::Platform> platform =
-        command_platform(o.root ? o.root : root_option, o.extension, "path", err);
+        command_platform(o.root, o.extension, "path", err);
     if (!platform) return 2;
     platform::Platform& p = *platform;
     if (!defaults_site_usable(p.files, o.criteria, "path", err)) return 2;
@@ -287,10 +255,6 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
     return status;
 }
 
-std::string path_command_usage() {
-    char text[6144];
-    std::snprintf(text, sizeof text, kUsage, criteria_options_usage());
-    return text;
-}
+std::string path_command_usage() { return PathForm().line.help(); }
 
 }  // namespace zelmar::cli

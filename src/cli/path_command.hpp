@@ -14,20 +14,11 @@
 
 namespace zelmar::cli {
 
-struct PathCommandOptions {
-    std::optional<std::string> root;  // --root given after "path"
-    std::string extension = "   ";
-    bool extension_given = false;
+struct PathCommandOptions : CommandTreeOptions {
     CriteriaOptions criteria;
     std::optional<std::string> kml, geojson, csv, contacts_csv;
     ShiftOptions shift;  // added to X and Y of every event, with its uncertainties
-    bool help = false;
 };
-struct ParsedPathCommand {
-    PathCommandOptions options;
-    std::string error;
-};
-ParsedPathCommand parse_path_command(const std::vector<std::string>& args);
 
 // The whole command: 0 done; 1 OCCELMNT ends inside a record (the outputs hold the events
 // before it) or an output could not be written; 2 wrong arguments or no OCCELMNT.

@@ -1,12 +1,11 @@
 #include "cli/plot_command.hpp"
 
-#include <cstdio>
 #include <filesystem>
 #include <ostream>
 
-#include "cli/argument_error.hpp"
 #include "cli/batch_search.hpp"
 #include "cli/review_command.hpp"
+#include "platform/directories.hpp"
 #include "platform/platform.hpp"
 #include "review/event_display.hpp"
 #include "review/selection.hpp"
@@ -18,75 +17,53 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kUsage =
-    "usage: zelmar3 [--root DIR] plot --ext EXT --site LON,LAT [--duration S]\n"
-    "                  [--mag-drop M] [--distance ARCSEC] [--name TEXT] [--date TEXT]\n"
-    "                  [--magnification N] --out DIR\n"
-    "\n"
-    "The pictures of the plot pass of Menu 3.4 (F8) without screen or keyboard: every\n"
-    "event of \\zelmar\\asteroid\\occelmnt.EXT that the pass shows for the observer and\n"
-    "the criteria is drawn as the menu draws it and written to DIR as a PNG of 640 x 480\n"
-    "pixels named by date, time, object and star (2026-01-21-2154-177-irma-ppm-170651.png,\n"
-    "with -xN before .png at a magnification N above 1).\n"
-    "\n"
-    "  --ext EXT          extension of OCCELMNT, up to 3 characters (--ext \"\": occelmnt)\n"
-    "%s"
-    "  --magnification N  the plot magnification of the menu's key \"m\": 1, 2, 4, 8 or 16\n"
-    "                     (default 1); a magnified globe puts the observer at x = 200\n"
-    "                     or 440, y = 280, on the side away from the finder chart\n"
-    "  --out DIR          the directory for the pictures (made when missing)\n"
-    "\n"
-    "Exit status: 0 done; 1 OCCELMNT ends inside a record (the pictures of the records\n"
-    "before it are written), a picture could not be written, or an event could not be\n"
-    "drawn (a damaged record, or a shadow that does not move: named, the others are\n"
-    "drawn); 2 wrong arguments, or no OCCELMNT with that extension.\n";
-
 struct PlotOptions : CommandTreeOptions {
     CriteriaOptions criteria;
     short magnification = 1;
-    bool magnification_given = false;
     std::optional<std::string> out_dir;
 };
 
-std::string parse_plot_options(const std::vector<std::string>& args, PlotOptions& o) {
-    std::string error;
-    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
-        const std::string& arg = args[i];
-        if (take_criteria_option(args, i, o.criteria, error) || take_tree_option(args, i, o, error)) continue;
-        const auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            into = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--magnification") {
-            if (o.magnification_given) error = "--magnification is given twice";
-            else if (value(v)) {
-                if (v != "1" && v != "2" && v != "4" && v != "8" && v != "16")
-                    error = "--magnification takes 1, 2, 4, 8 or 16, not \"" + v + "\"";
-                else o.magnification = static_cast<short>(std::stoi(v));
-            }
-            o.magnification_given = true;
-        } else if (arg == "--out") {
-            if (o.out_dir) error = "--out is given twice";
-            else if (value(v)) {
-                if (v.empty()) error = "--out needs a directory";
-                o.out_dir = v;
-            }
-        } else {
-            error = "unknown option " + arg;
-        }
+struct PlotForm {
+    PlotOptions o;
+    CommandLine line{"plot",
+                     "The pictures of the plot pass of Menu 3.4 (F8) without screen or keyboard: every\n"
+                     "event of \\zelmar\\asteroid\\occelmnt.EXT that the pass shows for the observer and\n"
+                     "the criteria is drawn as the menu draws it and written to DIR as a PNG of 640 x 480\n"
+                     "pixels named by date, time, object and star (2026-01-21-2154-177-irma-ppm-170651.png,\n"
+                     "with -xN before .png at a magnification N above 1).\n"};
+
+    PlotForm() {
+        tree_options(line, o);
+        criteria_options(line, o.criteria, Synopsis::required);
+        line.option({"--magnification", "N",
+                     "the plot magnification of the menu's key \"m\": 1, 2, 4, 8 or 16\n"
+                     "(default 1); a magnified globe puts the observer at x = 200\n"
+                     "or 440, y = 280, on the side away from the finder chart",
+                     [this](const std::string& v) {
+                         if (v != "1" && v != "2" && v != "4" && v != "8" && v != "16")
+                             return "--magnification takes 1, 2, 4, 8 or 16, not \"" + v + "\"";
+                         o.magnification = static_cast<short>(std::stoi(v));
+                         return std::string();
+                     }});
+        line.option({"--out", "DIR", "the directory for the pictures (made when missing)",
+                     [this](const std::string& v) {
+                         o.out_dir = v;
+                         return std::string();
+                     },
+                     "a directory", true, Synopsis::required});
+        line.footer(
+            "Exit status: 0 done; 1 OCCELMNT ends inside a record (the pictures of the records\n"
+            "before it are written), a picture could not be written, or an event could not be\n"
+            "drawn (a damaged record, or a shadow that does not move: named, the others are\n"
+            "drawn); 2 wrong arguments, or no OCCELMNT with that extension.\n");
     }
-    if (error.empty() && !o.help) {
-        if (!o.extension_given) error = "--ext is needed (--ext \"\" for occelmnt without an extension)";
-        else if (!o.criteria.longitude) error = "--site LON,LAT is needed: the plots are drawn for an observer";
-        else if (!o.out_dir) error = "--out DIR is needed";
+
+    std::string fault() const {
+        if (std::string missing = tree_options_fault(o); !missing.empty()) return missing;
+        if (!o.criteria.longitude) return "--site LON,LAT is needed: the plots are drawn for an observer";
+        return o.out_dir ? std::string() : "--out DIR is needed";
     }
-    return error;
-}
+};
 
 }  // namespace
 
@@ -97,29 +74,19 @@ void draw_plot_picture(platform::Platform& p, const events::EventView& e, const 
     else review::show_asteroid_event(p, e, shown);
 }
 
-std::string plot_command_usage() {
-    char text[4096];
-    std::snprintf(text, sizeof text, kUsage, criteria_options_usage());
-    return text;
-}
+std::string plot_command_usage() { return PlotForm().line.help(); }
 
 int run_plot_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                      std::ostream& out, std::ostream& err) {
-    PlotOptions o;
-    const std::string error = parse_plot_options(args, o);
-    if (o.help) {
-        out << plot_command_usage();
-        return 0;
-    }
-    if (!error.empty()) {
-        return argument_error(err, "plot", error);
-    }
-    const auto platform = command_platform(o.root ? o.root : root_option, o.extension, "plot", err);
+    PlotForm form;
+    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
+    const PlotOptions& o = form.o;
+    const auto platform = command_platform(o.root, o.extension, "plot", err);
     if (!platform) return 2;
     platform::Platform& p = *platform;
     if (!defaults_site_usable(p.files, o.criteria, "plot", err)) return 2;
     const fs::path out_dir = *o.out_dir;
-    if (std::error_code ec; !fs::create_directories(out_dir, ec) && !fs::is_directory(out_dir, ec)) {
+    if (!platform::make_directories(out_dir)) {
         err << "zelmar3 plot: cannot make the directory " << out_dir.string() << "\n";
         return 1;
     }

@@ -4,7 +4,6 @@
 #include <ostream>
 #include <set>
 
-#include "cli/argument_error.hpp"
 #include "cli/local_command.hpp"
 #include "cli/plot_command.hpp"
 #include "paths/path_geometry.hpp"
@@ -18,69 +17,64 @@ namespace zelmar::cli {
 
 namespace {
 
-const char* const kUsage =
-    "usage: zelmar3 [--root DIR] report --ext EXT (--site LON,LAT[,HEIGHT_M] | --sites FILE)\n"
-    "                  [--duration S] [--mag-drop M] [--distance ARCSEC] [--name TEXT]\n"
-    "                  [--date TEXT] [--shift DX,DY] [--shift-sigma SX,SY] [--tz ZONE]\n"
-    "                  --out DIR\n"
-    "\n"
-    "A report for your stations that opens in a browser, from the disk, without a server\n"
-    "and without the network: the events of \\zelmar\\asteroid\\occelmnt.EXT that\n"
-    "zelmar3 local gives for the same stations and criteria, written into DIR as\n"
-    "\n"
-    "  index.html         the stations, a world map with the centre lines of the events,\n"
-    "                     and one table of every station's events (the rows of\n"
-    "                     zelmar3 local --csv): click a heading to sort by it, type into\n"
-    "                     the filter to keep the rows that hold the words\n"
-    "  events/NAME.html   a page per event: the picture of zelmar3 plot and its finder\n"
-    "                     chart, a map of the centre line, the limits and the 1-sigma\n"
-    "                     lines with the stations, the circumstances at each station, the\n"
-    "                     ground path, and beside it NAME.png, .kml, .geojson, .csv and\n"
-    "                     .ics (NAME as zelmar3 plot names its pictures)\n"
-    "  local.csv, local.ics, paths.kml, paths.geojson, paths.csv\n"
-    "                     the rows, the calendar and the paths of all events\n"
-    "  assets/            the style sheet, the page script, the world map of\n"
-    "                     \\zelmar\\qorvin\\ as GeoJSON, and Leaflet (Debian's libjs-leaflet)\n"
-    "\n"
-    "A \"Night\" button on every page turns it red on black for the telescope. The options\n"
-    "are those of zelmar3 local (zelmar3 local --help says what each does, and what the\n"
-    "fields of the rows are); the pictures are drawn for the first station that sees the\n"
-    "event, with the plot magnification 1.\n"
-    "\n"
-    "  --out DIR          the report's directory: made when missing; a directory that\n"
-    "                     holds an earlier report is replaced whole, any other that is\n"
-    "                     not empty is refused. Every file is written beside it first\n"
-    "                     and the new report takes the earlier one's place at the end,\n"
-    "                     so a run that is interrupted or fails leaves the earlier report\n"
-    "                     as it was.\n"
-    "\n"
-    "Exit status: 0 done; 1 OCCELMNT ends inside a record (the report holds the events\n"
-    "before it), or the report could not be written (the earlier one is kept), or Leaflet\n"
-    "is not installed; 2 wrong arguments, a station off the Earth or a bad station file,\n"
-    "an unknown zone, an --out that is not a report's directory, or no OCCELMNT with that\n"
-    "extension (nothing is written then).\n";
-
 struct ReportOptions : StationOptions {
     std::optional<std::string> out_dir;
 };
 
-std::string parse_report_options(const std::vector<std::string>& args, ReportOptions& o) {
-    std::string error;
-    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
-        const std::string& arg = args[i];
-        if (take_station_option(args, i, o, error)) continue;
-        if (arg == "--out") {
-            if (o.out_dir) error = "--out is given twice";
-            else if (i + 1 >= args.size() || args[i + 1].empty()) error = "--out needs a directory";
-            else o.out_dir = args[++i];
-        } else {
-            error = "unknown option " + arg;
-        }
+struct ReportForm {
+    ReportOptions o;
+    CommandLine line{
+        "report",
+        "A report for your stations that opens in a browser, from the disk, without a server\n"
+        "and without the network: the events of \\zelmar\\asteroid\\occelmnt.EXT that\n"
+        "zelmar3 local gives for the same stations and criteria, written into DIR as\n"
+        "\n"
+        "  index.html         the stations, a world map with the centre lines of the events,\n"
+        "                     and one table of every station's events (the rows of\n"
+        "                     zelmar3 local --csv): click a heading to sort by it, type into\n"
+        "                     the filter to keep the rows that hold the words\n"
+        "  events/NAME.html   a page per event: the picture of zelmar3 plot and its finder\n"
+        "                     chart, a map of the centre line, the limits and the 1-sigma\n"
+        "                     lines with the stations, the circumstances at each station, the\n"
+        "                     ground path, and beside it NAME.png, .kml, .geojson, .csv and\n"
+        "                     .ics (NAME as zelmar3 plot names its pictures)\n"
+        "  local.csv, local.ics, paths.kml, paths.geojson, paths.csv\n"
+        "                     the rows, the calendar and the paths of all events\n"
+        "  assets/            the style sheet, the page script, the world map of\n"
+        "                     \\zelmar\\qorvin\\ as GeoJSON, and Leaflet (Debian's libjs-leaflet)\n"
+        "\n"
+        "A \"Night\" button on every page turns it red on black for the telescope. The options\n"
+        "are those of zelmar3 local (zelmar3 local --help says what each does, and what the\n"
+        "fields of the rows are); the pictures are drawn for the first station that sees the\n"
+        "event, with the plot magnification 1.\n"};
+
+    ReportForm() {
+        station_options(line, o, false);
+        line.option({"--out", "DIR",
+                     "the report's directory: made when missing; a directory that\n"
+                     "holds an earlier report is replaced whole, any other that is\n"
+                     "not empty is refused. Every file is written beside it first\n"
+                     "and the new report takes the earlier one's place at the end,\n"
+                     "so a run that is interrupted or fails leaves the earlier report\n"
+                     "as it was.",
+                     [this](const std::string& v) {
+                         o.out_dir = v;
+                         return std::string();
+                     },
+                     "a directory", true, Synopsis::required});
+        line.footer(
+            "Exit status: 0 done; 1 OCCELMNT ends inside a record (the report holds the events\n"
+            "before it), or the report could not be written (the earlier one is kept), or Leaflet\n"
+            "is not installed; 2 wrong arguments, a station off the Earth or a bad station file,\n"
+            "an unknown zone, an --out that is not a report's directory, or no OCCELMNT with that\n"
+            "extension (nothing is written then).\n");
     }
-    if (error.empty() && !o.help) error = station_options_fault(o);
-    if (error.empty() && !o.help && !o.out_dir) error = "--out DIR is needed";
-    return error;
-}
+
+    std::string fault() const {
+        if (std::string wrong = station_options_fault(o); !wrong.empty()) return wrong;
+        return o.out_dir ? std::string() : "--out DIR is needed";
+    }
+};
 
 // The criteria as the page says them: those that apply, from the texts of the fields.
 std::string criteria_words(const events::ReviewCriteria& c) {
@@ -113,19 +107,13 @@ std::string utc_text(long long unix_seconds) {
 
 }  // namespace
 
-std::string report_command_usage() { return kUsage; }
+std::string report_command_usage() { return ReportForm().line.help(); }
 
 int run_report_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                        std::ostream& out, std::ostream& err) {
-    ReportOptions o;
-    const std::string error = parse_report_options(args, o);
-    if (o.help) {
-        out << report_command_usage();
-        return 0;
-    }
-    if (!error.empty()) {
-        return argument_error(err, "report", error);
-    }
+    ReportForm form;
+    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
+    const ReportOptions& o = form.o;
     const std::optional<std::vector<local::Site>> sites = read_stations(o, "report", err);
     if (!sites) return 2;
     if (const std::string fault = report::report_directory_fault(*o.out_dir); !fault.empty()) {
@@ -138,7 +126,7 @@ int run_report_command(const std::optional<std::string>& root_option, const std:
         return 1;
     }
     const std::unique_ptr<platform::Platform> platform =
-        command_platform(o.root ? o.root : root_option, o.extension, "report", err);
+        command_platform(o.root, o.extension, "report", err);
     if (!platform) return 2;
     platform::Platform& p = *platform;
 

@@ -5,15 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
 #include <set>
 
-#include "cli/argument_error.hpp"
 #include "cli/batch_search.hpp"
 #include "platform/headless_platform.hpp"
 #include "platform/whole_file.hpp"
-#include "platform/zelmar_root.hpp"
 #include "review/defaults_file.hpp"
 #include "review/event_csv.hpp"
 #include "ephemeris/planet_series.hpp"
@@ -31,52 +28,6 @@ namespace zelmar::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kCriteriaUsage =
-    "  --site LON,LAT     the observer: east longitude (-180 to 360, west negative) and\n"
-    "                     latitude (-90 to 90), degrees (default: lines 15 and 16 of\n"
-    "                     defaults.dat, else blank; a site there that is no place on\n"
-    "                     Earth ends the command with status 2 unless --site is given)\n"
-    "  --duration S       events lasting at least S seconds (default 5)\n"
-    "  --mag-drop M       a magnitude drop of at least M (default 0.7)\n"
-    "  --distance ARCSEC  the observer within ARCSEC arc seconds of the centre line\n"
-    "                     (default 1.5)\n"
-    "  --name TEXT        the object's text contains TEXT (a name or a number)\n"
-    "  --date TEXT        the event's date contains TEXT (\"2026 mar\", \"2026 mar 7\"); a\n"
-    "                     date YYYY-MM-DD (2026-03-07) selects the events of that day\n"
-    "  Each default is the menu's start, from lines 15 to 19 of \\zelmar\\defaults.dat\n"
-    "  where the file has them. An empty value (--distance \"\") blanks a criterion: as a\n"
-    "  blank field of the menu, it is then not applied.\n";
-
-const char* const kUsage =
-    "usage: zelmar3 [--root DIR] review --ext EXT [--site LON,LAT] [--duration S]\n"
-    "                  [--mag-drop M] [--distance ARCSEC] [--name TEXT] [--date TEXT]\n"
-    "                  [--summary] [--kxr] [--csv FILE]\n"
-    "\n"
-    "The review of Menu 3.4 (F4 of Menu 3) without screen or keyboard. The events of\n"
-    "\\zelmar\\asteroid\\occelmnt.EXT are selected for the observer as the menu selects\n"
-    "them with the same criteria.\n"
-    "\n"
-    "  --ext EXT          extension of OCCELMNT, up to 3 characters (--ext \"\": occelmnt)\n"
-    "%s"
-    "  --summary          write \\zelmar\\asteroid\\summary.EXT, the file the summary (F7)\n"
-    "                     writes: at most 300 events, sorted by date and time\n"
-    "  --kxr              append every asteroid event, whatever the criteria, to\n"
-    "                     \\zelmar\\asteroid\\kxrfile.EXT as the KXR conversion (\"g\") does\n"
-    "  --csv FILE         write the events the summary selects, all of them, sorted as the\n"
-    "                     summary, to FILE as CSV with a header row: date, ut, object,\n"
-    "                     star, star_mag, object_mag, mag_drop, duration_s,\n"
-    "                     distance_arcsec, distance_km (from the centre line at the\n"
-    "                     observer's own closest approach, the Earth turning meanwhile,\n"
-    "                     in the plane perpendicular to the star, not along the ground;\n"
-    "                     zelmar3 local gives the ground distance),\n"
-    "                     star_altitude_deg, sun_altitude_deg, moon_distance_deg,\n"
-    "                     moon_illuminated_percent\n"
-    "\n"
-    "At least one of --summary, --kxr and --csv. Exit status: 0 done; 1 OCCELMNT ends\n"
-    "inside a record (the outputs hold the whole records before it) or an output could\n"
-    "not be written; 2 wrong arguments, no OCCELMNT with that extension, or (--kxr) a\n"
-    "damaged earth.dat, nothing written then.\n";
 
 // A number as the whole of a text, nothing else.
 bool is_number(const std::string& text) {
@@ -125,84 +76,108 @@ std::string native_text(const platform::Files& files, std::string_view dos_path)
 
 }  // namespace
 
-const char* criteria_options_usage() { return kCriteriaUsage; }
-
-bool take_criteria_option(const std::vector<std::string>& args, size_t& i, CriteriaOptions& o, std::string& error) {
-    const std::string& arg = args[i];
-    static const char* const kNames[] = {"--site", "--duration", "--mag-drop", "--distance", "--name", "--date"};
-    if (std::find(std::begin(kNames), std::end(kNames), arg) == std::end(kNames)) return false;
-    if (i + 1 >= args.size()) {
-        error = arg + " needs a value";
-        return true;
-    }
-    const std::string& v = args[++i];
-    const auto once = [&](const std::optional<std::string>& slot) {
-        if (slot) error = arg + " is given twice";
-        return !slot;
+void criteria_options(CommandLine& line, CriteriaOptions& o, Synopsis site, bool listed) {
+    const auto help = [listed](const char* text) { return listed ? std::string(text) : std::string(); };
+    if (site != Synopsis::none)
+        line.option({"--site", "LON,LAT",
+                     help("the observer: east longitude (-180 to 360, west negative) and\n"
+                          "latitude (-90 to 90), degrees (default: lines 15 and 16 of\n"
+                          "defaults.dat, else blank; a site there that is no place on\n"
+                          "Earth ends the command with status 2 unless --site is given)"),
+                     [&o](const std::string& v) {
+                         std::string error;
+                         const size_t comma = v.find(',');
+                         if (v.empty()) {
+                             o.longitude = std::string(4, ' ');
+                             o.latitude = std::string(3, ' ');
+                         } else if (comma == std::string::npos) {
+                             error = "--site needs LON,LAT (degrees, east longitude), not \"" + v + "\"";
+                         } else if (criterion_text("--site's longitude", v.substr(0, comma), 4, review::kLongitudeMin,
+                                                   review::kLongitudeMax, o.longitude, error)) {
+                             criterion_text("--site's latitude", v.substr(comma + 1), 3, review::kLatitudeMin,
+                                            review::kLatitudeMax, o.latitude, error);
+                         }
+                         return error;
+                     },
+                     "a value", false, site});
+    const auto number = [&line](const char* name, const char* value, std::string text, size_t width, double hi,
+                                std::optional<std::string>& into) {
+        line.option({name, value, std::move(text), [name, width, hi, &into](const std::string& v) {
+                         std::string error;
+                         criterion_text(name, v, width, 0, hi, into, error);
+                         return error;
+                     }});
     };
-    if (arg == "--site") {
-        if (!once(o.longitude)) return true;
-        const size_t comma = v.find(',');
-        if (v.empty()) {
-            o.longitude = std::string(4, ' ');
-            o.latitude = std::string(3, ' ');
-        } else if (comma == std::string::npos) {
-            error = "--site needs LON,LAT (degrees, east longitude), not \"" + v + "\"";
-        } else if (criterion_text("--site's longitude", v.substr(0, comma), 4, events::kLongitudeMin,
-                                  events::kLongitudeMax, o.longitude, error)) {
-            criterion_text("--site's latitude", v.substr(comma + 1), 3, events::kLatitudeMin, events::kLatitudeMax,
-                           o.latitude, error);
-        }
-    } else if (arg == "--duration") {
-        if (once(o.duration)) criterion_text(arg, v, 1, 0, 1e6, o.duration, error);
-    } else if (arg == "--mag-drop") {
-        if (once(o.mag_drop)) criterion_text(arg, v, 3, 0, 100, o.mag_drop, error);
-    } else if (arg == "--distance") {
-        if (once(o.distance)) criterion_text(arg, v, 3, 0, 1e6, o.distance, error);
-    } else if (arg == "--name") {
-        if (once(o.name)) o.name = v;
-    } else if (arg == "--date") {
-        // Written as a day (2027-01-05), it must be one that exists; any other text is looked
-        // for in the event's date as the menu's F6 does.
-        time::IsoDate day;
-        if (!once(o.date)) return true;
-        if (time::looks_like_iso_date(v)) {
-            if (const std::string wrong = time::parse_iso_date(v, day); !wrong.empty())
-                error = "--date " + v + ": " + wrong;
-        }
-        o.date = v;
-    }
-    return true;
+    number("--duration", "S", help("events lasting at least S seconds (default 5)"), 1, 1e6, o.duration);
+    number("--mag-drop", "M", help("a magnitude drop of at least M (default 0.7)"), 3, 100, o.mag_drop);
+    number("--distance", "ARCSEC",
+           help("the observer within ARCSEC arc seconds of the centre line\n"
+                "(default 1.5)"),
+           3, 1e6, o.distance);
+    line.option({"--name", "TEXT", help("the object's text contains TEXT (a name or a number)"),
+                 [&o](const std::string& v) {
+                     o.name = v;
+                     return std::string();
+                 }});
+    line.option({"--date", "TEXT",
+                 help("the event's date contains TEXT (\"2026 mar\", \"2026 mar 7\"); a\n"
+                      "date YYYY-MM-DD (2026-03-07) selects the events of that day"),
+                 [&o](const std::string& v) {
+                     // Written as a day (2027-01-05), it must be one that exists; any other text is
+                     // looked for in the event's date as the menu's F6 does.
+                     o.date = v;
+                     time::IsoDate day;
+                     if (time::looks_like_iso_date(v))
+                         if (const std::string wrong = time::parse_iso_date(v, day); !wrong.empty())
+                             return "--date " + v + ": " + wrong;
+                     return std::string();
+                 }});
+    if (listed)
+        line.text("  Each default is the menu's start, from lines 15 to 19 of \\zelmar\\defaults.dat\n"
+                  "  where the file has them. An empty value (--distance \"\") blanks a criterion: as a\n"
+                  "  blank field of the menu, it is then not applied.\n");
 }
 
-bool take_shift_option(const std::vector<std::string>& args, size_t& i, ShiftOptions& o, std::string& error) {
-    const std::string& arg = args[i];
-    if (arg != "--shift" && arg != "--shift-sigma") return false;
-    const bool sigma = arg == "--shift-sigma";
-    bool& given = sigma ? o.sigma_given : o.shift_given;
-    if (given) {
-        error = arg + " is given twice";
-        return true;
-    }
-    given = true;
-    // Two numbers "A,B" of Earth radii; not negative for uncertainties.
-    const std::string v = i + 1 < args.size() ? args[++i] : std::string();
-    const size_t comma = v.find(',');
-    char* end = nullptr;
-    const std::string first = v.substr(0, comma), second = comma == std::string::npos ? "" : v.substr(comma + 1);
-    const double x = std::strtod(first.c_str(), &end);
-    const bool x_ok = !first.empty() && *end == '\0';
-    const double y = std::strtod(second.c_str(), &end);
-    const bool y_ok = !second.empty() && *end == '\0';
-    if (!x_ok || !y_ok || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 10 || std::fabs(y) > 10 ||
-        (sigma && (x < 0 || y < 0))) {
-        error = arg + " needs two numbers A,B of Earth radii" + (sigma ? ", not negative" : "") +
-                " (at most 10), not \"" + v + "\"";
-        return true;
-    }
-    (sigma ? o.sigma_x : o.shift_x) = static_cast<float>(x);
-    (sigma ? o.sigma_y : o.shift_y) = static_cast<float>(y);
-    return true;
+void shift_options(CommandLine& line, ShiftOptions& o, const std::string& shift_help, const std::string& sigma_help) {
+    const auto pair = [&line, &o](const char* name, const char* value, const std::string& help, bool sigma) {
+        line.option({name, value, help, [name, sigma, &o](const std::string& v) {
+                         // Two numbers "A,B" of Earth radii; not negative for uncertainties.
+                         const size_t comma = v.find(',');
+                         char* end = nullptr;
+                         const std::string first = v.substr(0, comma),
+                                           second = comma == std::string::npos ? "" : v.substr(comma + 1);
+                         const double x = std::strtod(first.c_str(), &end);
+                         const bool x_ok = !first.empty() && *end == '\0';
+                         const double y = std::strtod(second.c_str(), &end);
+                         const bool y_ok = !second.empty() && *end == '\0';
+                         if (!x_ok || !y_ok || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 10 ||
+                             std::fabs(y) > 10 || (sigma && (x < 0 || y < 0)))
+                             return std::string(name) + " needs two numbers A,B of Earth radii" +
+                                    (sigma ? ", not negative" : "") + " (at most 10), not \"" + v + "\"";
+                         (sigma ? o.sigma_given : o.shift_given) = true;
+                         (sigma ? o.sigma_x : o.shift_x) = static_cast<float>(x);
+                         (sigma ? o.sigma_y : o.shift_y) = static_cast<float>(y);
+                         return std::string();
+                     }});
+    };
+    pair("--shift", "DX,DY", shift_help, false);
+    pair("--shift-sigma", "SX,SY", sigma_help, true);
+}
+
+void tree_options(CommandLine& line, CommandTreeOptions& o, bool listed) {
+    root_option(line, o.root);
+    line.option({"--ext", "EXT", listed ? "extension of OCCELMNT, up to 3 characters (--ext \"\": occelmnt)" : "",
+                 [&o](const std::string& v) {
+                     o.extension_given = true;
+                     return parse_extension(v, o.extension)
+                                ? std::string()
+                                : "--ext takes up to 3 letters, digits or _-$~!#%&'()@^`{}, not \"" + v + "\"";
+                 },
+                 "a value", false, Synopsis::required});
+}
+
+std::string tree_options_fault(const CommandTreeOptions& o) {
+    return o.extension_given ? std::string() : "--ext is needed (--ext \"\" for occelmnt without an extension)";
 }
 
 void apply_shift_options(platform::Files& files, const std::string& extension, const ShiftOptions& o,
@@ -246,13 +221,10 @@ bool defaults_site_usable(platform::Files& files, const CriteriaOptions& o, cons
 std::unique_ptr<platform::Platform> command_platform(const std::optional<std::string>& root_option,
                                                      const std::string& extension, const char* command,
                                                      std::ostream& err) {
-    const fs::path root = platform::resolve_zelmar_root(root_option);
-    if (std::error_code ec; !fs::is_directory(root, ec)) {
-        err << "zelmar3 " << command << ": the data tree " << root.string() << " does not exist\n";
-        return nullptr;
-    }
-    auto p = platform::headless_platform(root);
-    const std::string occelmnt = events::occelmnt_path(extension);
+    const std::optional<fs::path> root = command_tree(root_option, command, err);
+    if (!root) return nullptr;
+    auto p = platform::headless_platform(*root);
+    const std::string occelmnt = search::occelmnt_path(extension);
     if (!p->files.exists(occelmnt)) {
         err << "zelmar3 " << command << ": there is no " << occelmnt << " (" << native_text(p->files, occelmnt)
             << ")\n";
@@ -282,82 +254,68 @@ bool run_command_pass(platform::Platform& p, const std::string& extension, revie
     }
 }
 
-bool take_tree_option(const std::vector<std::string>& args, size_t& i, CommandTreeOptions& o, std::string& error) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-        o.help = true;
-        return true;
+namespace {
+
+struct ReviewForm {
+    ReviewCommandOptions o;
+    CommandLine line{"review",
+                     "The review of Menu 3.4 (F4 of Menu 3) without screen or keyboard. The events of\n"
+                     "\\zelmar\\asteroid\\occelmnt.EXT are selected for the observer as the menu selects\n"
+                     "them with the same criteria.\n"};
+
+    ReviewForm() {
+        tree_options(line, o);
+        criteria_options(line, o.criteria);
+        line.flag("--summary",
+                  "write \\zelmar\\asteroid\\summary.EXT, the file the summary (F7)\n"
+                  "writes: at most 300 events, sorted by date and time",
+                  [this] { o.summary = true; });
+        line.flag("--kxr",
+                  "append every asteroid event, whatever the criteria, to\n"
+                  "\\zelmar\\asteroid\\kxrfile.EXT as the KXR conversion (\"g\") does",
+                  [this] { o.kxr = true; });
+        line.option({"--csv", "FILE",
+                     "write the events the summary selects, all of them, sorted as the\n"
+                     "summary, to FILE as CSV with a header row: date, ut, object,\n"
+                     "star, star_mag, object_mag, mag_drop, duration_s,\n"
+                     "distance_arcsec, distance_km (from the centre line at the\n"
+                     "observer's own closest approach, the Earth turning meanwhile,\n"
+                     "in the plane perpendicular to the star, not along the ground;\n"
+                     "zelmar3 local gives the ground distance),\n"
+                     "star_altitude_deg, sun_altitude_deg, moon_distance_deg,\n"
+                     "moon_illuminated_percent",
+                     [this](const std::string& v) {
+                         o.csv = v;
+                         return std::string();
+                     },
+                     "a file", true});
+        line.footer(
+            "At least one of --summary, --kxr and --csv. Exit status: 0 done; 1 OCCELMNT ends\n"
+            "inside a record (the outputs hold the whole records before it) or an output could\n"
+            "not be written; 2 wrong arguments, no OCCELMNT with that extension, or (--kxr) a\n"
+            "damaged earth.dat, nothing written then.\n");
     }
-    if (arg != "--ext" && arg != "--root") return false;
-    if (i + 1 >= args.size()) {
-        error = arg + " needs a value";
-        return true;
+
+    std::string fault() const {
+        if (std::string missing = tree_options_fault(o); !missing.empty()) return missing;
+        return o.summary || o.kxr || o.csv ? std::string() : "nothing to write: give --summary, --kxr or --csv";
     }
-    const std::string& v = args[++i];
-    if (arg == "--ext") {
-        if (o.extension_given) error = "--ext is given twice";
-        else if (!parse_extension(v, o.extension))
-            error = "--ext takes up to 3 letters, digits or _-$~!#%&'()@^`{}, not \"" + v + "\"";
-        o.extension_given = true;
-    } else if (o.root) {
-        error = "--root is given twice";
-    } else {
-        if (v.empty()) error = "--root needs a directory";
-        o.root = v;
-    }
-    return true;
-}
+};
+
+}  // namespace
 
 ParsedReviewCommand parse_review_command(const std::vector<std::string>& args) {
-    ParsedReviewCommand parsed;
-    ReviewCommandOptions& o = parsed.options;
-    std::string& error = parsed.error;
-    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
-        const std::string& arg = args[i];
-        if (take_criteria_option(args, i, o.criteria, error) || take_tree_option(args, i, o, error)) continue;
-        const auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            into = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--summary") {
-            o.summary = true;
-        } else if (arg == "--kxr") {
-            o.kxr = true;
-        } else if (arg == "--csv") {
-            if (o.csv) error = "--csv is given twice";
-            else if (value(v)) {
-                if (v.empty()) error = "--csv needs a file";
-                o.csv = v;
-            }
-        } else {
-            error = "unknown option " + arg;
-        }
-    }
-    if (error.empty() && !o.help) {
-        if (!o.extension_given) error = "--ext is needed (--ext \"\" for occelmnt without an extension)";
-        else if (!o.summary && !o.kxr && !o.csv) error = "nothing to write: give --summary, --kxr or --csv";
-    }
-    return parsed;
+    ReviewForm form;
+    std::string error = read_into(form, args);
+    return {form.o, std::move(error)};
 }
 
 int run_review_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
                        std::ostream& out, std::ostream& err) {
-    const ParsedReviewCommand parsed = parse_review_command(args);
-    const ReviewCommandOptions& o = parsed.options;
-    if (o.help) {
-        out << review_command_usage();
-        return 0;
-    }
-    if (!parsed.error.empty()) {
-        return argument_error(err, "review", parsed.error);
-    }
-    const std::unique_ptr<platform::Platform> platform =
-        command_platform(o.root ? o.root : root_option, o.extension, "review", err);
+    ReviewForm form;
+    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
+    const ReviewCommandOptions& o = form.o;
+    const std::unique_ptr<platform::Platform> platform = command_platform(o.root, o.extension, "review", err);
     if (!platform) return 2;
     platform::Platform& p = *platform;
     // The KXR blocks' ephemerides come from the Earth's series: refused before anything is
@@ -445,10 +403,6 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
     return status;
 }
 
-std::string review_command_usage() {
-    char text[4096];
-    std::snprintf(text, sizeof text, kUsage, kCriteriaUsage);
-    return text;
-}
+std::string review_command_usage() { return ReviewForm().line.help(); }
 
 }  // namespace zelmar::cli

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.hpp"
 #include "platform/platform.hpp"
 #include "events/review_values.hpp"
 #include "review/selection.hpp"
@@ -29,10 +30,11 @@ struct CriteriaOptions {
     std::optional<std::string> date;                 // --date TEXT
 };
 
-// Takes args[i] when it is a criteria option (and its value, i moving past it): true. error
-// says what is wrong with it when it is one but its value is not right.
-bool take_criteria_option(const std::vector<std::string>& args, size_t& i, CriteriaOptions& options,
-                          std::string& error);
+// The criteria options in a form's table, read into options. site: where --site stands in the
+// usage line (none: the form has a --site of its own); listed: each is explained in the help
+// (else the form's help says of them itself).
+void criteria_options(CommandLine& line, CriteriaOptions& options, Synopsis site = Synopsis::optional,
+                      bool listed = true);
 
 // The review values the menu would have on this tree after the options were typed into it.
 events::ReviewValues review_values_for(platform::Files& files, const CriteriaOptions& options);
@@ -42,9 +44,6 @@ events::ReviewValues review_values_for(platform::Files& files, const CriteriaOpt
 // it blank, as the menu does).
 bool defaults_site_usable(platform::Files& files, const CriteriaOptions& options, const char* command,
                           std::ostream& err);
-
-// The help lines of the criteria options, for the commands that take them.
-const char* criteria_options_usage();
 
 // The tree of a command without a screen: a headless platform on the root (the command's own
 // --root, else the program's), with OCCELMNT of the extension in it. Null when either is
@@ -68,16 +67,16 @@ struct ShiftOptions {
     float sigma_x = 0, sigma_y = 0;  // not negative
     bool shift_given = false, sigma_given = false;
 };
-// Takes args[i] when it is one of them (and its value, i moving past it): true. error says
-// what is wrong with it when it is one but its value is not right.
-bool take_shift_option(const std::vector<std::string>& args, size_t& i, ShiftOptions& options, std::string& error);
+// The two in a form's table, with their explanations.
+void shift_options(CommandLine& line, ShiftOptions& options, const std::string& shift_help,
+                   const std::string& sigma_help);
 
 // The shift of the options in the values: or else, when neither option is given, the shift
 // that zelmar3 correct --apply kept for its own event on this extension.
 void apply_shift_options(platform::Files& files, const std::string& extension, const ShiftOptions& options,
                          events::ReviewValues& values);
 
-// The options the commands of the review share besides the criteria: --ext, --root, --help.
+// The options the commands of the review share besides the criteria: --ext, --root.
 struct CommandTreeOptions {
     std::optional<std::string> root;  // --root given after the command's name
     std::string extension = "   ";
@@ -85,10 +84,10 @@ struct CommandTreeOptions {
     bool help = false;
 };
 
-// Takes args[i] when it is one of those options (and its value, i moving past it): true.
-// error says what is wrong with it when it is one but its value is not right.
-bool take_tree_option(const std::vector<std::string>& args, size_t& i, CommandTreeOptions& options,
-                      std::string& error);
+// --root and --ext in a form's table; listed: --ext is explained in the help.
+void tree_options(CommandLine& line, CommandTreeOptions& options, bool listed = true);
+// "--ext is needed ..." when it was not given, else empty.
+std::string tree_options_fault(const CommandTreeOptions& options);
 
 struct ReviewCommandOptions : CommandTreeOptions {
     CriteriaOptions criteria;
