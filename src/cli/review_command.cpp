@@ -92,10 +92,10 @@ void criteria_options(CommandLine& line, CriteriaOptions& o, Synopsis site, bool
                              o.latitude = std::string(3, ' ');
                          } else if (comma == std::string::npos) {
                              error = "--site needs LON,LAT (degrees, east longitude), not \"" + v + "\"";
-                         } else if (criterion_text("--site's longitude", v.substr(0, comma), 4, review::kLongitudeMin,
-                                                   review::kLongitudeMax, o.longitude, error)) {
-                             criterion_text("--site's latitude", v.substr(comma + 1), 3, review::kLatitudeMin,
-                                            review::kLatitudeMax, o.latitude, error);
+                         } else if (criterion_text("--site's longitude", v.substr(0, comma), 4, events::kLongitudeMin,
+                                                   events::kLongitudeMax, o.longitude, error)) {
+                             criterion_text("--site's latitude", v.substr(comma + 1), 3, events::kLatitudeMin,
+                                            events::kLatitudeMax, o.latitude, error);
                          }
                          return error;
                      },
@@ -224,7 +224,7 @@ std::unique_ptr<platform::Platform> command_platform(const std::optional<std::st
     const std::optional<fs::path> root = command_tree(root_option, command, err);
     if (!root) return nullptr;
     auto p = platform::headless_platform(*root);
-    const std::string occelmnt = search::occelmnt_path(extension);
+    const std::string occelmnt = events::occelmnt_path(extension);
     if (!p->files.exists(occelmnt)) {
         err << "zelmar3 " << command << ": there is no " << occelmnt << " (" << native_text(p->files, occelmnt)
             << ")\n";

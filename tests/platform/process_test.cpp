@@ -42,11 +42,11 @@ TEST(Process, OnlyARegularFileThatMayRunIsAProgram) {
 TEST(Directories, MadeWhenMissingAndNamesOfOneFile) {
     test_support::TempDir dir;
     EXPECT_TRUE(make_directories(dir.path() / "a" / "b"));
-    EXPECT_TRUE(is_directory(dir.path() / "a" / "b"));
+    EXPECT_TRUE(platform::is_directory(dir.path() / "a" / "b"));
     EXPECT_TRUE(make_directories(dir.path() / "a"));  // there already
     std::ofstream(dir.path() / "file") << "x";
     EXPECT_FALSE(make_directories(dir.path() / "file"));
-    EXPECT_FALSE(is_directory(dir.path() / "file"));
+    EXPECT_FALSE(platform::is_directory(dir.path() / "file"));
     EXPECT_TRUE(same_file(dir.path() / "a" / ".." / "new.kml", dir.path() / "new.kml"));
     EXPECT_FALSE(same_file(dir.path() / "a" / "new.kml", dir.path() / "new.kml"));
 }
