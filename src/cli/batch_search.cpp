@@ -175,6 +175,7 @@ struct SearchLine {
             "asteroid.dat in use by a program that changes it, or the OCCELMNT file in use\n"
             "by another search that writes it.\n");
         line.unknown_word("argument");
+        line.check([this] { return fault(); });
     }
 
     static std::string date_option(const std::string& name, const std::string& v, float& year, float& month, float& day,
@@ -184,13 +185,18 @@ struct SearchLine {
         return wrong.empty() ? wrong : name + " " + v + ": " + wrong;
     }
 
-    std::string asteroid_range(const std::string& v) {
+    // "A-B", or "A" alone for A-A: whole numbers of at most digits digits.
+    static bool parse_range(const std::string& v, size_t digits, long& a, long& b) {
         const size_t dash = v.find('-');
+        if (dash == std::string::npos) return parse_whole(v, digits, a) && (b = a, true);
+        return parse_whole(std::string_view(v).substr(0, dash), digits, a) &&
+               parse_whole(std::string_view(v).substr(dash + 1), digits, b);
+    }
+
+    std::string asteroid_range(const std::string& v) {
         long a = 0, b = 0;
         // Plain numbers, up to the largest the packed number field holds.
-        const bool ok = dash == std::string::npos ? parse_whole(v, 8, a) && (b = a, true)
-                                                  : parse_whole(std::string_view(v).substr(0, dash), 8, a) &&
-                                                        parse_whole(std::string_view(v).substr(dash + 1), 8, b);
+        const bool ok = parse_range(v, 8, a, b);
         if (!ok || a > b || b > elements::kLargestAsteroidNumber)
             return "--asteroids " + v + ": not a range of asteroid numbers A-B with A <= B <= " +
                    std::to_string(elements::kLargestAsteroidNumber);
@@ -201,11 +207,8 @@ struct SearchLine {
     }
 
     std::string planet_range(const std::string& v) {
-        const size_t dash = v.find('-');
         long a = 0, b = 0;
-        const bool ok = dash == std::string::npos ? parse_whole(v, 1, a) && (b = a, true)
-                                                  : parse_whole(std::string_view(v).substr(0, dash), 1, a) &&
-                                                        parse_whole(std::string_view(v).substr(dash + 1), 1, b);
+        const bool ok = parse_range(v, 1, a, b);
         if (!ok || a < 1 || b > 8 || a > b) return "--planets " + v + ": not a range of planet numbers A-B with 1 <= A <= B <= 8";
         if (a == 3 && b == 3) return "--planets 3: planet 3 is the Earth";
         o.first_planet = static_cast<int>(a);
@@ -255,14 +258,7 @@ bool parse_extension(const std::string& text, std::string& extension) {
 
 std::string batch_search_usage() { return SearchLine().line.help(); }
 
-ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) {
-    SearchLine s;
-    const CommandLine::Outcome outcome = s.line.parse(args);
-    ParsedBatchSearch parsed{s.o, outcome.error};
-    parsed.options.help = outcome.help;
-    if (!outcome.help && parsed.error.empty()) parsed.error = s.fault();
-    return parsed;
-}
+ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args) { return parse_form<SearchLine>(args); }
 
 RecordRange records_for_numbers(platform::Files& files, long first_number, long last_number) {
     platform::RecordFile file = elements::open_elements_file(files);
@@ -347,19 +343,23 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
     return plan;
 }
 
+// The common part into a plan and its search: false, with the plan's error, when it is wrong.
+template <class Plan>
+bool take_common(platform::Files& files, const BatchSearchOptions& o, Plan& plan, search::SearchSetup& setup) {
+    const CommonPlan common = plan_common(files, o);
+    setup = common.setup;
+    plan.error = common.error;
+    plan.delta_t_s = common.error.empty() ? common.delta_t_s : 0;
+    return common.error.empty();
+}
+
 }  // namespace
 
 BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o, ephemeris::TreeEphemeris* read) {
     BatchPlan plan;
     search::SearchRun& run = plan.run;
-    const CommonPlan common = plan_common(files, o);
-    static_cast<search::SearchSetup&>(run) = common.setup;
     run.min_diameter_km = o.min_diameter_km;
-    if (!common.error.empty()) {
-        plan.error = common.error;
-        return plan;
-    }
-    plan.delta_t_s = common.delta_t_s;
+    if (!take_common(files, o, plan, run)) return plan;
     const auto elements_file = files.stat(elements::kElementsFile);
     if (!elements_file || elements_file->size < static_cast<std::uintmax_t>(elements::kAsteroidRecordLength)) {
         plan.error = "no asteroid elements: " + native_text(files, elements::kElementsFile) +
@@ -403,16 +403,10 @@ BatchPlan plan_batch_search(platform::Files& files, const BatchSearchOptions& o,
 BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSearchOptions& o) {
     BatchPlanetPlan plan;
     planets::PlanetSearch& search = plan.search;
-    const CommonPlan common = plan_common(files, o);
-    static_cast<search::SearchSetup&>(search) = common.setup;
     search.first_planet = o.first_planet;
     search.last_planet = o.last_planet;
     search.wait_on_problem = false;
-    if (!common.error.empty()) {
-        plan.error = common.error;
-        return plan;
-    }
-    plan.delta_t_s = common.delta_t_s;
+    if (!take_common(files, o, plan, search)) return plan;
     std::vector<int> needed = {3};  // the Earth's series serve every planet
     for (int planet = o.first_planet; planet <= o.last_planet; ++planet)
         if (planet != 3) needed.push_back(planet);
@@ -505,115 +499,116 @@ int run_batch_search(const std::optional<std::string>& root_option, const std::v
     return run_batch_search(root_option, args, out, err, clock);
 }
 
-int run_batch_search(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                     std::ostream& out, std::ostream& err, platform::Clock& clock) {
-    SearchLine s;
-    if (const auto status = read_arguments(s.line, with_root(root_option, args), out, err, [&] { return s.fault(); }))
-        return *status;
-    const BatchSearchOptions& o = s.o;
+namespace {
+
+// The command once its arguments are read.
+int search_with(const BatchSearchOptions& o, std::ostream& out, std::ostream& err, platform::Clock& clock) {
     const std::optional<fs::path> tree = command_tree(o.root, "search", err, true);
     if (!tree) return 2;
     const fs::path& root = *tree;
     platform::Files files(root);
-    try {
-        if (o.planets) return run_batch_planet_search(root, files, o, out, err, clock);
-        // The records are read all through the run: no sort or editor may change them meanwhile.
-        platform::DirectoryLock elements_lock;
-        if (std::string holders; elements::try_lock_elements(files, platform::LockMode::shared, elements_lock, holders,
-                                                             o.wait_for_elements ? -1 : 0) == platform::LockResult::busy) {
-            err << "zelmar3 search: " << native_text(files, elements::kElementsFile) << " is in use by " << printable(holders)
-                << ": run the search again when it is done, or give --wait to wait for it\n";
-            return 2;
-        }
-        elements::remove_stale_sorted_copy(files);
-        // What the plan reads of the planetary tables is handed to the jobs.
-        ephemeris::TreeEphemeris read(files);
-        const BatchPlan plan = plan_batch_search(files, o, &read);
-        if (!plan.error.empty()) {
-            err << "zelmar3 search: " << plan.error << "\n";
-            return 2;
-        }
-        const search::SearchRun& run = plan.run;
-        const search::SearchShard* shard = o.shard ? &*o.shard : nullptr;
-        const std::string occelmnt_dos = shard ? search::occelmnt_part_path(run.occelmnt_extension, *shard)
-                                               : events::occelmnt_path(run.occelmnt_extension);
-        const std::string occelmnt = native_text(files, occelmnt_dos);
-        platform::DirectoryLock output_lock;
-        if (!lock_output(files, occelmnt_dos, o, output_lock, err)) return 2;
-        // The jobs' scratch files go to TMPDIR: a directory that cannot take them is told
-        // now, before anything is written.
-        const fs::path scratch = platform::machine_scratch_parent();
-        if (const std::string problem = search::scratch_problem(scratch, run, o.jobs); !problem.empty()) {
-            err << "zelmar3 search: " << problem << "; set TMPDIR to another directory\n";
-            return 2;
-        }
-        err << "zelmar3 search: " << date_text(run.start_jd) << " to " << date_text(run.end_jd) << " (JD " << std::fixed << std::setprecision(1)
-            << run.start_jd << " to " << run.end_jd << "), Delta T " << plan.delta_t_s << " s, records "
-            << run.first_index << " to " << run.last_index << " of asteroid.dat, " << o.jobs
-            << (o.jobs == 1 ? " job" : " jobs");
-        if (shard) err << ", part " << shard->part << " of " << shard->parts;
-        err << "\n";
+    if (o.planets) return run_batch_planet_search(root, files, o, out, err, clock);
+    // The records are read all through the run: no sort or editor may change them meanwhile.
+    platform::DirectoryLock elements_lock;
+    if (std::string holders; elements::try_lock_elements(files, platform::LockMode::shared, elements_lock, holders,
+                                                         o.wait_for_elements ? -1 : 0) == platform::LockResult::busy) {
+        err << "zelmar3 search: " << native_text(files, elements::kElementsFile) << " is in use by " << printable(holders)
+            << ": run the search again when it is done, or give --wait to wait for it\n";
+        return 2;
+    }
+    elements::remove_stale_sorted_copy(files);
+    const BatchPlan plan = plan_batch_search(files, o);
+    if (!plan.error.empty()) {
+        err << "zelmar3 search: " << plan.error << "\n";
+        return 2;
+    }
+    const search::SearchRun& run = plan.run;
+    const search::SearchShard* shard = o.shard ? &*o.shard : nullptr;
+    const std::string occelmnt_dos = shard ? search::occelmnt_part_path(run.occelmnt_extension, *shard)
+                                           : events::occelmnt_path(run.occelmnt_extension);
+    const std::string occelmnt = native_text(files, occelmnt_dos);
+    platform::DirectoryLock output_lock;
+    if (!lock_output(files, occelmnt_dos, o, output_lock, err)) return 2;
+    // The jobs' scratch files go to TMPDIR: a directory that cannot take them is told
+    // now, before anything is written.
+    const fs::path scratch = platform::machine_scratch_parent();
+    if (const std::string problem = search::scratch_problem(scratch, run, o.jobs); !problem.empty()) {
+        err << "zelmar3 search: " << problem << "; set TMPDIR to another directory\n";
+        return 2;
+    }
+    err << "zelmar3 search: " << date_text(run.start_jd) << " to " << date_text(run.end_jd) << " (JD " << std::fixed << std::setprecision(1)
+        << run.start_jd << " to " << run.end_jd << "), Delta T " << plan.delta_t_s << " s, records "
+        << run.first_index << " to " << run.last_index << " of asteroid.dat, " << o.jobs
+        << (o.jobs == 1 ? " job" : " jobs");
+    if (shard) err << ", part " << shard->part << " of " << shard->parts;
+    err << "\n";
 
-        const double started = clock.monotonic_seconds();
-        auto elapsed = [&] { return clock.monotonic_seconds() - started; };
-        long searched = 0;  // integrated, and searched to the end
-        const search::OutcomeReport report = [&](const search::AsteroidOutcome& a, long done, long total) {
-            if (a.integration == ephemeris::IntegrationOutcome::integrated && !a.problem) ++searched;
-            const std::string ident = printable(elements::fit_field(
-                ui::trimmed_right(elements::asteroid_number_shown(a.ident.substr(0, 5))) + " " + ui::trimmed_right(a.ident.substr(5)), 20));
-            // Made whole and written at once: the standard error writes each piece by itself.
-            std::ostringstream line;
-            line << "[" << std::setw(static_cast<int>(std::to_string(total).size())) << done << "/" << total << "] "
-                << ident << " " << a.events << (a.events == 1 ? " event" : " events");
-            if (a.integration == ephemeris::IntegrationOutcome::skipped)
-                line << ", elements not integrated (equinox, eccentricity or epoch)";
-            if (a.earth_approach) {
-                std::ostringstream au;
-                au << std::fixed << std::setprecision(3) << a.earth_approach->distance_au;
-                line << ", passes " << au.str() << " AU from the Earth on " << date_text(std::floor(a.earth_approach->jd - 0.5) + 0.5)
-                    << ": the 10-day step cannot follow it, its places after that date may be far off";
-            }
-            if (a.problem) line << ": " << printable(a.problem.message());
-            line << "  (" << seconds_text(elapsed()) << " since the start)\n";
-            err << line.str();
-        };
-        // Ctrl-C or a kill stops the run cleanly: what was written stays, the scratch goes.
-        interrupted.reset();
-        const search::JobsSummary summary = [&] {
-            const platform::InterruptScope stops(on_interrupt);
-            return search::run_search_jobs(files, run, o.jobs, scratch, report, shard, nullptr, &interrupted);
-        }();
-        out << summary.events << (summary.events == 1 ? " event" : " events") << " from " << summary.reported << " of "
-            << summary.asteroids << " asteroids written to " << occelmnt << " in " << seconds_text(elapsed()) << "\n";
-        if (summary.asteroids == 0) out << "no asteroid of the range has a diameter of " << o.min_diameter_km << " km or more\n";
-        if (summary.ended_early && shard) {
-            // A part that lacks the end of its records must not be merged as if it were whole.
-            if (files.exists(occelmnt_dos)) (void)files.remove(occelmnt_dos);  // no trap: a failure is thrown
-            err << "zelmar3 search: the run stopped; the part " << occelmnt << " is removed: run part " << shard->part
-                << " of " << shard->parts << " again\n";
-            return 1;
+    const double started = clock.monotonic_seconds();
+    auto elapsed = [&] { return clock.monotonic_seconds() - started; };
+    long searched = 0;  // integrated, and searched to the end
+    const search::OutcomeReport report = [&](const search::AsteroidOutcome& a, long done, long total) {
+        if (a.integration == ephemeris::IntegrationOutcome::integrated && a.problem.empty()) ++searched;
+        const std::string ident = printable(elements::fit_field(
+            trimmed(elements::asteroid_number_shown(a.ident.substr(0, 5))) + " " + trimmed(a.ident.substr(5)), 20));
+        // Made whole and written at once: the standard error writes each piece by itself.
+        std::ostringstream line;
+        line << "[" << std::setw(static_cast<int>(std::to_string(total).size())) << done << "/" << total << "] "
+            << ident << " " << a.events << (a.events == 1 ? " event" : " events");
+        if (a.integration == ephemeris::IntegrationOutcome::skipped)
+            line << ", elements not integrated (equinox, eccentricity or epoch)";
+        if (a.earth_approach) {
+            std::ostringstream au;
+            au << std::fixed << std::setprecision(3) << a.earth_approach->distance_au;
+            line << ", passes " << au.str() << " AU from the Earth on " << date_text(std::floor(a.earth_approach->jd - 0.5) + 0.5)
+                << ": the 10-day step cannot follow it, its places after that date may be far off";
         }
-        if (summary.ended_early) {
-            err << "zelmar3 search: the run stopped; the events found so far are in " << occelmnt << "\n";
-            return 1;
-        }
-        if (summary.problems > 0) {
-            err << "zelmar3 search: " << summary.problems << (summary.problems == 1 ? " asteroid was" : " asteroids were")
-                << " not searched to the end\n";
-            return 1;
-        }
-        if (summary.asteroids > 0 && searched == 0) {
-            // Every record passed over: an elements file of garbage is no search that found nothing.
-            err << "zelmar3 search: none of the " << summary.asteroids << " asteroids could be searched: their elements "
-                << "were not integrated (equinox, eccentricity or epoch); is " << native_text(files, elements::kElementsFile)
-                << " an elements file?\n";
-            return 1;
-        }
-        return 0;
-    } catch (const platform::FatalError& e) {
-        err << "zelmar3 search: " << e.message_with_path() << "\n";
+        if (!a.problem.empty()) line << ": " << printable(a.problem);
+        line << "  (" << seconds_text(elapsed()) << " since the start)\n";
+        err << line.str();
+    };
+    // Ctrl-C or a kill stops the run cleanly: what was written stays, the scratch goes.
+    interrupted.reset();
+    const search::JobsSummary summary = [&] {
+        const platform::InterruptScope stops(on_interrupt);
+        return search::run_search_jobs(files, run, o.jobs, scratch, report, shard, nullptr, &interrupted);
+    }();
+    out << summary.events << (summary.events == 1 ? " event" : " events") << " from " << summary.reported << " of "
+        << summary.asteroids << " asteroids written to " << occelmnt << " in " << seconds_text(elapsed()) << "\n";
+    if (summary.asteroids == 0) out << "no asteroid of the range has a diameter of " << o.min_diameter_km << " km or more\n";
+    if (summary.ended_early && shard) {
+        // A part that lacks the end of its records must not be merged as if it were whole.
+        if (files.exists(occelmnt_dos)) files.remove(occelmnt_dos);
+        err << "zelmar3 search: the run stopped; the part " << occelmnt << " is removed: run part " << shard->part
+            << " of " << shard->parts << " again\n";
         return 1;
     }
+    if (summary.ended_early) {
+        err << "zelmar3 search: the run stopped; the events found so far are in " << occelmnt << "\n";
+        return 1;
+    }
+    if (summary.problems > 0) {
+        err << "zelmar3 search: " << summary.problems << (summary.problems == 1 ? " asteroid was" : " asteroids were")
+            << " not searched to the end\n";
+        return 1;
+    }
+    if (summary.asteroids > 0 && searched == 0) {
+        // Every record passed over: an elements file of garbage is no search that found nothing.
+        err << "zelmar3 search: none of the " << summary.asteroids << " asteroids could be searched: their elements "
+            << "were not integrated (equinox, eccentricity or epoch); is " << native_text(files, elements::kElementsFile)
+            << " an elements file?\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int run_batch_search(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err, platform::Clock& clock) {
+    return run_form<SearchLine>(root_option, args, out, err,
+                                [&clock](const BatchSearchOptions& o, std::ostream& to, std::ostream& said) {
+                                    return search_with(o, to, said, clock);
+                                });
 }
 
 }  // namespace zelmar::cli

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ephemeris/tree_ephemeris.hpp"
+#include "cli/command_line.hpp"
 #include "planets/planet_search.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
@@ -39,10 +39,7 @@ struct BatchSearchOptions {
 };
 
 // The arguments after "search"; error holds a message when they are wrong.
-struct ParsedBatchSearch {
-    BatchSearchOptions options;
-    std::string error;
-};
+using ParsedBatchSearch = Parsed<BatchSearchOptions>;
 ParsedBatchSearch parse_batch_search(const std::vector<std::string>& args);
 
 // The records of asteroid.dat the asteroid numbers stand for: from the first record whose

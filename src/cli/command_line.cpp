@@ -35,6 +35,7 @@ struct Entry {
 struct CommandLine::Table {
     CLI::App app;
     std::string command, about, footer, more_usage, unknown_word = "option";
+    std::vector<std::function<std::string()>> checks;
     size_t column;
     std::vector<std::unique_ptr<Entry>> entries;
 
@@ -160,6 +161,8 @@ void CommandLine::more_usage(const std::string& lines) { table_->more_usage = li
 
 void CommandLine::unknown_word(const std::string& word) { table_->unknown_word = word; }
 
+void CommandLine::check(std::function<std::string()> fault) { table_->checks.push_back(std::move(fault)); }
+
 const std::string& CommandLine::command() const { return table_->command; }
 
 std::string CommandLine::help() const { return table_->app.help(); }
@@ -188,19 +191,18 @@ CommandLine::Outcome CommandLine::parse(const std::vector<std::string>& args) {
     }
     if (const std::vector<std::string> left = table_->app.remaining(); !left.empty())
         outcome.error = "unknown " + table_->unknown_word + " " + left.front();
+    for (size_t i = 0; i < table_->checks.size() && outcome.error.empty(); ++i) outcome.error = table_->checks[i]();
     return outcome;
 }
 
 std::optional<int> read_arguments(CommandLine& line, const std::vector<std::string>& args, std::ostream& out,
-                                  std::ostream& err, const std::function<std::string()>& then) {
+                                  std::ostream& err) {
     const CommandLine::Outcome outcome = line.parse(args);
     if (outcome.help) {
         out << line.help();
         return 0;
     }
-    std::string error = outcome.error;
-    if (error.empty() && then) error = then();
-    if (!error.empty()) return argument_error(err, line.command(), error);
+    if (!outcome.error.empty()) return argument_error(err, line.command(), outcome.error);
     return std::nullopt;
 }
 
@@ -211,13 +213,19 @@ std::vector<std::string> with_root(const std::optional<std::string>& root_option
     return all;
 }
 
+ValueOption kept_value(std::string name, std::string value, std::string help, std::optional<std::string>& into,
+                       std::string needs, bool empty_refused, Synopsis synopsis) {
+    return {std::move(name), std::move(value), std::move(help),
+            [&into](const std::string& v) {
+                into = v;
+                return std::string();
+            },
+            std::move(needs), empty_refused, synopsis};
+}
+
 void root_option(CommandLine& line, std::optional<std::string>& root) {
-    line.option({"--root", "DIR", "",
-                 [&root](const std::string& v) {
-                     root = v;
-                     return std::string();
-                 },
-                 "a directory (an empty one would be the default tree)", true, Synopsis::none});
+    line.option(kept_value("--root", "DIR", "", root, "a directory (an empty one would be the default tree)", true,
+                           Synopsis::none));
 }
 
 std::optional<std::filesystem::path> command_tree(const std::optional<std::string>& root, const std::string& command,

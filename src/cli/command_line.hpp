@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.hpp"
+
 namespace zelmar::cli {
 
 // Where an option stands in the usage line of the help: "--ext EXT" (required), "[--one-off]"
@@ -31,6 +33,11 @@ struct ValueOption {
     bool empty_refused = false;     // an empty value is said as missing too
     Synopsis synopsis = Synopsis::optional;
 };
+
+// An option whose value is kept as it is given, in into.
+ValueOption kept_value(std::string name, std::string value, std::string help, std::optional<std::string>& into,
+                       std::string needs = "a value", bool empty_refused = false,
+                       Synopsis synopsis = Synopsis::optional);
 
 class CommandLine {
 public:
@@ -56,6 +63,9 @@ public:
     void more_usage(const std::string& lines);
     // "unknown option --X" (the word by default) or "unknown argument --X".
     void unknown_word(const std::string& word);
+    // What the options ask together ("--ext is needed", two that exclude each other), asked in
+    // the order they were added once every argument is taken: empty when nothing is wrong.
+    void check(std::function<std::string()> fault);
 
     struct Outcome {
         bool help = false;  // --help or -h came before anything wrong
@@ -72,31 +82,55 @@ private:
 };
 
 // The start of every form: the arguments read with the table; the help written to out on
-// --help (status 0); an argument error said on err as argument_error says it (status 2). then
-// checks what the options ask together once each has been read (empty: nothing is wrong).
+// --help (status 0); an argument error said on err as argument_error says it (status 2).
 // Nothing when the command goes on.
 std::optional<int> read_arguments(CommandLine& line, const std::vector<std::string>& args, std::ostream& out,
-                                  std::ostream& err, const std::function<std::string()>& then = {});
+                                  std::ostream& err);
 
 // The arguments of a form with the --root given before its name ahead of them, so that the
 // form's own --root takes it as if it had been given after the name.
 std::vector<std::string> with_root(const std::optional<std::string>& root_option, const std::vector<std::string>& args);
 
-// A form's table with the options it reads into: Form has the options o (with their help
-// flag), the table line and fault(), what the options ask together. The error of the
-// arguments, empty when they are right.
+// A form is its options o (with their help flag) and the table line that reads into them.
+template <class Options>
+struct Parsed {
+    Options options;
+    std::string error;  // empty when the arguments are right
+};
+
 template <class Form>
-std::string read_into(Form& form, const std::vector<std::string>& args) {
+auto parse_form(const std::vector<std::string>& args) {
+    Form form;
     const CommandLine::Outcome outcome = form.line.parse(args);
     form.o.help = outcome.help;
-    return outcome.help || !outcome.error.empty() ? outcome.error : form.fault();
+    return Parsed<decltype(form.o)>{form.o, outcome.error};
 }
 
-// read_arguments for such a form, with the --root given before its name.
-template <class Form>
-std::optional<int> start_form(Form& form, const std::optional<std::string>& root_option,
-                              const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return read_arguments(form.line, with_root(root_option, args), out, err, [&form] { return form.fault(); });
+// The whole of a form: its arguments read (with the --root given before its name), then body
+// run with the options as (options, out, err), whose status it gives. A tree that cannot be
+// read or written as the body goes on ends it with status 1, said on err.
+template <class Form, class Body>
+int run_form(const std::optional<std::string>& root_option, const std::vector<std::string>& args, std::ostream& out,
+             std::ostream& err, Body body) {
+    Form form;
+    if (const std::optional<int> status = read_arguments(form.line, with_root(root_option, args), out, err))
+        return *status;
+    try {
+        return body(form.o, out, err);
+    } catch (const platform::FatalError& e) {
+        err << "zelmar3 " << form.line.command() << ": " << e.message_with_path() << "\n";
+        return 1;
+    }
+}
+
+// A form as the program runs it: zelmar3 [--root DIR] NAME ARGS... gives its exit status.
+using FormRun = int (*)(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                        std::ostream& out, std::ostream& err);
+
+template <class Form, auto Body>
+int run_form_of(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
+                std::ostream& out, std::ostream& err) {
+    return run_form<Form>(root_option, args, out, err, Body);
 }
 
 // --root DIR: the tree a form works on, given after the form's name or before it (with_root).

@@ -76,35 +76,21 @@ struct CorrectForm {
                          return std::string();
                      },
                      "a value", false, Synopsis::required});
-        line.option({"--astrometry", "FILE",
-                     "observations in the Minor Planet Center's 80-column layout, one a\n"
-                     "line; other lines are named on stderr and skipped. A path of the\n"
-                     "machine, or a path of the tree when it begins with \\",
-                     [this](const std::string& v) {
-                         o.astrometry_file = v;
-                         return std::string();
-                     },
-                     "a value", false, Synopsis::required});
-        line.option({"--star", "PPM",
-                     "the asteroid's first event with this star (0: the one-off star);\n"
-                     "without it, the asteroid's event nearest in time to the first\n"
-                     "observation",
-                     [this](const std::string& v) {
-                         long number = 0;
-                         if (!whole_number(v, number)) return "--star " + v + ": a PPM number, or 0 for the one-off star";
-                         o.star_number = number;
-                         return std::string();
-                     }});
-        line.option({"--observatory", "CODE",
-                     "the code for lines whose code reads as 0 (default 500, the\n"
-                     "Earth's centre). A line whose observatory is not in\n"
-                     "asteroid\\observty.iau is named on stderr and left out",
-                     [this](const std::string& v) {
-                         long number = 0;
-                         if (!whole_number(v, number) || number > 999) return "--observatory " + v + ": a code of 0 to 999";
-                         o.default_code = v;
-                         return std::string();
-                     }});
+        line.option(kept_value("--astrometry", "FILE",
+                               "observations in the Minor Planet Center's 80-column layout, one a\n"
+                               "line; other lines are named on stderr and skipped. A path of the\n"
+                               "machine, or a path of the tree when it begins with \\",
+                               o.astrometry_file, "a value", false, Synopsis::required));
+        whole("--star", "PPM",
+              "the asteroid's first event with this star (0: the one-off star);\n"
+              "without it, the asteroid's event nearest in time to the first\n"
+              "observation",
+              999999999, "a PPM number, or 0 for the one-off star", [this](long n, const std::string&) { o.star_number = n; });
+        whole("--observatory", "CODE",
+              "the code for lines whose code reads as 0 (default 500, the\n"
+              "Earth's centre). A line whose observatory is not in\n"
+              "asteroid\\observty.iau is named on stderr and left out",
+              999, "a code of 0 to 999", [this](long, const std::string& text) { o.default_code = text; });
         line.flag("--json",
                   "print one JSON object: shift_x, shift_y, sigma_x, sigma_y (Earth\n"
                   "radii, east and north; sigma the 95% half-width) and positions\n"
@@ -121,12 +107,25 @@ struct CorrectForm {
             "of the prediction, 2 wrong arguments, files that cannot be read, or no line of an\n"
             "observatory in observty.iau.\n");
         line.unknown_word("argument");
+        line.check([this] { return fault(); });
+    }
+
+    // An option of a whole number from 0 to most, handed to keep with its text; what says what
+    // it is when it is not one.
+    void whole(const char* name, const char* value, const char* help, long most, const char* what,
+               std::function<void(long, const std::string&)> keep) {
+        line.option({name, value, help, [name, most, what, keep = std::move(keep)](const std::string& v) {
+                         long number = 0;
+                         if (!whole_number(v, number) || number > most) return std::string(name) + " " + v + ": " + what;
+                         keep(number, v);
+                         return std::string();
+                     }});
     }
 
     std::string fault() const {
         const char* missing = !o.extension_given          ? "--ext"
                               : o.asteroid_number == 0    ? "--asteroid"
-                              : o.astrometry_file.empty() ? "--astrometry"
+                              : !o.astrometry_file || o.astrometry_file->empty() ? "--astrometry"
                                                           : nullptr;
         return missing ? std::string("the correction needs ") + missing : std::string();
     }
@@ -136,17 +135,12 @@ struct CorrectForm {
 
 std::string correct_command_usage() { return CorrectForm().line.help(); }
 
-ParsedCorrectCommand parse_correct_command(const std::vector<std::string>& args) {
-    CorrectForm form;
-    std::string error = read_into(form, args);
-    return {form.o, std::move(error)};
-}
+ParsedCorrectCommand parse_correct_command(const std::vector<std::string>& args) { return parse_form<CorrectForm>(args); }
 
-int run_correct_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                        std::ostream& out, std::ostream& err) {
-    CorrectForm form;
-    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
-    const CorrectCommandOptions& o = form.o;
+namespace {
+
+// The command once its arguments are read.
+int correct_with(const CorrectCommandOptions& o, std::ostream& out, std::ostream& err) {
     const std::optional<std::filesystem::path> root = command_tree(o.root, "correct", err);
     if (!root) return 2;
     const std::unique_ptr<platform::Platform> platform = platform::headless_platform(*root);
@@ -164,8 +158,8 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
     // The observations, as the astrometry entry would save them from their lines.
     using astrometry::AstrometryKind;
     platform::TextInput source;
-    if (const platform::Failure unread = p.files.open_named_input(o.astrometry_file, source)) {
-        err << "zelmar3 correct: cannot read " << o.astrometry_file << ":" << astrometry::open_failure_reason(unread.code())
+    if (p.files.open_named_input(*o.astrometry_file, source) != 0) {
+        err << "zelmar3 correct: cannot read " << *o.astrometry_file << ":" << astrometry::open_failure_reason(last_error)
             << "\n";
         return 2;
     }
@@ -176,7 +170,7 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
     for (long n = 1; source.read_line(line); ++n) {
         if (const std::string problem = astrometry::layout_problem(line); !problem.empty()) {
             if (line.find_first_not_of(' ') != std::string::npos)
-                err << o.astrometry_file << ":" << n << ": not an observation in the 80-column layout (" << problem
+                err << *o.astrometry_file << ":" << n << ": not an observation in the 80-column layout (" << problem
                     << "): skipped\n";
             continue;
         }
@@ -184,7 +178,7 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
                                astrometry::record_from_values(astrometry::values_from_line(line, o.default_code), number_text));
     }
     if (count == 0) {
-        err << "zelmar3 correct: " << o.astrometry_file << " holds no observation in the 80-column layout\n";
+        err << "zelmar3 correct: " << *o.astrometry_file << " holds no observation in the 80-column layout\n";
         return 1;
     }
     // An observatory that is not in the file has no place to see the asteroid from: its lines
@@ -275,5 +269,9 @@ int run_correct_command(const std::optional<std::string>& root_option, const std
     }
     return 0;
 }
+
+}  // namespace
+
+const FormRun run_correct_command = run_form_of<CorrectForm, correct_with>;
 
 }  // namespace zelmar::cli

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.hpp"
+
 namespace zelmar::cli {
 
 struct CorrectCommandOptions {
@@ -19,23 +21,19 @@ struct CorrectCommandOptions {
     std::string extension = "   ";
     bool extension_given = false;
     long asteroid_number = 0;
-    std::string astrometry_file;     // a path of the machine, or a DOS path of the tree
+    std::optional<std::string> astrometry_file;  // a path of the machine, or a DOS path of the tree
     std::optional<long> star_number; // --star: the event of this PPM star (0: the one-off star)
     std::string default_code = "500";  // for lines whose observatory code reads as 0
     bool json = false;
     bool apply = false;
     bool help = false;
 };
-struct ParsedCorrectCommand {
-    CorrectCommandOptions options;
-    std::string error;
-};
+using ParsedCorrectCommand = Parsed<CorrectCommandOptions>;
 ParsedCorrectCommand parse_correct_command(const std::vector<std::string>& args);
 
 // The whole command: 0 done; 1 no event of the asteroid, or no position within the blunder
 // limit; 2 wrong arguments or files that cannot be read.
-int run_correct_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                        std::ostream& out, std::ostream& err);
+extern const FormRun run_correct_command;
 
 std::string correct_command_usage();
 

@@ -48,15 +48,11 @@ void station_options(CommandLine& line, StationOptions& o, bool listed) {
                      return o.site ? std::string() : "--site: " + why;
                  },
                  "LON,LAT[,HEIGHT_M]", false, Synopsis::required});
-    line.option({"--sites", "FILE",
-                 help("stations from a CSV file with the header row\n"
-                      "name,longitude,latitude,height_m (lines beginning with # are\n"
-                      "comments); a bad line is named and nothing is written"),
-                 [&o](const std::string& v) {
-                     o.sites = v;
-                     return std::string();
-                 },
-                 "a file", true, Synopsis::either});
+    line.option(kept_value("--sites", "FILE",
+                           help("stations from a CSV file with the header row\n"
+                                "name,longitude,latitude,height_m (lines beginning with # are\n"
+                                "comments); a bad line is named and nothing is written"),
+                           o.sites, "a file", true, Synopsis::either));
     criteria_options(line, o.criteria, Synopsis::none, false);
     if (listed)
         line.text("  --duration S, --mag-drop M, --distance ARCSEC, --name TEXT, --date TEXT\n"
@@ -77,14 +73,12 @@ void station_options(CommandLine& line, StationOptions& o, bool listed) {
                      return std::string();
                  },
                  "a zone (such as Europe/Madrid)"});
-}
-
-std::string station_options_fault(const StationOptions& o) {
-    if (std::string missing = tree_options_fault(o); !missing.empty()) return missing;
-    if (!o.site && !o.sites) return "a station is needed: --site LON,LAT[,HEIGHT_M] or --sites FILE";
-    if (o.site && o.sites) return "--site and --sites are given both: one of them";
-    if (const std::string fault = platform::time_zone_fault(o.zone); !fault.empty()) return "--tz: " + fault;
-    return {};
+    line.check([&o] {
+        if (!o.site && !o.sites) return std::string("a station is needed: --site LON,LAT[,HEIGHT_M] or --sites FILE");
+        if (o.site && o.sites) return std::string("--site and --sites are given both: one of them");
+        const std::string fault = platform::time_zone_fault(o.zone);
+        return fault.empty() ? fault : "--tz: " + fault;
+    });
 }
 
 std::optional<std::vector<local::Site>> read_stations(const StationOptions& o, const char* command, std::ostream& err) {
@@ -149,13 +143,13 @@ struct LocalForm {
 
     LocalForm() {
         station_options(line, o, true);
-        file("--csv", "the rows as CSV, with a header row", o.csv);
+        line.option(kept_value("--csv", "FILE", "the rows as CSV, with a header row", o.csv, "a file", true));
         line.flag("--json", "the rows as JSON on standard output instead of the table", [this] { o.json = true; });
-        file("--ics",
-             "an iCalendar file: one event per station and occultation, from\n"
-             "2 minutes before to 2 minutes after the station's time; a\n"
-             "second import of a new file updates the same entries",
-             o.ics);
+        line.option(kept_value("--ics", "FILE",
+                               "an iCalendar file: one event per station and occultation, from\n"
+                               "2 minutes before to 2 minutes after the station's time; a\n"
+                               "second import of a new file updates the same entries",
+                               o.ics, "a file", true));
         line.footer(
             "The fields of each row (CSV and JSON): site, site_longitude, site_latitude,\n"
             "site_height_m; date and site_ut, the U.T. of the station's closest approach to the\n"
@@ -182,26 +176,14 @@ struct LocalForm {
             "Earth or a bad station file, an unknown zone, an output file that cannot be made,\n"
             "or no OCCELMNT with that extension (nothing is written then).\n");
     }
-
-    void file(const char* name, const char* help, std::optional<std::string>& into) {
-        line.option({name, "FILE", help,
-                     [&into](const std::string& v) {
-                         into = v;
-                         return std::string();
-                     },
-                     "a file", true});
-    }
-
-    std::string fault() const { return station_options_fault(o); }
 };
 
 }  // namespace
 
-int run_local_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                      std::ostream& out, std::ostream& err) {
-    LocalForm form;
-    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
-    const LocalCommandOptions& o = form.o;
+namespace {
+
+// The command once its arguments are read.
+int local_with(const LocalCommandOptions& o, std::ostream& out, std::ostream& err) {
     const std::optional<std::vector<local::Site>> sites = read_stations(o, "local", err);
     if (!sites) return 2;
     // Outputs that cannot be made are said before the work; the files are written whole at the end.
@@ -211,17 +193,10 @@ int run_local_command(const std::optional<std::string>& root_option, const std::
                 err << "zelmar3 local: " << fault << "\n";
                 return 2;
             }
-    const std::unique_ptr<platform::Platform> platform =
-        command_platform(o.root, o.extension, "local", err);
+    const std::unique_ptr<platform::Platform> platform = command_platform(o, "local", err);
     if (!platform) return 2;
 
-    StationRows found;
-    try {
-        found = station_rows(*platform, o, *sites, "local", err);
-    } catch (const platform::FatalError& e) {
-        err << "zelmar3 local: " << e.message_with_path() << "\n";
-        return 1;
-    }
+    const StationRows found = station_rows(*platform, o, *sites, "local", err);
     int status = found.whole ? 0 : 1;
     const std::vector<local::LocalRow>& rows = found.rows;
 
@@ -241,6 +216,10 @@ int run_local_command(const std::optional<std::string>& root_option, const std::
     if (o.ics) write(o.ics, local::calendar_text(rows, platform::unix_time_now()), "ics");
     return status;
 }
+
+}  // namespace
+
+const FormRun run_local_command = run_form_of<LocalForm, local_with>;
 
 std::string local_command_usage() { return LocalForm().line.help(); }
 

@@ -14,6 +14,8 @@
 #include "local/local_report.hpp"
 #include "local/site.hpp"
 
+#include "cli/command_line.hpp"
+
 namespace zelmar::cli {
 
 // The stations and what is asked of them, as `local` and `report` take them.
@@ -27,11 +29,8 @@ struct StationOptions : CommandTreeOptions {
 };
 
 // Those options (and --ext, --root, the criteria, the shift) in a form's table; listed: each is
-// explained in the help.
+// explained in the help. A station is needed (one kind of them), and a zone the database has.
 void station_options(CommandLine& line, StationOptions& options, bool listed);
-// What is still wrong once every option is taken (no --ext, no station or two kinds of them, an
-// unknown zone), or empty.
-std::string station_options_fault(const StationOptions& options);
 
 // The stations of --site or --sites; none, with the reason said on err as "zelmar3 COMMAND:
 // --sites FILE: line 4: ...", when the file cannot be read or has a bad line.
@@ -59,8 +58,7 @@ struct LocalCommandOptions : StationOptions {
 // The whole command: 0 done; 1 OCCELMNT ends inside a record (the outputs hold the events
 // before it) or an output could not be written; 2 wrong arguments, a bad station file, an
 // unknown zone, an output that cannot be made, or no OCCELMNT (nothing written then).
-int run_local_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                      std::ostream& out, std::ostream& err);
+extern const FormRun run_local_command;
 
 std::string local_command_usage();
 

@@ -43,11 +43,7 @@ struct MergeForm {
                      "a value", false, Synopsis::required});
         line.positionals("PART...", "the part files (paths on this machine, as many as there are parts)", o.parts);
         line.unknown_word("argument");
-    }
-
-    std::string fault() const {
-        if (!o.extension) return "needs --ext";
-        return o.parts.empty() ? "needs the part files" : "";
+        line.check([this] { return !o.extension ? "needs --ext" : o.parts.empty() ? "needs the part files" : ""; });
     }
 };
 
@@ -55,30 +51,29 @@ struct MergeForm {
 
 std::string merge_usage() { return MergeForm().line.help(); }
 
-int run_merge_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                      std::ostream& out, std::ostream& err) {
-    MergeForm form;
-    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
-    const std::optional<std::string>& extension = form.o.extension;
-    const std::vector<std::string>& parts = form.o.parts;
-    const std::optional<fs::path> tree = command_tree(form.o.root, "merge", err);
+namespace {
+
+// The command once its arguments are read.
+int merge_with(const MergeForm::Options& o, std::ostream& out, std::ostream& err) {
+    const std::optional<std::string>& extension = o.extension;
+    const std::vector<std::string>& parts = o.parts;
+    const std::optional<fs::path> tree = command_tree(o.root, "merge", err);
     if (!tree) return 2;
     platform::Files files(*tree);
-    try {
-        const search::MergedParts merged = search::merge_occelmnt_parts(files, *extension, parts);
-        if (!merged.error.empty()) {
-            err << "zelmar3 merge: " << merged.error << "; nothing written\n";
-            return 2;
-        }
-        const auto written = files.native(events::occelmnt_path(*extension));
-        out << merged.events << (merged.events == 1 ? " event" : " events") << " of " << merged.parts
-            << (merged.parts == 1 ? " part" : " parts") << " written to "
-            << (written ? written->string() : events::occelmnt_path(*extension)) << "\n";
-        return 0;
-    } catch (const platform::FatalError& e) {
-        err << "zelmar3 merge: " << e.message_with_path() << "\n";
-        return 1;
+    const search::MergedParts merged = search::merge_occelmnt_parts(files, *extension, parts);
+    if (!merged.error.empty()) {
+        err << "zelmar3 merge: " << merged.error << "; nothing written\n";
+        return 2;
     }
+    const auto written = files.native(events::occelmnt_path(*extension));
+    out << merged.events << (merged.events == 1 ? " event" : " events") << " of " << merged.parts
+        << (merged.parts == 1 ? " part" : " parts") << " written to "
+        << (written ? written->string() : events::occelmnt_path(*extension)) << "\n";
+    return 0;
 }
+
+}  // namespace
+
+const FormRun run_merge_command = run_form_of<MergeForm, merge_with>;
 
 }  // namespace zelmar::cli

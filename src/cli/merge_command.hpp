@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.hpp"
+
 namespace zelmar::cli {
 
 std::string merge_usage();
 
 // Exit status: 0 written, 1 the file could not be written, 2 wrong arguments or parts.
-int run_merge_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                      std::ostream& out, std::ostream& err);
+extern const FormRun run_merge_command;
 
 }  // namespace zelmar::cli

@@ -135,30 +135,21 @@ struct PathForm {
     }
 
     void file(const char* name, const char* help, std::optional<std::string>& into) {
-        line.option({name, "FILE", help,
-                     [&into](const std::string& v) {
-                         into = v;
-                         return std::string();
-                     },
-                     "a file", true});
+        line.option(kept_value(name, "FILE", help, into, "a file", true));
     }
-
-    std::string fault() const { return tree_options_fault(o); }
 };
 
 }  // namespace
 
-int run_path_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                     std::ostream& out, std::ostream& err) {
-    PathForm form;
-    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
-    const PathCommandOptions& o = form.o;
+namespace {
+
+// The command once its arguments are read.
+int path_with(const PathCommandOptions& o, std::ostream& out, std::ostream& err) {
     if (const std::string same = same_file_error(o); !same.empty()) {
         err << "zelmar3 path: " << same << "\n(zelmar3 path --help says more)\n";
         return 2;
     }
-    const std::unique_ptr<platform::Platform> platform =
-        command_platform(o.root, o.extension, "path", err);
+    const std::unique_ptr<platform::Platform> platform = command_platform(o, "path", err);
     if (!platform) return 2;
     platform::Platform& p = *platform;
     if (!defaults_site_usable(p.files, o.criteria, "path", err)) return 2;
@@ -180,80 +171,77 @@ int run_path_command(const std::optional<std::string>& root_option, const std::v
     ExportFile csv(o.csv, csv_head(paths::kPathCsvHeader), "", "");
     ExportFile contacts_csv(o.contacts_csv, csv_head(planets::kContactCsvHeader), "", "");
     size_t asteroid_events = 0, path_points = 0, contacts = 0;
-    try {
-        // Asteroid events: the pass of key "n".
-        pass(review::PassKind::path, review::EventUse::list_path, [&](const events::EventView& e) {
-            const events::ReviewValues v = events::values_for_event(values, e.date_text, e.object_text);
-            const paths::EventPath path = paths::event_path(paths::path_elements(e), e.object_diameter_km,
-                                                                v.path_shift_sigma_x, v.path_shift_sigma_y);
-            const paths::PathListing listing = paths::path_listing(e, path);
-            out << platform::cp437_to_utf8(listing.title) << "\n" << paths::kPathHeader << "\n";
-            for (const std::string& line : listing.lines) out << line << "\n";
-            out << "\n";
-            ++asteroid_events;
-            if (kml.wanted()) kml.add(paths::kml_folder(e, path));
-            if (geojson.wanted()) geojson.add(paths::geojson_features(e, path));
-            if (csv.wanted()) {
-                const std::vector<std::string> rows = paths::path_csv_rows(e, path);
-                add_rows(csv, rows);
-                path_points += rows.size();
-            }
-        });
+    // Asteroid events: the pass of key "n".
+    pass(review::PassKind::path, review::EventUse::list_path, [&](const events::EventView& e) {
+        const events::ReviewValues v = events::values_for_event(values, e.date_text, e.object_text);
+        const paths::EventPath path = paths::event_path(paths::path_elements(e), e.object_diameter_km,
+                                                            v.path_shift_sigma_x, v.path_shift_sigma_y);
+        const paths::PathListing listing = paths::path_listing(e, path);
+        out << platform::cp437_to_utf8(listing.title) << "\n" << paths::kPathHeader << "\n";
+        for (const std::string& line : listing.lines) out << line << "\n";
+        out << "\n";
+        ++asteroid_events;
+        if (kml.wanted()) kml.add(paths::kml_folder(e, path));
+        if (geojson.wanted()) geojson.add(paths::geojson_features(e, path));
+        if (csv.wanted()) {
+            const std::vector<std::string> rows = paths::path_csv_rows(e, path);
+            add_rows(csv, rows);
+            path_points += rows.size();
+        }
+    });
 
-        // Planet events: the pass of key "o", at the site.
-        const events::ReviewCriteria& c = values.criteria;
-        const bool have_site =
-            !events::is_blank_field(c.longitude_text, 4) && !events::is_blank_field(c.latitude_text, 3);
-        size_t planet_events = 0;
-        pass(review::PassKind::planet_contacts, review::EventUse::planet_contacts, [&](const events::EventView& e) {
-            if (!have_site) {
-                ++planet_events;
-                return;
-            }
-            if (planet_events++ == 0) out << "    Date     Planet      Star    Mag     UT       Star  Sun\n";
-            const std::vector<planets::Contact> listed = planets::planet_contacts(
-                planets::contact_geometry(e), values.observer_longitude(), values.observer_latitude());
-            for (const planets::Contact& k : listed) {
-                const planets::ContactLineParts parts = planets::contact_line_parts(e, k);
-                if (k.no_solution != paths::NoSolution::none)
-                    out << platform::cp437_to_utf8(parts.date + parts.planet + parts.star)
-                        << paths::no_solution_text(k.no_solution) << "\n";
-                else if (k.listed())
-                    out << platform::cp437_to_utf8(parts.text()) << "\n";
-            }
-            const std::vector<std::string> rows =
-                planets::contact_csv_rows(e, listed, values.observer_longitude(), values.observer_latitude());
-            add_rows(contacts_csv, rows);
-            contacts += rows.size();
-        });
-        if (planet_events > 0 && !have_site)
-            err << "zelmar3 path: " << planet_events
-                << " planet events without contact times: they need the site (--site LON,LAT)\n";
+    // Planet events: the pass of key "o", at the site.
+    const events::ReviewCriteria& c = values.criteria;
+    const bool have_site =
+        !events::is_blank_field(c.longitude_text, 4) && !events::is_blank_field(c.latitude_text, 3);
+    size_t planet_events = 0;
+    pass(review::PassKind::planet_contacts, review::EventUse::planet_contacts, [&](const events::EventView& e) {
+        if (!have_site) {
+            ++planet_events;
+            return;
+        }
+        if (planet_events++ == 0) out << "    Date     Planet      Star    Mag     UT       Star  Sun\n";
+        const std::vector<planets::Contact> listed = planets::planet_contacts(
+            planets::contact_geometry(e), values.observer_longitude(), values.observer_latitude());
+        for (const planets::Contact& k : listed) {
+            const planets::ContactLineParts parts = planets::contact_line_parts(e, k);
+            if (k.no_solution != paths::NoSolution::none)
+                out << platform::cp437_to_utf8(parts.date + parts.planet + parts.star)
+                    << paths::no_solution_text(k.no_solution) << "\n";
+            else if (k.listed())
+                out << platform::cp437_to_utf8(parts.text()) << "\n";
+        }
+        const std::vector<std::string> rows =
+            planets::contact_csv_rows(e, listed, values.observer_longitude(), values.observer_latitude());
+        add_rows(contacts_csv, rows);
+        contacts += rows.size();
+    });
+    if (planet_events > 0 && !have_site)
+        err << "zelmar3 path: " << planet_events
+            << " planet events without contact times: they need the site (--site LON,LAT)\n";
 
-        const auto report = [&](ExportFile& file, size_t count, const char* what) {
-            if (!file.wanted()) return;
-            if (const std::string fault = file.finish(); !fault.empty()) {
-                err << "zelmar3 path: " << fault << "\n";
-                status = 1;
-                return;
-            }
-            err << count << " " << what << (count == 1 ? "" : "s") << " in " << *file.path() << "\n";
-        };
-        report(kml, asteroid_events, "asteroid event");
-        report(geojson, asteroid_events, "asteroid event");
-        report(csv, path_points, "path point");
-        report(contacts_csv, contacts, "contact");
-        if (!o.contacts_csv && contacts > 0 && o.csv)
-            err << "zelmar3 path: " << contacts
-                << " planet contacts are not in the CSV of the paths: --contacts-csv FILE writes them\n";
-    } catch (const platform::FatalError& e) {
-        // Nothing is put in place: the earlier exports stay as they were.
-        for (ExportFile* file : {&kml, &geojson, &csv, &contacts_csv}) file->abandon();
-        err << "zelmar3 path: " << e.what() << "\n";
-        return 1;
-    }
+    const auto report = [&](ExportFile& file, size_t count, const char* what) {
+        if (!file.wanted()) return;
+        if (const std::string fault = file.finish(); !fault.empty()) {
+            err << "zelmar3 path: " << fault << "\n";
+            status = 1;
+            return;
+        }
+        err << count << " " << what << (count == 1 ? "" : "s") << " in " << *file.path() << "\n";
+    };
+    report(kml, asteroid_events, "asteroid event");
+    report(geojson, asteroid_events, "asteroid event");
+    report(csv, path_points, "path point");
+    report(contacts_csv, contacts, "contact");
+    if (!o.contacts_csv && contacts > 0 && o.csv)
+        err << "zelmar3 path: " << contacts
+            << " planet contacts are not in the CSV of the paths: --contacts-csv FILE writes them\n";
     return status;
 }
+
+}  // namespace
+
+const FormRun run_path_command = run_form_of<PathForm, path_with>;
 
 std::string path_command_usage() { return PathForm().line.help(); }
 

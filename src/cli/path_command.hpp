@@ -12,6 +12,8 @@
 
 #include "cli/review_command.hpp"
 
+#include "cli/command_line.hpp"
+
 namespace zelmar::cli {
 
 struct PathCommandOptions : CommandTreeOptions {
@@ -22,8 +24,7 @@ struct PathCommandOptions : CommandTreeOptions {
 
 // The whole command: 0 done; 1 OCCELMNT ends inside a record (the outputs hold the events
 // before it) or an output could not be written; 2 wrong arguments or no OCCELMNT.
-int run_path_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                     std::ostream& out, std::ostream& err);
+extern const FormRun run_path_command;
 
 // The text of "zelmar3 path --help".
 std::string path_command_usage();

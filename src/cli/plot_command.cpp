@@ -45,23 +45,17 @@ struct PlotForm {
                          o.magnification = static_cast<short>(std::stoi(v));
                          return std::string();
                      }});
-        line.option({"--out", "DIR", "the directory for the pictures (made when missing)",
-                     [this](const std::string& v) {
-                         o.out_dir = v;
-                         return std::string();
-                     },
-                     "a directory", true, Synopsis::required});
+        line.option(kept_value("--out", "DIR", "the directory for the pictures (made when missing)", o.out_dir,
+                               "a directory", true, Synopsis::required));
         line.footer(
             "Exit status: 0 done; 1 OCCELMNT ends inside a record (the pictures of the records\n"
             "before it are written), a picture could not be written, or an event could not be\n"
             "drawn (a damaged record, or a shadow that does not move: named, the others are\n"
             "drawn); 2 wrong arguments, or no OCCELMNT with that extension.\n");
-    }
-
-    std::string fault() const {
-        if (std::string missing = tree_options_fault(o); !missing.empty()) return missing;
-        if (!o.criteria.longitude) return "--site LON,LAT is needed: the plots are drawn for an observer";
-        return o.out_dir ? std::string() : "--out DIR is needed";
+        line.check([this] {
+            if (!o.criteria.longitude) return "--site LON,LAT is needed: the plots are drawn for an observer";
+            return o.out_dir ? "" : "--out DIR is needed";
+        });
     }
 };
 
@@ -76,12 +70,11 @@ void draw_plot_picture(platform::Platform& p, const events::EventView& e, const 
 
 std::string plot_command_usage() { return PlotForm().line.help(); }
 
-int run_plot_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                     std::ostream& out, std::ostream& err) {
-    PlotForm form;
-    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
-    const PlotOptions& o = form.o;
-    const auto platform = command_platform(o.root, o.extension, "plot", err);
+namespace {
+
+// The command once its arguments are read.
+int plot_with(const PlotOptions& o, std::ostream& out, std::ostream& err) {
+    const auto platform = command_platform(o, "plot", err);
     if (!platform) return 2;
     platform::Platform& p = *platform;
     if (!defaults_site_usable(p.files, o.criteria, "plot", err)) return 2;
@@ -95,31 +88,30 @@ int run_plot_command(const std::optional<std::string>& root_option, const std::v
     values.applied_shift = events::read_applied_shift(p.files, o.extension);  // zelmar3 correct --apply
     int status = 0;
     long written = 0;
-    try {
-        const auto take = [&](const events::EventView& e, review::EventUse use) {
-            if (use != review::EventUse::show_asteroid && use != review::EventUse::show_planet) return;
-            if (const std::string fault = review::plot_fault(e); !fault.empty()) {
-                err << "zelmar3 plot: the event of " << review::event_named(e) << " is not drawn: " << fault << "\n";
-                status = 1;
-                return;
-            }
-            draw_plot_picture(p, e, values);
-            const fs::path png = out_dir / (review::picture_name(e, values.plot_magnification) + ".png");
-            if (!platform::write_png(png, p.canvas)) {
-                err << "zelmar3 plot: cannot write " << png.string() << "\n";
-                status = 1;
-                return;
-            }
-            out << png.string() << "\n";
-            ++written;
-        };
-        if (!run_command_pass(p, o.extension, review::PassKind::plots, values, take, "plot", err)) status = 1;
-    } catch (const platform::FatalError& e) {
-        err << "zelmar3 plot: " << e.what() << "\n";
-        return 1;
-    }
+    const auto take = [&](const events::EventView& e, review::EventUse use) {
+        if (use != review::EventUse::show_asteroid && use != review::EventUse::show_planet) return;
+        if (const std::string fault = review::plot_fault(e); !fault.empty()) {
+            err << "zelmar3 plot: the event of " << review::event_named(e) << " is not drawn: " << fault << "\n";
+            status = 1;
+            return;
+        }
+        draw_plot_picture(p, e, values);
+        const fs::path png = out_dir / (review::picture_name(e, values.plot_magnification) + ".png");
+        if (!platform::write_png(png, p.canvas)) {
+            err << "zelmar3 plot: cannot write " << png.string() << "\n";
+            status = 1;
+            return;
+        }
+        out << png.string() << "\n";
+        ++written;
+    };
+    if (!run_command_pass(p, o.extension, review::PassKind::plots, values, take, "plot", err)) status = 1;
     err << "zelmar3 plot: " << written << (written == 1 ? " picture" : " pictures") << " in " << out_dir.string() << "\n";
     return status;
 }
+
+}  // namespace
+
+const FormRun run_plot_command = run_form_of<PlotForm, plot_with>;
 
 }  // namespace zelmar::cli

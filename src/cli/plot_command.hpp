@@ -12,14 +12,15 @@
 #include "events/event_view.hpp"
 #include "events/review_values.hpp"
 
+#include "cli/command_line.hpp"
+
 namespace zelmar::cli {
 
 // Draws the picture of one event on the canvas as the plot pass shows it with these values:
 // an asteroid's globe with its path and finder chart, or a planet.
 void draw_plot_picture(platform::Platform& p, const events::EventView& event, const events::ReviewValues& values);
 
-int run_plot_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                     std::ostream& out, std::ostream& err);
+extern const FormRun run_plot_command;
 
 std::string plot_command_usage();
 

@@ -107,12 +107,7 @@ struct ProgramForm {
 
     void value(const char* name, const char* value_name, const char* help, std::optional<std::string>& into,
                bool empty_refused = false) {
-        line.option({name, value_name, help,
-                     [&into](const std::string& v) {
-                         into = v;
-                         return std::string();
-                     },
-                     "a value", empty_refused});
+        line.option(kept_value(name, value_name, help, into, "a value", empty_refused));
     }
 
     std::string take_keys(const std::string& keys) {
@@ -120,8 +115,6 @@ struct ProgramForm {
         o.keys = keys;
         return {};
     }
-
-    std::string fault() const { return {}; }
 };
 
 }  // namespace
@@ -144,8 +137,9 @@ std::optional<int> run_form(const std::vector<std::string>& args, std::ostream& 
 std::optional<int> read_program_options(const std::vector<std::string>& args, ProgramOptions& options,
                                         std::ostream& err) {
     ProgramForm form(options);
-    if (const std::string error = read_into(form, args); !error.empty()) return argument_error(err, "", error);
-    if (!options.help) return std::nullopt;
+    const CommandLine::Outcome outcome = form.line.parse(args);
+    if (!outcome.error.empty()) return argument_error(err, "", outcome.error);
+    if (!outcome.help) return std::nullopt;
     // Written whole at once: a reader that takes the first line and goes (head -1) then never
     // cuts the program off part way with SIGPIPE.
     platform::write_standard_output(form.line.help() + "\nzelmar3 search --help:\n\n" + batch_search_usage() +

@@ -50,29 +50,21 @@ struct ReportForm {
 
     ReportForm() {
         station_options(line, o, false);
-        line.option({"--out", "DIR",
+        line.option(kept_value("--out", "DIR",
                      "the report's directory: made when missing; a directory that\n"
                      "holds an earlier report is replaced whole, any other that is\n"
                      "not empty is refused. Every file is written beside it first\n"
                      "and the new report takes the earlier one's place at the end,\n"
                      "so a run that is interrupted or fails leaves the earlier report\n"
                      "as it was.",
-                     [this](const std::string& v) {
-                         o.out_dir = v;
-                         return std::string();
-                     },
-                     "a directory", true, Synopsis::required});
+                     o.out_dir, "a directory", true, Synopsis::required));
         line.footer(
             "Exit status: 0 done; 1 OCCELMNT ends inside a record (the report holds the events\n"
             "before it), or the report could not be written (the earlier one is kept), or Leaflet\n"
             "is not installed; 2 wrong arguments, a station off the Earth or a bad station file,\n"
             "an unknown zone, an --out that is not a report's directory, or no OCCELMNT with that\n"
             "extension (nothing is written then).\n");
-    }
-
-    std::string fault() const {
-        if (std::string wrong = station_options_fault(o); !wrong.empty()) return wrong;
-        return o.out_dir ? std::string() : "--out DIR is needed";
+        line.check([this] { return o.out_dir ? "" : "--out DIR is needed"; });
     }
 };
 
@@ -109,11 +101,10 @@ std::string utc_text(long long unix_seconds) {
 
 std::string report_command_usage() { return ReportForm().line.help(); }
 
-int run_report_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                       std::ostream& out, std::ostream& err) {
-    ReportForm form;
-    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
-    const ReportOptions& o = form.o;
+namespace {
+
+// The command once its arguments are read.
+int report_with(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     const std::optional<std::vector<local::Site>> sites = read_stations(o, "report", err);
     if (!sites) return 2;
     if (const std::string fault = report::report_directory_fault(*o.out_dir); !fault.empty()) {
@@ -125,66 +116,64 @@ int run_report_command(const std::optional<std::string>& root_option, const std:
         err << "zelmar3 report: " << fault << "\n";
         return 1;
     }
-    const std::unique_ptr<platform::Platform> platform =
-        command_platform(o.root, o.extension, "report", err);
+    const std::unique_ptr<platform::Platform> platform = command_platform(o, "report", err);
     if (!platform) return 2;
     platform::Platform& p = *platform;
 
-    try {
-        StationRows found = station_rows(p, o, *sites, "report", err);
-        report::Report r;
-        r.sites = *sites;
-        r.rows = std::move(found.rows);
-        // A damaged record is named and left out, as the plot pass leaves it out: its picture
-        // and path would be drawn from numbers that are none.
-        bool left_out = false;
-        std::set<std::string> named;
-        std::erase_if(r.rows, [&](const local::LocalRow& row) {
-            const std::string fault = review::plot_fault(row.event);
-            if (fault.empty()) return false;
-            if (named.insert(row.event.date_text + "|" + row.event.time_text + "|" + row.event.object_text).second)
-                err << "zelmar3 report: " << row.object << " on" << row.event.date_text << ": " << fault
-                    << "; left out\n";
-            left_out = true;
-            return true;
-        });
-        r.zone = o.zone;
-        r.occelmnt = "occelmnt." + ui::trimmed(o.extension);
-        if (ui::trimmed(o.extension).empty()) r.occelmnt = "occelmnt";
-        files.made_unix = platform::unix_time_now();
-        r.made = utc_text(files.made_unix);
-        r.criteria = criteria_words(station_values(p.files, o, sites->front()).criteria);
-        r.events = report::report_events(r.rows);
+    StationRows found = station_rows(p, o, *sites, "report", err);
+    report::Report r;
+    r.sites = *sites;
+    r.rows = std::move(found.rows);
+    // A damaged record is named and left out, as the plot pass leaves it out: its picture
+    // and path would be drawn from numbers that are none.
+    bool left_out = false;
+    std::set<std::string> named;
+    std::erase_if(r.rows, [&](const local::LocalRow& row) {
+        const std::string fault = review::plot_fault(row.event);
+        if (fault.empty()) return false;
+        if (named.insert(row.event.date_text + "|" + row.event.time_text + "|" + row.event.object_text).second)
+            err << "zelmar3 report: " << row.object << " on" << row.event.date_text << ": " << fault
+                << "; left out\n";
+        left_out = true;
+        return true;
+    });
+    r.zone = o.zone;
+    r.occelmnt = "occelmnt." + ui::trimmed(o.extension);
+    if (ui::trimmed(o.extension).empty()) r.occelmnt = "occelmnt";
+    files.made_unix = platform::unix_time_now();
+    r.made = utc_text(files.made_unix);
+    r.criteria = criteria_words(station_values(p.files, o, sites->front()).criteria);
+    r.events = report::report_events(r.rows);
 
-        // Each event's path and picture, worked out with the values of its first station: the
-        // picture is the one `zelmar3 plot --site` of that station draws.
-        for (report::ReportEvent& ev : r.events) {
-            const local::LocalRow& first = r.rows[ev.rows.front()];
-            const events::ReviewValues values = station_values(p.files, o, first.site);
-            const events::ReviewValues v = events::values_for_event(values, ev.event->date_text, ev.event->object_text);
-            if (!ev.event->is_planet) {
-                ev.path = paths::event_path(paths::path_elements(*ev.event), ev.event->object_diameter_km,
-                                              v.path_shift_sigma_x, v.path_shift_sigma_y);
-                ev.finder_quadrant = ev.event->quadrant;
-            }
-            draw_plot_picture(p, *ev.event, values);
-            files.pictures.push_back(platform::encode_png(p.canvas));
+    // Each event's path and picture, worked out with the values of its first station: the
+    // picture is the one `zelmar3 plot --site` of that station draws.
+    for (report::ReportEvent& ev : r.events) {
+        const local::LocalRow& first = r.rows[ev.rows.front()];
+        const events::ReviewValues values = station_values(p.files, o, first.site);
+        const events::ReviewValues v = events::values_for_event(values, ev.event->date_text, ev.event->object_text);
+        if (!ev.event->is_planet) {
+            ev.path = paths::event_path(paths::path_elements(*ev.event), ev.event->object_diameter_km,
+                                          v.path_shift_sigma_x, v.path_shift_sigma_y);
+            ev.finder_quadrant = ev.event->quadrant;
         }
-        const review::WorldMap world = review::read_world_map(p.files);
-        files.world_map = &world;
-        if (const std::string fault = report::write_report(r, files, *o.out_dir); !fault.empty()) {
-            err << "zelmar3 report: " << fault << " (the earlier report is kept)\n";
-            return 1;
-        }
-        out << (std::filesystem::path(*o.out_dir) / "index.html").string() << "\n";
-        err << "zelmar3 report: " << r.events.size() << (r.events.size() == 1 ? " event, " : " events, ") << r.rows.size()
-            << (r.rows.size() == 1 ? " row" : " rows") << " for " << sites->size()
-            << (sites->size() == 1 ? " station" : " stations") << " in " << *o.out_dir << "\n";
-        return found.whole && !left_out ? 0 : 1;
-    } catch (const platform::FatalError& e) {
-        err << "zelmar3 report: " << e.message_with_path() << "\n";
+        draw_plot_picture(p, *ev.event, values);
+        files.pictures.push_back(platform::encode_png(p.canvas));
+    }
+    const review::WorldMap world = review::read_world_map(p.files);
+    files.world_map = &world;
+    if (const std::string fault = report::write_report(r, files, *o.out_dir); !fault.empty()) {
+        err << "zelmar3 report: " << fault << " (the earlier report is kept)\n";
         return 1;
     }
+    out << (std::filesystem::path(*o.out_dir) / "index.html").string() << "\n";
+    err << "zelmar3 report: " << r.events.size() << (r.events.size() == 1 ? " event, " : " events, ") << r.rows.size()
+        << (r.rows.size() == 1 ? " row" : " rows") << " for " << sites->size()
+        << (sites->size() == 1 ? " station" : " stations") << " in " << *o.out_dir << "\n";
+    return found.whole && !left_out ? 0 : 1;
 }
+
+}  // namespace
+
+const FormRun run_report_command = run_form_of<ReportForm, report_with>;
 
 }  // namespace zelmar::cli

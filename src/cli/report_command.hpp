@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.hpp"
+
 namespace zelmar::cli {
 
 // 0 done; 1 OCCELMNT ends inside a record (the report holds the events before it) or the
 // report could not be written (the earlier one is kept); 2 wrong arguments, a bad station
 // file, an unknown zone, an --out that is no report's directory, or no OCCELMNT (nothing is
 // written then).
-int run_report_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                       std::ostream& out, std::ostream& err);
+extern const FormRun run_report_command;
 
 std::string report_command_usage();
 

@@ -114,11 +114,7 @@ void criteria_options(CommandLine& line, CriteriaOptions& o, Synopsis site, bool
            help("the observer within ARCSEC arc seconds of the centre line\n"
                 "(default 1.5)"),
            3, 1e6, o.distance);
-    line.option({"--name", "TEXT", help("the object's text contains TEXT (a name or a number)"),
-                 [&o](const std::string& v) {
-                     o.name = v;
-                     return std::string();
-                 }});
+    line.option(kept_value("--name", "TEXT", help("the object's text contains TEXT (a name or a number)"), o.name));
     line.option({"--date", "TEXT",
                  help("the event's date contains TEXT (\"2026 mar\", \"2026 mar 7\"); a\n"
                       "date YYYY-MM-DD (2026-03-07) selects the events of that day"),
@@ -174,10 +170,9 @@ void tree_options(CommandLine& line, CommandTreeOptions& o, bool listed) {
                                 : "--ext takes up to 3 letters, digits or _-$~!#%&'()@^`{}, not \"" + v + "\"";
                  },
                  "a value", false, Synopsis::required});
-}
-
-std::string tree_options_fault(const CommandTreeOptions& o) {
-    return o.extension_given ? std::string() : "--ext is needed (--ext \"\" for occelmnt without an extension)";
+    line.check([&o] {
+        return o.extension_given ? std::string() : "--ext is needed (--ext \"\" for occelmnt without an extension)";
+    });
 }
 
 void apply_shift_options(platform::Files& files, const std::string& extension, const ShiftOptions& o,
@@ -218,9 +213,10 @@ bool defaults_site_usable(platform::Files& files, const CriteriaOptions& o, cons
     return false;
 }
 
-std::unique_ptr<platform::Platform> command_platform(const std::optional<std::string>& root_option,
-                                                     const std::string& extension, const char* command,
+std::unique_ptr<platform::Platform> command_platform(const CommandTreeOptions& options, const char* command,
                                                      std::ostream& err) {
+    const std::optional<std::string>& root_option = options.root;
+    const std::string& extension = options.extension;
     const std::optional<fs::path> root = command_tree(root_option, command, err);
     if (!root) return nullptr;
     auto p = platform::headless_platform(*root);
@@ -274,7 +270,7 @@ struct ReviewForm {
                   "append every asteroid event, whatever the criteria, to\n"
                   "\\zelmar\\asteroid\\kxrfile.EXT as the KXR conversion (\"g\") does",
                   [this] { o.kxr = true; });
-        line.option({"--csv", "FILE",
+        line.option(kept_value("--csv", "FILE",
                      "write the events the summary selects, all of them, sorted as the\n"
                      "summary, to FILE as CSV with a header row: date, ut, object,\n"
                      "star, star_mag, object_mag, mag_drop, duration_s,\n"
@@ -284,38 +280,27 @@ struct ReviewForm {
                      "zelmar3 local gives the ground distance),\n"
                      "star_altitude_deg, sun_altitude_deg, moon_distance_deg,\n"
                      "moon_illuminated_percent",
-                     [this](const std::string& v) {
-                         o.csv = v;
-                         return std::string();
-                     },
-                     "a file", true});
+                     o.csv, "a file", true));
         line.footer(
             "At least one of --summary, --kxr and --csv. Exit status: 0 done; 1 OCCELMNT ends\n"
             "inside a record (the outputs hold the whole records before it) or an output could\n"
             "not be written; 2 wrong arguments, no OCCELMNT with that extension, or (--kxr) a\n"
             "damaged earth.dat, nothing written then.\n");
-    }
-
-    std::string fault() const {
-        if (std::string missing = tree_options_fault(o); !missing.empty()) return missing;
-        return o.summary || o.kxr || o.csv ? std::string() : "nothing to write: give --summary, --kxr or --csv";
+        line.check([this] {
+            return o.summary || o.kxr || o.csv ? std::string() : "nothing to write: give --summary, --kxr or --csv";
+        });
     }
 };
 
 }  // namespace
 
-ParsedReviewCommand parse_review_command(const std::vector<std::string>& args) {
-    ReviewForm form;
-    std::string error = read_into(form, args);
-    return {form.o, std::move(error)};
-}
+ParsedReviewCommand parse_review_command(const std::vector<std::string>& args) { return parse_form<ReviewForm>(args); }
 
-int run_review_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                       std::ostream& out, std::ostream& err) {
-    ReviewForm form;
-    if (const auto status = start_form(form, root_option, args, out, err)) return *status;
-    const ReviewCommandOptions& o = form.o;
-    const std::unique_ptr<platform::Platform> platform = command_platform(o.root, o.extension, "review", err);
+namespace {
+
+// The command once its arguments are read.
+int review_with(const ReviewCommandOptions& o, std::ostream& out, std::ostream& err) {
+    const std::unique_ptr<platform::Platform> platform = command_platform(o, "review", err);
     if (!platform) return 2;
     platform::Platform& p = *platform;
     // The KXR blocks' ephemerides come from the Earth's series: refused before anything is
@@ -328,80 +313,78 @@ int run_review_command(const std::optional<std::string>& root_option, const std:
     events::ReviewValues values = review_values_for(p.files, o.criteria);
     values.applied_shift = events::read_applied_shift(p.files, o.extension);
     int status = 0;
-    try {
-        // One pass per output, as the menu makes them.
-        const auto run_pass = [&](review::PassKind kind,
-                                  const std::function<void(const events::EventView&, review::EventUse)>& take) {
-            if (!run_command_pass(p, o.extension, kind, values, take, "review", err)) status = 1;
-        };
-        // An observer whose time of closest approach did not settle is named once an event.
-        std::set<std::string> unsettled;
-        const auto note_unsettled = [&](const events::EventView& e) {
-            if (e.closest_approach_settled ||
-                !unsettled.insert(e.date_text + "|" + e.time_text + "|" + e.object_text).second)
-                return;
-            err << "zelmar3 review: " << ui::trimmed(events::event_object_shown(e.object_text)) << " on"
-                << e.date_text << ": the observer's time of closest approach did not settle within "
-                << events::kMaxApproachSteps << " steps; its distance is that of the last step\n";
-        };
-        if (o.summary) {
-            review::SummaryStore store;
-            run_pass(review::PassKind::summary, [&](const events::EventView& e, review::EventUse use) {
-                if (use == review::EventUse::add_summary) note_unsettled(e);
-                if (use == review::EventUse::add_summary && review::add_summary_line(store, e))
-                    err << "zelmar3 review: more than " << review::kSummaryCapacity
-                        << " events; the summary leaves out asteroids numbered higher than"
-                        << ui::decimal_text(store.cut_off_number) << "\n";
-            });
-            review::sort_summary(store);
-            const std::string path = review::summary_path(o.extension);
-            if (store.count() == 0) {
-                out << "summary: no events (" << native_text(p.files, path) << " is left as it was)\n";
-            } else if (!review::write_summary_file(p.files, o.extension, store, values.criteria)) {
-                out << "summary: " << store.count() << (store.count() == 1 ? " event" : " events") << " in "
-                    << native_text(p.files, path) << "\n";
-            }
+    // One pass per output, as the menu makes them.
+    const auto run_pass = [&](review::PassKind kind,
+                              const std::function<void(const events::EventView&, review::EventUse)>& take) {
+        if (!run_command_pass(p, o.extension, kind, values, take, "review", err)) status = 1;
+    };
+    // An observer whose time of closest approach did not settle is named once an event.
+    std::set<std::string> unsettled;
+    const auto note_unsettled = [&](const events::EventView& e) {
+        if (e.closest_approach_settled ||
+            !unsettled.insert(e.date_text + "|" + e.time_text + "|" + e.object_text).second)
+            return;
+        err << "zelmar3 review: " << ui::trimmed(events::event_object_shown(e.object_text)) << " on"
+            << e.date_text << ": the observer's time of closest approach did not settle within "
+            << events::kMaxApproachSteps << " steps; its distance is that of the last step\n";
+    };
+    if (o.summary) {
+        review::SummaryStore store;
+        run_pass(review::PassKind::summary, [&](const events::EventView& e, review::EventUse use) {
+            if (use == review::EventUse::add_summary) note_unsettled(e);
+            if (use == review::EventUse::add_summary && review::add_summary_line(store, e))
+                err << "zelmar3 review: more than " << review::kSummaryCapacity
+                    << " events; the summary leaves out asteroids numbered higher than"
+                    << ui::decimal_text(store.cut_off_number) << "\n";
+        });
+        review::sort_summary(store);
+        const std::string path = review::summary_path(o.extension);
+        if (store.count() == 0) {
+            out << "summary: no events (" << native_text(p.files, path) << " is left as it was)\n";
+        } else if (review::write_summary_file(p.files, o.extension, store, values.criteria) == 0) {
+            out << "summary: " << store.count() << (store.count() == 1 ? " event" : " events") << " in "
+                << native_text(p.files, path) << "\n";
         }
-        if (o.kxr) {
-            platform::TextOutput kxr;
-            (void)review::open_kxr_file(p.files, o.extension, kxr);  // no trap: a failure is thrown
-            long converted = 0;
-            ephemeris::TreeEphemeris eph(p.files);
-            run_pass(review::PassKind::kxr, [&](const events::EventView& e, review::EventUse use) {
-                if (use != review::EventUse::convert_kxr) return;
-                std::string text;
-                for (const std::string& line : review::kxr_block(eph, e)) text += line + "\r\n";
-                (void)kxr.print(text);  // as for the open
-                ++converted;
-            });
-            kxr.close();
-            out << "kxr: " << converted << (converted == 1 ? " event" : " events") << " added to "
-                << native_text(p.files, review::kxr_path(o.extension)) << "\n";
+    }
+    if (o.kxr) {
+        platform::TextOutput kxr;
+        review::open_kxr_file(p.files, o.extension, kxr);
+        long converted = 0;
+        run_pass(review::PassKind::kxr, [&](const events::EventView& e, review::EventUse use) {
+            if (use != review::EventUse::convert_kxr) return;
+            std::string text;
+            for (const std::string& line : review::kxr_block(p, e)) text += line + "\r\n";
+            kxr.print(text);
+            ++converted;
+        });
+        kxr.close();
+        out << "kxr: " << converted << (converted == 1 ? " event" : " events") << " added to "
+            << native_text(p.files, review::kxr_path(o.extension)) << "\n";
+    }
+    if (o.csv) {
+        std::vector<std::pair<std::string, std::string>> rows;  // sort key, row
+        run_pass(review::PassKind::summary, [&](const events::EventView& e, review::EventUse use) {
+            if (use != review::EventUse::add_summary) return;
+            note_unsettled(e);
+            rows.emplace_back(review::summary_sort_key(e), review::event_csv_row(e));
+        });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string text = review::event_csv_header() + "\r\n";
+        for (const auto& row : rows) text += row.second + "\r\n";
+        // Whole or not at all: an earlier CSV stays as it was when this one cannot be written.
+        if (const std::string fault = platform::write_whole_file(*o.csv, text); !fault.empty()) {
+            err << "zelmar3 review: " << fault << "\n";
+            return 1;
         }
-        if (o.csv) {
-            std::vector<std::pair<std::string, std::string>> rows;  // sort key, row
-            run_pass(review::PassKind::summary, [&](const events::EventView& e, review::EventUse use) {
-                if (use != review::EventUse::add_summary) return;
-                note_unsettled(e);
-                rows.emplace_back(review::summary_sort_key(e), review::event_csv_row(e));
-            });
-            std::stable_sort(rows.begin(), rows.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            std::string text = review::event_csv_header() + "\r\n";
-            for (const auto& row : rows) text += row.second + "\r\n";
-            // Whole or not at all: an earlier CSV stays as it was when this one cannot be written.
-            if (const std::string fault = platform::write_whole_file(*o.csv, text); !fault.empty()) {
-                err << "zelmar3 review: " << fault << "\n";
-                return 1;
-            }
-            out << "csv: " << rows.size() << (rows.size() == 1 ? " event" : " events") << " in " << *o.csv << "\n";
-        }
-    } catch (const platform::FatalError& e) {
-        err << "zelmar3 review: " << e.what() << "\n";
-        return 1;
+        out << "csv: " << rows.size() << (rows.size() == 1 ? " event" : " events") << " in " << *o.csv << "\n";
     }
     return status;
 }
+
+}  // namespace
+
+const FormRun run_review_command = run_form_of<ReviewForm, review_with>;
 
 std::string review_command_usage() { return ReviewForm().line.help(); }
 

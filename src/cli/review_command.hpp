@@ -45,11 +45,18 @@ events::ReviewValues review_values_for(platform::Files& files, const CriteriaOpt
 bool defaults_site_usable(platform::Files& files, const CriteriaOptions& options, const char* command,
                           std::ostream& err);
 
+// The options the commands of the review share besides the criteria: --ext, --root.
+struct CommandTreeOptions {
+    std::optional<std::string> root;  // --root given after the command's name
+    std::string extension = "   ";
+    bool extension_given = false;
+    bool help = false;
+};
+
 // The tree of a command without a screen: a headless platform on the root (the command's own
 // --root, else the program's), with OCCELMNT of the extension in it. Null when either is
 // missing, the reason written to err as "zelmar3 COMMAND: ...".
-std::unique_ptr<platform::Platform> command_platform(const std::optional<std::string>& root,
-                                                     const std::string& extension, const char* command,
+std::unique_ptr<platform::Platform> command_platform(const CommandTreeOptions& options, const char* command,
                                                      std::ostream& err);
 
 // One event pass of the menu over OCCELMNT: each event is handed to take with what the pass
@@ -76,18 +83,8 @@ void shift_options(CommandLine& line, ShiftOptions& options, const std::string& 
 void apply_shift_options(platform::Files& files, const std::string& extension, const ShiftOptions& options,
                          events::ReviewValues& values);
 
-// The options the commands of the review share besides the criteria: --ext, --root.
-struct CommandTreeOptions {
-    std::optional<std::string> root;  // --root given after the command's name
-    std::string extension = "   ";
-    bool extension_given = false;
-    bool help = false;
-};
-
-// --root and --ext in a form's table; listed: --ext is explained in the help.
+// --root and --ext (which is needed) in a form's table; listed: --ext is explained in the help.
 void tree_options(CommandLine& line, CommandTreeOptions& options, bool listed = true);
-// "--ext is needed ..." when it was not given, else empty.
-std::string tree_options_fault(const CommandTreeOptions& options);
 
 struct ReviewCommandOptions : CommandTreeOptions {
     CriteriaOptions criteria;
@@ -95,16 +92,12 @@ struct ReviewCommandOptions : CommandTreeOptions {
     bool kxr = false;
     std::optional<std::string> csv;
 };
-struct ParsedReviewCommand {
-    ReviewCommandOptions options;
-    std::string error;
-};
+using ParsedReviewCommand = Parsed<ReviewCommandOptions>;
 ParsedReviewCommand parse_review_command(const std::vector<std::string>& args);
 
 // The whole command: 0 done; 1 OCCELMNT ends inside a record (the outputs hold the whole
 // records before it) or an output could not be written; 2 wrong arguments or no OCCELMNT.
-int run_review_command(const std::optional<std::string>& root_option, const std::vector<std::string>& args,
-                       std::ostream& out, std::ostream& err);
+extern const FormRun run_review_command;
 
 // The text of "zelmar3 review --help".
 std::string review_command_usage();
