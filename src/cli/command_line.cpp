@@ -30,6 +30,10 @@ struct Entry {
     std::string needs;
     Synopsis synopsis = Synopsis::none;
     int given = 0;
+
+    // "--ext EXT", "--one-off", "PART...".
+    std::string shown() const { return name.empty() ? value : value.empty() ? name : name + " " + value; }
+    bool is_text() const { return synopsis == Synopsis::none && name.empty() && value.empty(); }
 };
 
 struct CommandLine::Table {
@@ -70,7 +74,7 @@ std::string CommandLine::Table::usage_line() const {
     std::vector<std::string> items;
     for (const auto& e : entries) {
         if (e->synopsis == Synopsis::none) continue;
-        const std::string item = e->name.empty() ? e->value : e->value.empty() ? e->name : e->name + " " + e->value;
+        const std::string item = e->shown();
         if (e->synopsis == Synopsis::either && !items.empty()) {
             std::string& before = items.back();
             before.insert(before.size() - 1, " | " + item);
@@ -98,11 +102,11 @@ std::string CommandLine::Table::listed() const {
     std::string text;
     for (const auto& e : entries) {
         if (e->help.empty()) continue;
-        if (e->synopsis == Synopsis::none && e->name.empty() && e->value.empty()) {
+        if (e->is_text()) {
             text += e->help;  // text as it stands
             continue;
         }
-        std::string head = "  " + (e->name.empty() ? e->value : e->value.empty() ? e->name : e->name + " " + e->value);
+        std::string head = "  " + e->shown();
         head += head.size() + 2 <= column ? std::string(column - head.size(), ' ') : "  ";
         size_t from = 0;
         for (bool first = true; from < e->help.size(); first = false) {
