@@ -22,7 +22,7 @@
 namespace zelmar::cli {
 
 struct BatchSearchOptions {
-    std::optional<std::string> root;  // --root given after "search"
+    std::optional<std::string> root;  // --root, given before "search" or after it
     float from_year = 0, from_month = 0, from_day = 0;
     float to_year = 0, to_month = 0, to_day = 0;
     long first_number = 0, last_number = 0;  // asteroid numbers, not record indexes

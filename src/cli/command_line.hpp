@@ -3,7 +3,9 @@
 // value, its explanation and what is done with the value), read by CLI11. The same table writes
 // the command's help, so the two cannot differ, and what every command says of arguments it
 // cannot take is said here once: "--X needs a value", "--X is given twice", "unknown option
-// --X". The errors come in the order of the arguments: the first wrong one is named.
+// --X". One error is named: the first wrong value, option given twice or option without its
+// value in the order of the arguments, else the first unknown argument, else the first of the
+// form's checks that fails (check).
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -17,7 +17,7 @@
 namespace zelmar::cli {
 
 struct CorrectCommandOptions {
-    std::optional<std::string> root;  // --root given after "correct"
+    std::optional<std::string> root;  // --root, given before "correct" or after it
     std::string extension = "   ";
     bool extension_given = false;
     long asteroid_number = 0;

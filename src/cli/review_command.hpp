@@ -47,14 +47,14 @@ bool defaults_site_usable(platform::Files& files, const CriteriaOptions& options
 
 // The options the commands of the review share besides the criteria: --ext, --root.
 struct CommandTreeOptions {
-    std::optional<std::string> root;  // --root given after the command's name
+    std::optional<std::string> root;  // --root, given before the command's name or after it
     std::string extension = "   ";
     bool extension_given = false;
     bool help = false;
 };
 
-// The tree of a command without a screen: a headless platform on the root (the command's own
-// --root, else the program's), with OCCELMNT of the extension in it. Null when either is
+// The tree of a command without a screen: a headless platform on the root of --root, with
+// OCCELMNT of the extension in it. Null when either is
 // missing, the reason written to err as "zelmar3 COMMAND: ...".
 std::unique_ptr<platform::Platform> command_platform(const CommandTreeOptions& options, const char* command,
                                                      std::ostream& err);
