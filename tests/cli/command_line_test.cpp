@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/command_line.hpp"
+#include "test_support/run_binary.hpp"
 
 namespace zelmar::cli {
 namespace {
@@ -102,6 +103,19 @@ TEST(CommandLine, TheRootBeforeTheFormsNameIsTakenAsItsOwn) {
     for (const auto& c : cases) {
         Form f;
         EXPECT_EQ(f.line.parse(c.args).error, c.error);
+    }
+}
+
+// Every form of the program reads its own table: its help from it, and its --root once, given
+// before its name or after it.
+TEST(CommandLineForms, EveryFormHasItsHelpAndTakesItsRootOnce) {
+    for (const std::string form : {"search", "review", "path", "plot", "local", "report", "correct", "merge"}) {
+        const auto help = test_support::run_binary(ZELMAR3_BINARY, {form, "--help"});
+        EXPECT_EQ(help.status, 0) << form;
+        EXPECT_EQ(help.output.rfind("usage: zelmar3 [--root DIR] " + form + " ", 0), 0u) << help.output;
+        const auto twice = test_support::run_binary(ZELMAR3_BINARY, {"--root", "/a", form, "--root", "/b"});
+        EXPECT_EQ(twice.status, 2) << form;
+        EXPECT_EQ(twice.output, "zelmar3 " + form + ": --root is given twice\nsee zelmar3 " + form + " --help\n");
     }
 }
 
