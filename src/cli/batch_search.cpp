@@ -318,7 +318,7 @@ CommonPlan plan_common(platform::Files& files, const BatchSearchOptions& o) {
         return plan;
     }
     platform::TextInput deltat;
-    files.open_input(kDeltaTFile, deltat);
+    (void)files.open_input(kDeltaTFile, deltat);  // no trap is armed: a failure is thrown
     const float year = search::middle_year(setup.start_jd, setup.end_jd);
     const time::DeltaTLookup found = time::lookup_delta_t(deltat.contents(), year);
     if (!found.bad_data.empty()) {
@@ -412,7 +412,7 @@ BatchPlanetPlan plan_batch_planet_search(platform::Files& files, const BatchSear
         if (planet != 3) needed.push_back(planet);
     for (int planet : needed) {
         const std::string series = ephemeris::planet_series_file(planet);
-        const std::string name = planet == 3 ? "the Earth" : trimmed(planets::kPlanetNames[static_cast<size_t>(planet)]);
+        const std::string name = planet == 3 ? "the Earth" : ui::trimmed_right(planets::kPlanetNames[static_cast<size_t>(planet)]);
         if (!files.exists(series)) {
             plan.error = "the coefficients of " + name + " are not in the tree: " + native_text(files, series) + " is missing";
             return plan;
@@ -460,8 +460,8 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
     for (int planet = search.first_planet; planet <= search.last_planet; ++planet) total += planet != 3;
     err << "zelmar3 search: " << date_text(search.start_jd) << " to " << date_text(search.end_jd) << " (JD " << std::fixed
         << std::setprecision(1) << search.start_jd << " to " << search.end_jd << "), Delta T " << plan.delta_t_s
-        << " s, planets " << trimmed(planets::kPlanetNames[static_cast<size_t>(search.first_planet == 3 ? 4 : search.first_planet)])
-        << " to " << trimmed(planets::kPlanetNames[static_cast<size_t>(search.last_planet == 3 ? 2 : search.last_planet)]) << "\n";
+        << " s, planets " << ui::trimmed_right(planets::kPlanetNames[static_cast<size_t>(search.first_planet == 3 ? 4 : search.first_planet)])
+        << " to " << ui::trimmed_right(planets::kPlanetNames[static_cast<size_t>(search.last_planet == 3 ? 2 : search.last_planet)]) << "\n";
     const double started = clock.monotonic_seconds();
     auto elapsed = [&] { return clock.monotonic_seconds() - started; };
     long done = 0, planets_done = 0;
@@ -547,9 +547,9 @@ int search_with(const BatchSearchOptions& o, std::ostream& out, std::ostream& er
     auto elapsed = [&] { return clock.monotonic_seconds() - started; };
     long searched = 0;  // integrated, and searched to the end
     const search::OutcomeReport report = [&](const search::AsteroidOutcome& a, long done, long total) {
-        if (a.integration == ephemeris::IntegrationOutcome::integrated && a.problem.empty()) ++searched;
+        if (a.integration == ephemeris::IntegrationOutcome::integrated && !a.problem) ++searched;
         const std::string ident = printable(elements::fit_field(
-            trimmed(elements::asteroid_number_shown(a.ident.substr(0, 5))) + " " + trimmed(a.ident.substr(5)), 20));
+            ui::trimmed_right(elements::asteroid_number_shown(a.ident.substr(0, 5))) + " " + ui::trimmed_right(a.ident.substr(5)), 20));
         // Made whole and written at once: the standard error writes each piece by itself.
         std::ostringstream line;
         line << "[" << std::setw(static_cast<int>(std::to_string(total).size())) << done << "/" << total << "] "
@@ -562,7 +562,7 @@ int search_with(const BatchSearchOptions& o, std::ostream& out, std::ostream& er
             line << ", passes " << au.str() << " AU from the Earth on " << date_text(std::floor(a.earth_approach->jd - 0.5) + 0.5)
                 << ": the 10-day step cannot follow it, its places after that date may be far off";
         }
-        if (!a.problem.empty()) line << ": " << printable(a.problem);
+        if (a.problem) line << ": " << printable(a.problem.message());
         line << "  (" << seconds_text(elapsed()) << " since the start)\n";
         err << line.str();
     };
@@ -577,7 +577,7 @@ int search_with(const BatchSearchOptions& o, std::ostream& out, std::ostream& er
     if (summary.asteroids == 0) out << "no asteroid of the range has a diameter of " << o.min_diameter_km << " km or more\n";
     if (summary.ended_early && shard) {
         // A part that lacks the end of its records must not be merged as if it were whole.
-        if (files.exists(occelmnt_dos)) files.remove(occelmnt_dos);
+        if (files.exists(occelmnt_dos)) (void)files.remove(occelmnt_dos);  // no trap: a failure is thrown
         err << "zelmar3 search: the run stopped; the part " << occelmnt << " is removed: run part " << shard->part
             << " of " << shard->parts << " again\n";
         return 1;

@@ -28,12 +28,6 @@ namespace {
 
 constexpr double kEarthRadiusKm = 6378;
 
-std::string trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 std::string json_text(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
@@ -158,8 +152,8 @@ int correct_with(const CorrectCommandOptions& o, std::ostream& out, std::ostream
     // The observations, as the astrometry entry would save them from their lines.
     using astrometry::AstrometryKind;
     platform::TextInput source;
-    if (p.files.open_named_input(*o.astrometry_file, source) != 0) {
-        err << "zelmar3 correct: cannot read " << *o.astrometry_file << ":" << astrometry::open_failure_reason(last_error)
+    if (const platform::Failure unread = p.files.open_named_input(*o.astrometry_file, source)) {
+        err << "zelmar3 correct: cannot read " << *o.astrometry_file << ":" << astrometry::open_failure_reason(unread.code())
             << "\n";
         return 2;
     }

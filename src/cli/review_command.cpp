@@ -341,20 +341,20 @@ int review_with(const ReviewCommandOptions& o, std::ostream& out, std::ostream& 
         const std::string path = review::summary_path(o.extension);
         if (store.count() == 0) {
             out << "summary: no events (" << native_text(p.files, path) << " is left as it was)\n";
-        } else if (review::write_summary_file(p.files, o.extension, store, values.criteria) == 0) {
+        } else if (!review::write_summary_file(p.files, o.extension, store, values.criteria)) {
             out << "summary: " << store.count() << (store.count() == 1 ? " event" : " events") << " in "
                 << native_text(p.files, path) << "\n";
         }
     }
     if (o.kxr) {
         platform::TextOutput kxr;
-        review::open_kxr_file(p.files, o.extension, kxr);
+        (void)review::open_kxr_file(p.files, o.extension, kxr);  // no trap: a failure is thrown
         long converted = 0;
         run_pass(review::PassKind::kxr, [&](const events::EventView& e, review::EventUse use) {
             if (use != review::EventUse::convert_kxr) return;
             std::string text;
             for (const std::string& line : review::kxr_block(p, e)) text += line + "\r\n";
-            kxr.print(text);
+            (void)kxr.print(text);  // as for the open
             ++converted;
         });
         kxr.close();
