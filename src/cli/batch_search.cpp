@@ -476,7 +476,7 @@ int run_batch_planet_search(const fs::path& root, platform::Files& files, const 
     interrupted.reset();
     const planets::PlanetSearchResult result = [&] {
         const platform::InterruptScope stops(on_interrupt);
-        return planets::search_planet_occultations(*p, search);
+        return planets::search_planet_occultations(*p, eph, search);
     }();
     out << result.events << (result.events == 1 ? " event" : " events") << " from " << planets_done << " of " << total
         << (total == 1 ? " planet" : " planets") << " written to " << occelmnt << " in " << seconds_text(elapsed()) << "\n";

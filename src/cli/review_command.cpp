@@ -350,10 +350,11 @@ int review_with(const ReviewCommandOptions& o, std::ostream& out, std::ostream& 
         platform::TextOutput kxr;
         (void)review::open_kxr_file(p.files, o.extension, kxr);  // no trap: a failure is thrown
         long converted = 0;
+        ephemeris::TreeEphemeris eph(p.files);
         run_pass(review::PassKind::kxr, [&](const events::EventView& e, review::EventUse use) {
             if (use != review::EventUse::convert_kxr) return;
             std::string text;
-            for (const std::string& line : review::kxr_block(p, e)) text += line + "\r\n";
+            for (const std::string& line : review::kxr_block(eph, e)) text += line + "\r\n";
             (void)kxr.print(text);  // as for the open
             ++converted;
         });
