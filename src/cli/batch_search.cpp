@@ -517,7 +517,9 @@ int search_with(const BatchSearchOptions& o, std::ostream& out, std::ostream& er
         return 2;
     }
     elements::remove_stale_sorted_copy(files);
-    const BatchPlan plan = plan_batch_search(files, o);
+    // What the plan reads of the planetary tables is handed to the jobs.
+    ephemeris::TreeEphemeris read(files);
+    const BatchPlan plan = plan_batch_search(files, o, &read);
     if (!plan.error.empty()) {
         err << "zelmar3 search: " << plan.error << "\n";
         return 2;
@@ -570,7 +572,7 @@ int search_with(const BatchSearchOptions& o, std::ostream& out, std::ostream& er
     interrupted.reset();
     const search::JobsSummary summary = [&] {
         const platform::InterruptScope stops(on_interrupt);
-        return search::run_search_jobs(files, run, o.jobs, scratch, report, shard, nullptr, &interrupted);
+        return search::run_search_jobs(files, run, o.jobs, scratch, report, shard, nullptr, &interrupted, &read);
     }();
     out << summary.events << (summary.events == 1 ? " event" : " events") << " from " << summary.reported << " of "
         << summary.asteroids << " asteroids written to " << occelmnt << " in " << seconds_text(elapsed()) << "\n";
