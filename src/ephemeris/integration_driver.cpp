@@ -88,12 +88,13 @@ void empty_positions(platform::Files& files, IntegratedPositions* memory) {
 
 // Tells which table the dates need, and empties asteroid.pos. True when the user asked to stop
 // while told: a run of many asteroids must not be held there for each.
-bool report_missing_table(TreeEphemeris& ephemeris, IntegrationObserver& observer, int code, double jd,
-                          IntegratedPositions* memory) {
+bool report_missing_table(TreeEphemeris& ephemeris, IntegrationObserver& observer, const platform::Failure& failure,
+                          double jd, IntegratedPositions* memory) {
     const long block = planet_table_block(jd);
     const std::string table = planet_table_file(block);
-    const std::string fault = code == platform::err::kFileNotFound ? std::string() : planet_table_fault(ephemeris, block);
-    const std::string what = code == platform::err::kFileNotFound ? " missing" : fault.empty() ? " incomplete" : " damaged (" + fault + ")";
+    const bool missing = failure.code() == platform::err::kFileNotFound;
+    const std::string fault = missing ? std::string() : planet_table_fault(ephemeris, block);
+    const std::string what = missing ? " missing" : fault.empty() ? " incomplete" : " damaged (" + fault + ")";
     const bool stop = observer.asteroid_skipped("Planetary coordinates " + table + what + " - asteroid skipped", true);
     empty_positions(ephemeris.files(), memory);
     return stop;
@@ -218,39 +219,39 @@ PassOutcome run_pass(TreeEphemeris& ephemeris, IntegrationObserver& observer, co
     in.orbit = two_body_orbit(epoch, a, e, m0, field_value(record.arg_perihelion) / kDegreesPerRadian,
                               field_value(record.node) / kDegreesPerRadian, field_value(record.inclination) / kDegreesPerRadian);
     in.planets = [&](double jd, PlanetPositions& out) {
-        const int code = read_planet_positions(ephemeris, jd, out);
-        if (code) missing_jd = jd;
-        return code;
+        platform::Failure failed = read_planet_positions(ephemeris, jd, out);
+        if (failed) missing_jd = jd;
+        return failed;
     };
     in.step_days = h;
-    auto fail = [&](int code) {
+    auto fail = [&](const platform::Failure& failed) {
         output.close();
-        return report_missing_table(ephemeris, observer, code, missing_jd, memory) ? PassOutcome::stopped
-                                                                                   : PassOutcome::table_missing;
+        return report_missing_table(ephemeris, observer, failed, missing_jd, memory) ? PassOutcome::stopped
+                                                                                     : PassOutcome::table_missing;
     };
     // 134340 Pluto is planet 9 of the tables as well: a body that stands where a perturbing
     // planet stands at its epoch is that planet, and is not pulled by itself (which would
     // throw it off its orbit). Decided at the elements' own epoch, where the two agree best,
     // and kept for the second pass.
-    if (PlanetPositions at_epoch; in.planets(epoch, at_epoch) == 0) {
+    if (PlanetPositions at_epoch; in.planets(epoch, at_epoch).ok()) {
         const Vec3 start = kepler_state(in.orbit, epoch).position;
         for (size_t planet = 1; planet < masses.size(); ++planet)
             if (norm(start - at_epoch.position[planet]) < kSamePlanetAu) masses[planet] = 0;
     }
     in.masses = masses;
-    if (const int code = start_integration(in)) return fail(code);
+    if (const platform::Failure failed = start_integration(in)) return fail(failed);
     observer.osculating_header();
 
     elements::AsteroidRecord last = record;
     long k = 1;
     for (;;) {
-        if (const int code = integration_step(in)) return fail(code);
+        if (const platform::Failure failed = integration_step(in)) return fail(failed);
         const OrbitState centre = centre_state(in);
         const double t = epoch + in.t - 3 * h;
         const OsculatingElements el = osculating_elements(centre);
         PlanetPositions now, before, after;
         for (auto [jd, out] : {std::pair{t, &now}, std::pair{t - 10, &before}, std::pair{t + 10, &after}})
-            if (const int code = in.planets(jd, *out)) return fail(code);
+            if (const platform::Failure failed = in.planets(jd, *out)) return fail(failed);
         const GeocentricPlace place = geocentric_place(centre, now.position[3], before.position[3], after.position[3]);
         const EarthApproach near = nearest_earth_approach(t, centre.position, kGaussK * centre.velocity,
                                                           before.position[3], now.position[3], after.position[3]);
@@ -414,8 +415,7 @@ UnattendedIntegration integrate_without_user(TreeEphemeris& files, IntegrationOb
                                    memory, elements_file);
     } catch (const FileFailed& failed) {
         result.outcome = IntegrationOutcome::file_failed;
-        result.error_code = failed.code;
-        result.error_shown = ui::trimmed_right(ui::error_number_text(failed.code));
+        result.failure = platform::Failure::file(failed.code);
     }
     return result;
 }

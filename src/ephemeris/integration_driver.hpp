@@ -79,10 +79,9 @@ struct UnattendedIntegration {
     IntegrationOutcome outcome = IntegrationOutcome::integrated;
     // The closest approach within kCloseApproachAu of the passes done (nothing when there was none).
     std::optional<EarthApproach> earth_approach;
-    // With file_failed: the error code of the file operation (61, a full disk) and what the
-    // error trap shows for it at the keyboard ("Error Number  61").
-    int error_code = 0;
-    std::string error_shown;
+    // With file_failed: the failed file operation's DOS error code (61, a full disk); the
+    // words are made where it is shown.
+    platform::Failure failure;
 };
 
 // The same integration for runs without a user: a file error that the error trap would show

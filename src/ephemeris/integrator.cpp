@@ -70,9 +70,9 @@ OrbitState kepler_state(const TwoBodyOrbit& o, double jd) {
     return s;
 }
 
-int compute_accelerations(Integrator& in, double jd, bool start_phase) {
+platform::Failure compute_accelerations(Integrator& in, double jd, bool start_phase) {
     PlanetPositions planets;
-    if (const int code = in.planets(jd, planets)) return code;
+    if (platform::Failure failed = in.planets(jd, planets)) return failed;
     const float s = acceleration_factor(in);
     const float c0 = static_cast<float>(-s * in.masses[0] / (in.r * in.r * in.r));
     for (int c = 0; c < 3; ++c) in.acceleration[c] = c0 * in.x[c];
@@ -91,10 +91,10 @@ int compute_accelerations(Integrator& in, double jd, bool start_phase) {
         for (int c = 0; c < 3; ++c)
             in.acceleration[c] += static_cast<float>(mass * (planets.position[p][c] / rp3 + delta[c] / d3));
     }
-    return 0;
+    return {};
 }
 
-int start_integration(Integrator& in) {
+platform::Failure start_integration(Integrator& in) {
     DifferenceTable& t = in.table;
     t = DifferenceTable{};
     const double h = in.step_days;
@@ -108,7 +108,7 @@ int start_integration(Integrator& in) {
                 t(c, 9, 4) = st.position[c] * kTableScale;
                 t(c, 8, 4) = st.velocity[c] * h * kVelocityScale;
             }
-        if (const int code = compute_accelerations(in, in.orbit.epoch_jd + in.t, true)) return code;
+        if (platform::Failure failed = compute_accelerations(in, in.orbit.epoch_jd + in.t, true)) return failed;
         for (int c = 0; c < 3; ++c) t(c, 2, 3 - j) = in.acceleration[c];
     }
     form_table(t);
@@ -130,10 +130,10 @@ int start_integration(Integrator& in) {
         for (int r = 0; r <= 6; ++r) t(c, 2, r) = t(c, 2, r) + t(c, 9 - r, 7);
     form_table(t);
     in.t = 3 * h;
-    return 0;
+    return {};
 }
 
-int integration_step(Integrator& in) {
+platform::Failure integration_step(Integrator& in) {
     DifferenceTable& t = in.table;
     const double h = in.step_days;
     in.t += h;
@@ -152,14 +152,14 @@ int integration_step(Integrator& in) {
     }
     for (int c = 0; c < 3; ++c) in.x[c] = t(c, 9, 4);
     in.r = norm(in.x);
-    if (const int code = compute_accelerations(in, in.orbit.epoch_jd + in.t, false)) return code;
+    if (platform::Failure failed = compute_accelerations(in, in.orbit.epoch_jd + in.t, false)) return failed;
     for (int c = 0; c < 3; ++c) {
         t(c, 2, 0) = in.acceleration[c];
         for (int m = 1; m <= 6; ++m) t(c, 2 + m, 0) = t(c, 1 + m, 0) - t(c, 1 + m, 1);
         t(c, 1, 0) = t(c, 1, 1) + t(c, 2, 0);
         t(c, 0, 0) = t(c, 0, 1) + t(c, 1, 0);
     }
-    return 0;
+    return {};
 }
 
 OrbitState centre_state(const Integrator& in) {

@@ -14,6 +14,7 @@
 
 #include "ephemeris/planet_table.hpp"
 #include "ephemeris/vec3.hpp"
+#include "platform/failure.hpp"
 
 namespace zelmar::ephemeris {
 
@@ -46,8 +47,8 @@ struct OrbitState {
 // Two-body position and velocity at jd.
 OrbitState kepler_state(const TwoBodyOrbit& orbit, double jd);
 
-// Where the planets are at a date: 0, or the error code of a failed read.
-using PlanetSource = std::function<int(double jd, PlanetPositions& out)>;
+// Where the planets are at a date: nothing, or the failure of the read (a table missing).
+using PlanetSource = std::function<platform::Failure(double jd, PlanetPositions& out)>;
 
 // The summed difference table: T(coordinate, column, row). Columns 0 second sum, 1 first sum,
 // 2 the scaled acceleration f, 3 to 8 its backward differences 1 to 6; rows are time points,
@@ -73,14 +74,16 @@ struct Integrator {
 };
 
 // The scaled acceleration for the position x, r held in the integrator, at jd. In the start
-// phase the Sun's share is kept in row 7, column 6 + t/h. Answers the planet source's code.
-int compute_accelerations(Integrator& in, double jd, bool start_phase);
+// phase the Sun's share is kept in row 7, column 6 + t/h. Answers the planet source's failure.
+[[nodiscard]] platform::Failure compute_accelerations(Integrator& in, double jd, bool start_phase);
 
-// Builds the table from the two-body orbit; the front is then at t = 3h. 0 or an error code.
-int start_integration(Integrator& in);
+// Builds the table from the two-body orbit; the front is then at t = 3h. Answers the planet
+// source's failure, if any.
+[[nodiscard]] platform::Failure start_integration(Integrator& in);
 
-// Advances the front by h and brings the table up to date. 0 or an error code.
-int integration_step(Integrator& in);
+// Advances the front by h and brings the table up to date. Answers the planet source's
+// failure, if any.
+[[nodiscard]] platform::Failure integration_step(Integrator& in);
 
 // Position and velocity at the centre of the window, the time epoch + t - 3h.
 OrbitState centre_state(const Integrator& in);

@@ -109,18 +109,21 @@ std::string planet_table_fault(TreeEphemeris& files, long block) {
     return table ? table->fault : std::string();
 }
 
-int read_planet_positions(TreeEphemeris& files, double jd, PlanetPositions& out) {
-    const auto table = load_table(files, planet_table_block(jd));
-    if (!table) return platform::err::kFileNotFound;
+platform::Failure read_planet_positions(TreeEphemeris& files, double jd, PlanetPositions& out) {
+    const long block = planet_table_block(jd);
+    // The table's name is made only for a failure: the integration reads a place at every step.
+    auto failed = [block](int code) { return platform::Failure::file(code, block < 0 ? std::string() : planet_table_file(block)); };
+    const auto table = load_table(files, block);
+    if (!table) return failed(platform::err::kFileNotFound);
     // A damaged table gives no places at all: made-up ones would give made-up events. A
     // table cut short still gives the places it holds.
     if (!table->fault.empty() && table->records.size() >= static_cast<size_t>(kPlanetTableRecords))
-        return platform::err::kInputPastEnd;
+        return failed(platform::err::kInputPastEnd);
     const long record = planet_table_record(jd);
-    if (record < 1 || record > static_cast<long>(table->records.size())) return platform::err::kInputPastEnd;
+    if (record < 1 || record > static_cast<long>(table->records.size())) return failed(platform::err::kInputPastEnd);
     out.position = table->records[static_cast<size_t>(record - 1)];
     for (int body = 1; body <= 9; ++body) out.distance[body] = norm(out.position[body]);
-    return 0;
+    return {};
 }
 
 platform::Failure planet_table_sources_fault(platform::Files& files) {

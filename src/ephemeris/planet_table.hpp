@@ -67,9 +67,10 @@ long planet_table_record(double jd);
 std::string planet_table_fault(TreeEphemeris& files, long block);
 
 // Fills the places of planets 1 to 9 for jd from the record chosen above. Tables are read
-// once and kept in `files`. Answers 0, or the error code when the table for jd does not exist
-// (53) or does not reach the record (62); nothing is created then and out is unchanged.
-int read_planet_positions(TreeEphemeris& files, double jd, PlanetPositions& out);
+// once and kept in `files`. Answers nothing, or a file failure naming the table when the table
+// for jd does not exist (53) or does not reach the record (62); nothing is created then and
+// out is unchanged.
+[[nodiscard]] platform::Failure read_planet_positions(TreeEphemeris& files, double jd, PlanetPositions& out);
 
 // What a table builder shows while it works: each date before its planets, then each body
 // (1 to 9) as soon as its place is known. The build itself draws nothing.

@@ -15,6 +15,8 @@
 #include "ephemeris/asteroid_position_file.hpp"
 #include "platform/headless_platform.hpp"
 #include "platform/scratch_directory.hpp"
+#include "ui/formats.hpp"
+#include "ui/screen.hpp"
 
 namespace zelmar::search {
 
@@ -94,8 +96,9 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
         // 57); the positions are incomplete, and nothing is searched. The job writes no
         // scratch file, so it is one of the tree's.
         if (outcome.integration == ephemeris::IntegrationOutcome::file_failed)
-            outcome.problem = platform::Failure::stated("a file of the integration failed (" + integration.error_shown +
-                                                        "): not searched");
+            outcome.problem = platform::Failure::stated(
+                "a file of the integration failed (" + ui::trimmed_right(ui::error_number_text(integration.failure.code())) +
+                "): not searched");
         else
             outcome.events = search_asteroid(*platform_, ephemeris_, zones_, search, &earth_places_, &batch).events;
     } catch (const platform::ScriptEnded&) {

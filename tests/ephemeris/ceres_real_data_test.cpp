@@ -76,10 +76,10 @@ std::vector<OrbitState> integrate(const CeresSetup& s, int steps) {
     in.orbit = s.orbit;
     TreeEphemeris tables(files);
     in.planets = [&tables](double jd, PlanetPositions& out) { return read_planet_positions(tables, jd, out); };
-    EXPECT_EQ(start_integration(in), 0);
+    EXPECT_TRUE(start_integration(in).ok());
     std::vector<OrbitState> states;
     for (int k = 1; k <= steps; ++k) {
-        EXPECT_EQ(integration_step(in), 0);
+        EXPECT_TRUE(integration_step(in).ok());
         states.push_back(centre_state(in));
     }
     return states;
@@ -108,7 +108,7 @@ private:
         auto it = kept_.find(jd);
         if (it == kept_.end()) {
             PlanetPositions pos;
-            EXPECT_EQ(read_planet_positions(tables_, jd, pos), 0);
+            EXPECT_TRUE(read_planet_positions(tables_, jd, pos).ok());
             it = kept_.emplace(jd, pos.position).first;
         }
         return it->second;

@@ -165,9 +165,9 @@ TEST_F(IntegrationDriverTest, GeocentricPlaceIsThatOfTheRecordsOwnElements) {
             two_body_orbit(jd, field_value(r.semimajor_axis), field_value(r.eccentricity), field_value(r.mean_anomaly) / kDeg,
                            field_value(r.arg_perihelion) / kDeg, field_value(r.node) / kDeg, field_value(r.inclination) / kDeg);
         PlanetPositions now, before, after;
-        ASSERT_EQ(read_planet_positions(tables, jd, now), 0);
-        ASSERT_EQ(read_planet_positions(tables, jd - 10, before), 0);
-        ASSERT_EQ(read_planet_positions(tables, jd + 10, after), 0);
+        ASSERT_TRUE(read_planet_positions(tables, jd, now).ok());
+        ASSERT_TRUE(read_planet_positions(tables, jd - 10, before).ok());
+        ASSERT_TRUE(read_planet_positions(tables, jd + 10, after).ok());
         const GeocentricPlace place =
             geocentric_place(kepler_state(orbit, jd), now.position[3], before.position[3], after.position[3]);
         // The elements are written to 8 (angles over 100 degrees: 6) decimals.
@@ -497,8 +497,8 @@ TEST_F(IntegrationDriverTest, AFileErrorIsReturnedWithoutAUserAndAskedAboutWithO
         alone = integrate_asteroid_unattended(*p, *eph, 1, kEpoch + 100, kEpoch + 150);
     }
     EXPECT_EQ(alone.outcome, IntegrationOutcome::file_failed);
-    EXPECT_EQ(alone.error_code, platform::err::kPathAccess);
-    EXPECT_EQ(alone.error_shown, "Error Number  75");
+    EXPECT_EQ(alone.failure.kind(), platform::FailureKind::file);
+    EXPECT_EQ(alone.failure.code(), platform::err::kPathAccess);
     EXPECT_FALSE(p->files.trap());  // the trap before it is back
 
     // At the keyboard the trap shows the error and waits for the key that retries.

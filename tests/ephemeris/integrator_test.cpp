@@ -14,10 +14,10 @@ namespace {
 constexpr double kDeg = time::kDegreesPerRadian;
 
 // Planets on the synthetic circles, read straight from the formula (no table).
-int circle_planets(double jd, PlanetPositions& out) {
+platform::Failure circle_planets(double jd, PlanetPositions& out) {
     out.position = testing::circle_places(jd);
     for (int p = 1; p <= 9; ++p) out.distance[p] = norm(out.position[p]);
-    return 0;
+    return {};
 }
 
 Integrator make_integrator(double step, bool planet_masses = true) {
@@ -51,11 +51,11 @@ TEST(Integrator, SunsScaledAccelerationAtOneAu) {
     Integrator in = make_integrator(10, false);
     in.x = {1, 0, 0};
     in.r = 1;
-    ASSERT_EQ(compute_accelerations(in, 2451000.5, false), 0);
+    ASSERT_TRUE(compute_accelerations(in, 2451000.5, false).ok());
     EXPECT_EQ(in.acceleration[0], -295912.21875);
     EXPECT_EQ(in.acceleration[1], 0);
     in.step_days = -10;  // s = h^2 / 100 whatever the direction
-    ASSERT_EQ(compute_accelerations(in, 2451000.5, false), 0);
+    ASSERT_TRUE(compute_accelerations(in, 2451000.5, false).ok());
     EXPECT_EQ(in.acceleration[0], -295912.21875);
 }
 
@@ -64,7 +64,7 @@ TEST(Integrator, SunsScaledAccelerationAtOneAu) {
 TEST(Integrator, PlanetsPullTheAsteroidAndTheSun) {
     constexpr float kJupiter = 282.5329f;
     PlanetPositions pl;
-    circle_planets(2451000.5, pl);
+    ASSERT_TRUE(circle_planets(2451000.5, pl).ok());
     const Vec3 jupiter = pl.position[5];
     const double rj = pl.distance[5];
     {
@@ -75,7 +75,7 @@ TEST(Integrator, PlanetsPullTheAsteroidAndTheSun) {
         for (int p = 0; p <= 9; ++p) in.masses[p] = p == 5 ? kJupiter : 0;
         in.x = 0.5 * jupiter;
         in.r = norm(in.x);
-        ASSERT_EQ(compute_accelerations(in, 2451000.5, false), 0);
+        ASSERT_TRUE(compute_accelerations(in, 2451000.5, false).ok());
         for (int c = 0; c < 3; ++c) {
             const double expected = 3 * kJupiter / (rj * rj) * jupiter[c] / rj;
             EXPECT_NEAR(in.acceleration[c], expected, 1e-6 * std::fabs(expected) + 1e-12) << c;
@@ -92,7 +92,7 @@ TEST(Integrator, PlanetsPullTheAsteroidAndTheSun) {
         in.r = norm(in.x);
         ASSERT_NEAR(in.r, rj, 1e-12);
         ASSERT_NEAR(norm(in.x - jupiter), rj, 1e-12);
-        ASSERT_EQ(compute_accelerations(in, 2451000.5, false), 0);
+        ASSERT_TRUE(compute_accelerations(in, 2451000.5, false).ok());
         const double both = double{in.masses[0]} + kJupiter;
         for (int c = 0; c < 3; ++c) {
             const double expected = -both * in.x[c] / (rj * rj * rj);
@@ -109,12 +109,12 @@ TEST(Integrator, StartEvaluatesTheSevenPointsInTheDirectionOfIntegration) {
             dates.push_back(jd - in.orbit.epoch_jd);
             return circle_planets(jd, out);
         };
-        ASSERT_EQ(start_integration(in), 0);
+        ASSERT_TRUE(start_integration(in).ok());
         const std::vector<double> expected = h > 0 ? std::vector<double>{-30, -20, -10, 0, 10, 20, 30}
                                                    : std::vector<double>{30, 20, 10, 0, -10, -20, -30};
         EXPECT_EQ(dates, expected);
         EXPECT_EQ(in.t, 3 * h);
-        ASSERT_EQ(integration_step(in), 0);
+        ASSERT_TRUE(integration_step(in).ok());
         EXPECT_EQ(dates.back(), 4 * h);
     }
 }
@@ -122,10 +122,10 @@ TEST(Integrator, StartEvaluatesTheSevenPointsInTheDirectionOfIntegration) {
 TEST(Integrator, DifferenceTableHoldsTogetherAfterTheStartAndEveryStep) {
     for (double h : {10.0, -10.0}) {
         Integrator in = make_integrator(h);
-        ASSERT_EQ(start_integration(in), 0);
+        ASSERT_TRUE(start_integration(in).ok());
         expect_table_identities(in.table, 0, 6, "start h " + std::to_string(h));
         for (int step = 1; step <= 30; ++step) {
-            ASSERT_EQ(integration_step(in), 0);
+            ASSERT_TRUE(integration_step(in).ok());
             expect_table_identities(in.table, 0, 0, "step " + std::to_string(step) + " h " + std::to_string(h));
         }
     }
@@ -161,10 +161,10 @@ TEST(Integrator, WithoutPlanetMassesTheCentreFollowsTwoBodyMotion) {
     for (double h : {10.0, -10.0}) {
         Integrator in = make_integrator(h, false);
         const SunOrbit exact = sun_orbit(in);
-        ASSERT_EQ(start_integration(in), 0);
+        ASSERT_TRUE(start_integration(in).ok());
         double worst_position = 0, worst_velocity = 0;
         for (int step = 1; step <= 40; ++step) {
-            ASSERT_EQ(integration_step(in), 0);
+            ASSERT_TRUE(integration_step(in).ok());
             const OrbitState centre = centre_state(in);
             const OrbitState two_body = exact.at(in.orbit.epoch_jd + in.t - 3 * h);
             worst_position = std::max(worst_position, norm(centre.position - two_body.position));

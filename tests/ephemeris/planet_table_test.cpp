@@ -60,7 +60,7 @@ TEST_F(PlanetTableFileTest, ReadsTheChosenRecordWithoutInterpolation) {
         {2450014.5, 2450010.5}, {2450015.5, 2450010.5}, {2450020.0, 2450020.5}, {2459990.5, 2459990.5}};
     for (const auto& c : cases) {
         PlanetPositions pos;
-        ASSERT_EQ(read_planet_positions(eph, c.jd, pos), 0);
+        ASSERT_TRUE(read_planet_positions(eph, c.jd, pos).ok());
         const PlanetVectors expected = decode_planet_table_record(encode_planet_table_record(testing::circle_places(c.table_jd)));
         for (int p = 1; p <= 9; ++p) {
             EXPECT_EQ(pos.position[p], expected[p]) << c.jd << " planet " << p;
@@ -72,17 +72,26 @@ TEST_F(PlanetTableFileTest, ReadsTheChosenRecordWithoutInterpolation) {
 TEST_F(PlanetTableFileTest, AMissingOrShortTableIsReportedAndNotCreated) {
     PlanetPositions pos;
     std::filesystem::create_directories(root.path() / "planets");
-    EXPECT_EQ(read_planet_positions(eph, 2460100.5, pos), platform::err::kFileNotFound);
+    const platform::Failure missing = read_planet_positions(eph, 2460100.5, pos);
+    EXPECT_EQ(missing.kind(), platform::FailureKind::file);
+    EXPECT_EQ(missing.code(), platform::err::kFileNotFound);
+    EXPECT_EQ(missing.dos_path(), "\\zelmar\\planets\\2460000.xyz");
     EXPECT_FALSE(std::filesystem::exists(root.path() / "planets" / "2460000.xyz"));
     testing::write_circle_table(root.path(), 246, 5);
-    EXPECT_EQ(read_planet_positions(eph, 2460040.5, pos), 0);
-    EXPECT_EQ(read_planet_positions(eph, 2460050.5, pos), platform::err::kInputPastEnd);
+    EXPECT_TRUE(read_planet_positions(eph, 2460040.5, pos).ok());
+    const platform::Failure short_table = read_planet_positions(eph, 2460050.5, pos);
+    EXPECT_EQ(short_table.code(), platform::err::kInputPastEnd);
+    EXPECT_EQ(short_table.dos_path(), "\\zelmar\\planets\\2460000.xyz");
+    // No table holds a day before JD 0: the failure names none.
+    const platform::Failure before_any = read_planet_positions(eph, -20000.5, pos);
+    EXPECT_EQ(before_any.code(), platform::err::kFileNotFound);
+    EXPECT_EQ(before_any.dos_path(), "");
 }
 
 TEST_F(PlanetTableFileTest, ARebuiltTableIsReadAfresh) {
     testing::write_circle_table(root.path(), 245, 3);
     PlanetPositions before;
-    ASSERT_EQ(read_planet_positions(eph, 2450010.5, before), 0);
+    ASSERT_TRUE(read_planet_positions(eph, 2450010.5, before).ok());
     // Same name, another size: a later read sees the new records.
     std::string bytes;
     for (int r = 0; r < 4; ++r) {
@@ -92,7 +101,7 @@ TEST_F(PlanetTableFileTest, ARebuiltTableIsReadAfresh) {
     }
     testing::write_bytes(root.path() / "planets" / "2450000.xyz", bytes);
     PlanetPositions after;
-    ASSERT_EQ(read_planet_positions(eph, 2450010.5, after), 0);
+    ASSERT_TRUE(read_planet_positions(eph, 2450010.5, after).ok());
     EXPECT_EQ(after.position[5], (Vec3{5, 2, 3}));
     EXPECT_NE(after.position[5], before.position[5]);
 }
@@ -128,7 +137,7 @@ TEST_F(PlanetTableFileTest, HandedTablesAreUsedWhileTheirFileStaysTheSame) {
         platform::Files first_files(root.path());
         TreeEphemeris first(first_files);
         PlanetPositions pos;
-        ASSERT_EQ(read_planet_positions(first, 2450010.5, pos), 0) << c.what;
+        ASSERT_TRUE(read_planet_positions(first, 2450010.5, pos).ok()) << c.what;
         const fs::file_time_type stamp = fs::last_write_time(table);
         testing::write_bytes(table, records(c.records_after, 7));
         fs::last_write_time(table, c.same_time ? stamp : stamp + std::chrono::seconds(5));
@@ -136,12 +145,12 @@ TEST_F(PlanetTableFileTest, HandedTablesAreUsedWhileTheirFileStaysTheSame) {
         platform::Files job_files(root.path());
         TreeEphemeris job(job_files);
         job.adopt(first);
-        ASSERT_EQ(read_planet_positions(job, 2450010.5, pos), 0) << c.what;
+        ASSERT_TRUE(read_planet_positions(job, 2450010.5, pos).ok()) << c.what;
         EXPECT_EQ(pos.position[5], (Vec3{5, 1, c.z_seen})) << c.what;
         // A Files that was handed nothing reads the file as it is.
         platform::Files fresh_files(root.path());
         TreeEphemeris fresh(fresh_files);
-        ASSERT_EQ(read_planet_positions(fresh, 2450010.5, pos), 0) << c.what;
+        ASSERT_TRUE(read_planet_positions(fresh, 2450010.5, pos).ok()) << c.what;
         EXPECT_EQ(pos.position[5], (Vec3{5, 1, 7})) << c.what;
     }
 }

@@ -55,7 +55,7 @@ TEST(PlanetTablesRealData, PlacesMeetDE431) {
     TreeEphemeris eph(files);
     for (double jd : {2440000.5, 2444440.5, 2451540.5, 2459800.5, 2469990.5}) {  // table dates
         PlanetPositions pos;
-        ASSERT_EQ(read_planet_positions(eph, jd, pos), 0) << jd;
+        ASSERT_TRUE(read_planet_positions(eph, jd, pos).ok()) << jd;
         for (int body = 1; body <= 9; ++body) {
             const double off = norm(pos.position[body] - swetest_heliocentric(bodies[body], jd));
             EXPECT_LT(off, tolerance_au[body]) << "planet " << body << " at JD " << jd;
