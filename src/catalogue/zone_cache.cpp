@@ -119,7 +119,8 @@ long ZoneCache::header(std::string_view zone) {
     // A zone cut short would pass the stars past its end over in silence.
     const std::string fault = d->header_fault.empty() ? zone_data_fault(d->bytes, zone_index) : d->header_fault;
     if (!fault.empty())
-        throw platform::FatalError(platform::err::kInputPastEnd, "read " + std::string(zone) + ".dat (" + fault + ")");
+        throw platform::FatalError(platform::Failure::file(platform::err::kInputPastEnd, std::string(zone) + ".dat"),
+                                   "read " + std::string(zone) + ".dat (" + fault + ")");
     return d->n0;
 }
 

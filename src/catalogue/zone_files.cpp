@@ -129,7 +129,8 @@ std::string zone_header_fault(std::string_view header) {
 void require_sound_index(const ZoneIndex& index, std::string_view zone) {
     if (index.complete) return;
     const int code = index.missing ? platform::err::kFileNotFound : platform::err::kInputPastEnd;
-    throw platform::FatalError(code, "read the index " + std::string(zone) + ".inx (it " + index.fault + ")");
+    throw platform::FatalError(platform::Failure::file(code, std::string(zone) + ".inx"),
+                               "read the index " + std::string(zone) + ".inx (it " + index.fault + ")");
 }
 
 std::string zone_data_fault(std::string_view data, const ZoneIndex& index) {

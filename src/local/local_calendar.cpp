@@ -54,7 +54,9 @@ ZELMAR_LIBRARY_FUNCTIONS_STRUCT(IcalFunctions, ZELMAR_ICAL_FUNCTIONS)
 
 const IcalFunctions& ical() {
     const IcalFunctions* const f = platform::library_functions<IcalFunctions>({"libical.so.3", "libical.so"});
-    if (!f) throw platform::FatalError(platform::err::kFileNotFound, "load libical.so.3 (the iCalendar library)");
+    if (!f)
+        throw platform::FatalError(platform::Failure::file(platform::err::kFileNotFound),
+                                   "load libical.so.3 (the iCalendar library)");
     return *f;
 }
 

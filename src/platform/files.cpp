@@ -328,7 +328,7 @@ void Files::raise(const Failure& failure, std::string_view operation) const {
     const auto path = failure.dos_path().empty() ? std::nullopt : native(failure.dos_path());
     std::string what(operation);
     if (!failure.dos_path().empty()) what += " " + failure.dos_path();
-    throw FatalError(failure.code(), what, path ? path->string() : std::string());
+    throw FatalError(failure, what, path ? path->string() : std::string());
 }
 
 Failure Files::open_record_file(std::string_view dos_path, int record_length, RecordFile& file) {

@@ -40,18 +40,22 @@ std::string error_meaning(int code);
 enum class TrapAnswer { skip, retry };
 using ErrorTrap = std::function<TrapAnswer(int code)>;
 
+// A file failure that ends the work. It carries the failure it came from (its DOS error code
+// and the DOS path concerned) and says it as what failed, the code and its meaning
+// ("open \zelmar\asteroid\asteroid.dat: error 53 (file not found)"); what_failed is said as
+// given, with the file and why in the words of the operation ("read the index x.inx (it ...)").
 struct FatalError : std::runtime_error {
-    FatalError(int error_code, const std::string& what_failed, std::string native_file = {})
-        : std::runtime_error(what_failed + ": error " + std::to_string(error_code) + " (" +
-                             error_meaning(error_code) + ")"),
-          code(error_code),
+    FatalError(Failure failed, const std::string& what_failed, std::string native_file = {})
+        : std::runtime_error(what_failed + ": error " + std::to_string(failed.code()) + " (" +
+                             error_meaning(failed.code()) + ")"),
+          failure(std::move(failed)),
           native_path(std::move(native_file)) {}
     // what() names the file as the suite knows it (\zelmar\...), as the screens show it; for
     // stderr and the batch forms this adds where the file really is.
     std::string message_with_path() const {
         return native_path.empty() ? std::string(what()) : std::string(what()) + "; the file is " + native_path;
     }
-    int code;
+    Failure failure;
     std::string native_path;  // empty when no file of the tree is concerned
 };
 

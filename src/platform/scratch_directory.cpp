@@ -47,7 +47,7 @@ ScratchDirectory::ScratchDirectory(const fs::path& parent, std::string_view pref
     remove_stale(parent, prefix);
     std::string name = (parent / (std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!::mkdtemp(name.data()))
-        throw FatalError(error_code_from_errno(errno), "make a scratch directory in " + parent.string());
+        throw FatalError(Failure::file(error_code_from_errno(errno)), "make a scratch directory in " + parent.string());
     path_ = name;
 }
 
@@ -60,7 +60,7 @@ fs::path ScratchDirectory::subdirectory(std::string_view name) const {
     fs::path dir = path_ / name;
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) throw FatalError(error_code_from_errno(ec.value()), "make the scratch directory " + dir.string());
+    if (ec) throw FatalError(Failure::file(error_code_from_errno(ec.value())), "make the scratch directory " + dir.string());
     return dir;
 }
 

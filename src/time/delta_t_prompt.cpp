@@ -12,7 +12,8 @@ float delta_t_for_year(platform::Platform& p, float year) {
     (void)p.files.open_input("\\zelmar\\deltat.dat", file);
     const DeltaTLookup found = lookup_delta_t(file.contents(), year);
     if (found.read_past_end)
-        throw platform::FatalError(platform::err::kInputPastEnd, "read \\zelmar\\deltat.dat");
+        throw platform::FatalError(platform::Failure::file(platform::err::kInputPastEnd, "\\zelmar\\deltat.dat"),
+                                   "read \\zelmar\\deltat.dat");
     if (found.found) return found.delta_t_s;
     // Not in the file, or its value there is damaged: the user types it (it is not stored).
     platform::Console& con = p.console;

@@ -214,6 +214,7 @@ TEST_F(TinyZone, DamagedIndexOrHeaderIsNamed) {
             FAIL() << c.fault;
         } catch (const platform::FatalError& e) {
             EXPECT_NE(std::string(e.what()).find("ppm50.inx (it " + std::string(c.fault) + ")"), std::string::npos) << e.what();
+            EXPECT_EQ(e.failure.dos_path(), "\\zelmar\\starcats\\ppm50.inx");
         }
     }
     EXPECT_EQ(zone_header_fault("174650,1000   "), "");
@@ -252,6 +253,8 @@ TEST_F(TinyZone, ADataFileCutShortOrOfPartRecordsIsNamedByTheCache) {
         } catch (const platform::FatalError& e) {
             EXPECT_EQ(std::string(e.what()).find("read \\zelmar\\starcats\\ppm50.dat (" + std::string(c.fault) + ")"), 0u)
                 << e.what();
+            EXPECT_EQ(e.failure.code(), platform::err::kInputPastEnd);
+            EXPECT_EQ(e.failure.dos_path(), zone + ".dat");
         }
     }
     // An index that is itself damaged is not compared (its own fault is told first).
@@ -272,7 +275,7 @@ TEST_F(TinyZone, MissingDataFileNamesTheFile) {
         read_zone_header(files, "\\zelmar\\starcats\\ppm-40");
         FAIL() << "a missing zone must not read as an empty one";
     } catch (const platform::FatalError& e) {
-        EXPECT_EQ(e.code, platform::err::kFileNotFound);
+        EXPECT_EQ(e.failure.code(), platform::err::kFileNotFound);
         EXPECT_NE(std::string(e.what()).find("ppm-40.dat"), std::string::npos) << e.what();
     }
     // With a trap that skips, the zone reads as empty.

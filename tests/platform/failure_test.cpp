@@ -68,7 +68,8 @@ TEST(Failure, TheScreenThatArmedNoTrapLeavesFailuresFatal) {
     } catch (const FatalError& e) {
         // As an untrapped failure of the same file says it.
         EXPECT_STREQ(e.what(), "read \\zelmar\\none.txt: error 53 (file not found)");
-        EXPECT_EQ(e.code, err::kFileNotFound);
+        EXPECT_EQ(e.failure.code(), err::kFileNotFound);
+        EXPECT_EQ(e.failure.dos_path(), "\\zelmar\\none.txt");
         EXPECT_EQ(e.native_path, (root.path() / "none.txt").string());
     }
 }

@@ -264,7 +264,7 @@ TEST_F(FilesTest, WithNoTrapAFailureIsFatal) {
         EXPECT_FALSE(files.open_input("\\zelmar\\asteroid\\missing.dat", in));
         FAIL() << "no FatalError";
     } catch (const FatalError& e) {
-        EXPECT_EQ(e.code, 53);
+        EXPECT_EQ(e.failure.code(), 53);
         EXPECT_NE(std::string(e.what()).find("missing.dat"), std::string::npos);
     }
 }
