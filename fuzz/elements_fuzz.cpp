@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes = fuzz::as_text(data, size);
     for (std::size_t at = 0; at < bytes.size(); at += elements::kAsteroidRecordLength) {
         const elements::AsteroidRecord r = elements::decode_record(bytes.substr(at, elements::kAsteroidRecordLength));
-        if (!ephemeris::orbit_fault(r).empty()) continue;
+        if (ephemeris::orbit_fault(r)) continue;
         if (elements::field_value(r.equinox) != 2000) continue;
         const double e = elements::field_value(r.eccentricity);
         double a = elements::field_value(r.semimajor_axis);

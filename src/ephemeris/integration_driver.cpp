@@ -93,8 +93,9 @@ bool report_missing_table(TreeEphemeris& ephemeris, IntegrationObserver& observe
     const long block = planet_table_block(jd);
     const std::string table = planet_table_file(block);
     const bool missing = failure.code() == platform::err::kFileNotFound;
-    const std::string fault = missing ? std::string() : planet_table_fault(ephemeris, block);
-    const std::string what = missing ? " missing" : fault.empty() ? " incomplete" : " damaged (" + fault + ")";
+    const platform::Failure fault = missing ? platform::Failure() : planet_table_fault(ephemeris, block);
+    // The message names the table itself: the damage is said as why.
+    const std::string what = missing ? " missing" : fault.ok() ? " incomplete" : " damaged (" + fault.detail() + ")";
     const bool stop = observer.asteroid_skipped("Planetary coordinates " + table + what + " - asteroid skipped", true);
     empty_positions(ephemeris.files(), memory);
     return stop;
@@ -187,9 +188,9 @@ PassOutcome run_pass(TreeEphemeris& ephemeris, IntegrationObserver& observer, co
     }
     if (field_value(record.equinox) != 2000) return PassOutcome::skipped;
     // Checked before any date is computed from the record.
-    if (const std::string fault = orbit_fault(record); !fault.empty()) {
+    if (const platform::Failure fault = orbit_fault(record)) {
         output.close();
-        report_damaged_record(files, observer, pass.input_record, fault, memory);
+        report_damaged_record(files, observer, pass.input_record, fault.message(), memory);
         return PassOutcome::damaged;
     }
 
@@ -282,9 +283,8 @@ std::string shown(std::string_view field) {
     return ui::trimmed(text);
 }
 
-}  // namespace
-
-std::string orbit_fault(const elements::AsteroidRecord& r) {
+// The fault of orbit_fault in words, or empty.
+std::string orbit_fault_text(const elements::AsteroidRecord& r) {
     // Limits far outside every real orbit, inside which the arithmetic stays exact enough
     // and every loop of the integration ends: a mean anomaly of more than 10000 turns has
     // lost its fraction of a turn; the calendar formulas hold from the year 1000 to 3000.
@@ -336,6 +336,13 @@ std::string orbit_fault(const elements::AsteroidRecord& r) {
                shown(from_q ? r.perihelion_distance : r.semimajor_axis) + " puts the perihelion inside the Sun";
     }
     return {};
+}
+
+}  // namespace
+
+platform::Failure orbit_fault(const elements::AsteroidRecord& record) {
+    std::string fault = orbit_fault_text(record);
+    return fault.empty() ? platform::Failure() : platform::Failure::stated(std::move(fault));
 }
 
 EarthApproach nearest_earth_approach(double t, const Vec3& position, const Vec3& velocity_per_day,

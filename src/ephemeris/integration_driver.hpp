@@ -27,11 +27,11 @@ enum class IntegrationOutcome {
     file_failed,    // without a user only: a file operation failed (a full disk); asteroid.pos is incomplete
 };
 
-// What makes a record's values unable to describe an orbit the integrator can follow, naming
-// the field ("mean anomaly 1e19 is beyond 10000 turns"); empty when nothing does. Values the
-// integration passes over as before (equinox not 2000, eccentricity 0.9 or more, no
-// semi-major axis) are not faults here.
-std::string orbit_fault(const elements::AsteroidRecord& record);
+// What makes a record's values unable to describe an orbit the integrator can follow: a
+// failure stated in words naming the field ("mean anomaly 1e19 is out of range"); nothing when
+// nothing does. Values the integration passes over as before (equinox not 2000, eccentricity
+// 0.9 or more, no semi-major axis) are not faults here.
+[[nodiscard]] platform::Failure orbit_fault(const elements::AsteroidRecord& record);
 
 // An approach to the Earth closer than kCloseApproachAu that the integration stepped past. The
 // fixed 10-day step cannot follow the Earth's pull that near, so the orbit after it (and the

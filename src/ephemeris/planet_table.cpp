@@ -104,9 +104,10 @@ long planet_table_record(double jd) {
     return static_cast<long>(days / 10) + 1;
 }
 
-std::string planet_table_fault(TreeEphemeris& files, long block) {
+platform::Failure planet_table_fault(TreeEphemeris& files, long block) {
     const auto table = load_table(files, block);
-    return table ? table->fault : std::string();
+    if (!table || table->fault.empty()) return {};
+    return platform::Failure::damaged(planet_table_file(block), table->fault);
 }
 
 platform::Failure read_planet_positions(TreeEphemeris& files, double jd, PlanetPositions& out) {

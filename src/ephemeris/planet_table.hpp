@@ -60,11 +60,12 @@ double planet_table_start(long block);
 // the places of the table date at or before it.
 long planet_table_record(double jd);
 
-// What makes the table of a block unusable, or empty when it is sound (or missing): fewer
-// than its 1 000 records ("holds 600 of its 1000 records"), or a place that is no
-// heliocentric place ("record 12 places Mars at 1e+30 AU": not finite, or outside 0.1 to
-// 100 AU). A random or cut file would otherwise give made-up or no events.
-std::string planet_table_fault(TreeEphemeris& files, long block);
+// What makes the table of a block unusable: a damaged failure naming the table, whose detail
+// says why: fewer than its 1 000 records ("holds 600 of its 1000 records"), or a place that is
+// no heliocentric place ("record 12 places Mars at 1e+30 AU": not finite, or outside 0.1 to
+// 100 AU). Nothing when it is sound (or missing). A random or cut file would otherwise give
+// made-up or no events.
+[[nodiscard]] platform::Failure planet_table_fault(TreeEphemeris& files, long block);
 
 // Fills the places of planets 1 to 9 for jd from the record chosen above. Tables are read
 // once and kept in `files`. Answers nothing, or a file failure naming the table when the table

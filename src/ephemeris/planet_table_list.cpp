@@ -99,7 +99,7 @@ PlanetTableSpan list_planet_tables(TreeEphemeris& ephemeris) {
         if (at == std::string::npos || at < 3) continue;
         const double block = ui::read_number(line.substr(at - 3, 3));
         // A table cut short or damaged covers nothing: the menu does not claim its period.
-        if (!planet_table_fault(ephemeris, static_cast<long>(block)).empty()) continue;
+        if (planet_table_fault(ephemeris, static_cast<long>(block))) continue;
         smallest = std::min(smallest, block);
         largest = std::max(largest, block);
     }

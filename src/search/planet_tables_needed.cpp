@@ -48,17 +48,17 @@ std::optional<MissingTable> missing_planet_table(ephemeris::TreeEphemeris& eph, 
     for_each_qualifying_record(files, run, [&](long, const elements::AsteroidRecord& r) {
         if (elements::field_value(r.equinox) != 2000 || !(elements::field_value(r.eccentricity) < 0.9)) return;
         // Nor do those that describe no orbit: the run names them and goes on.
-        if (!ephemeris::orbit_fault(r).empty()) return;
+        if (ephemeris::orbit_fault(r)) return;
         add_table_blocks(time::julian_day(static_cast<float>(elements::field_value(r.epoch_year)),
                                           static_cast<float>(elements::field_value(r.epoch_month)),
                                           static_cast<float>(elements::field_value(r.epoch_day))),
                          run, blocks);
     });
     for (long block : blocks) {
-        std::string fault;
-        if (table_complete(files, block) && (fault = ephemeris::planet_table_fault(eph, block)).empty()) continue;
+        platform::Failure fault;
+        if (table_complete(files, block) && (fault = ephemeris::planet_table_fault(eph, block)).ok()) continue;
         MissingTable missing;
-        missing.fault = fault;
+        missing.fault = fault.detail();
         missing.block = block;
         missing.file = ephemeris::planet_table_file(block);
         missing.present = files.exists(missing.file);

@@ -14,7 +14,7 @@ struct MissingTable {
     std::string file;      // its DOS path, \zelmar\planets\NNNNNNN.xyz
     bool present = false;  // there, but shorter than its 1,000 records
     std::string period;    // the dates it covers, "1940 Mar 6 to 1967 Jul 12"
-    std::string fault;     // a table of full length whose places are damaged: planet_table_fault
+    std::string fault;     // a table of full length whose places are damaged: why (planet_table_fault)
 };
 
 // The first table that one of the run's qualifying asteroids needs from the epoch of its

@@ -87,8 +87,8 @@ AsteroidOutcome Job::run(const SearchRun& run, long index, const std::string& id
         if (outcome.integration == ephemeris::IntegrationOutcome::table_missing)
             outcome.problem = platform::Failure::stated("a planetary table its integration needs is missing: not searched");
         if (outcome.integration == ephemeris::IntegrationOutcome::damaged) {
-            std::string fault = ephemeris::orbit_fault(elements::read_record(elements_, index));
-            if (fault.empty()) fault = "the elements its integration reached describe no orbit";
+            const platform::Failure orbit = ephemeris::orbit_fault(elements::read_record(elements_, index));
+            const std::string fault = orbit ? orbit.message() : "the elements its integration reached describe no orbit";
             outcome.problem =
                 platform::Failure::stated("record " + std::to_string(index) + " of asteroid.dat: " + fault + ": not searched");
         }

@@ -227,18 +227,20 @@ TEST_F(IntegrationDriverTest, ValuesThatDescribeNoOrbitAreNamedAndTheRecordSkipp
     for (const auto& c : cases) {
         AsteroidRecord bad = elements_record();
         bad.*c.field = fit_field(c.text, (bad.*c.field).size());
-        EXPECT_EQ(orbit_fault(bad), c.fault) << c.text;
+        const platform::Failure fault = orbit_fault(bad);
+        EXPECT_EQ(fault.kind(), platform::FailureKind::stated) << c.text;
+        EXPECT_EQ(fault.message(), c.fault) << c.text;
         write_elements({bad, elements_record()});
         EXPECT_EQ(run(1, kEpoch + 200, kEpoch + 300), IntegrationOutcome::damaged) << c.text;
         EXPECT_TRUE(positions().empty()) << c.text;
         EXPECT_EQ(run(2, kEpoch + 200, kEpoch + 300), IntegrationOutcome::integrated) << c.text;
     }
-    EXPECT_EQ(orbit_fault(elements_record()), "");
+    EXPECT_TRUE(orbit_fault(elements_record()).ok());
     // The orbit from the perihelion distance is checked as well.
     AsteroidRecord from_q = elements_record();
     from_q.semimajor_axis = fit_field("0", 10);
     from_q.perihelion_distance = fit_field("0.001", 10);
-    EXPECT_EQ(orbit_fault(from_q), "perihelion distance 0.001 puts the perihelion inside the Sun");
+    EXPECT_EQ(orbit_fault(from_q).message(), "perihelion distance 0.001 puts the perihelion inside the Sun");
 }
 
 TEST_F(IntegrationDriverTest, SemiMajorAxisZeroIsTakenFromThePerihelionDistance) {

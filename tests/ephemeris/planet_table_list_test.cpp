@@ -58,13 +58,16 @@ TEST_F(PlanetTableListTest, ACutOrDamagedTableIsLeftOutOfTheSpan) {
     const PlanetTableSpan span = list_planet_tables(eph);
     EXPECT_EQ(span.first, time::calendar_date(2440020.5).text);
     EXPECT_EQ(span.last, time::calendar_date(2459970.5).text);
-    EXPECT_EQ(planet_table_fault(eph, 246), "holds 1 of its 1000 records");
+    const platform::Failure cut = planet_table_fault(eph, 246);
+    EXPECT_EQ(cut.kind(), platform::FailureKind::damaged);
+    EXPECT_EQ(cut.message(), "\\zelmar\\planets\\2460000.xyz is damaged: holds 1 of its 1000 records");
     std::string random(120000, '\0');
     for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 13);
     testing::write_bytes(root.path() / "planets" / "2450000.xyz", random);
-    EXPECT_NE(planet_table_fault(eph, 245).find("record 1 places"), std::string::npos) << planet_table_fault(eph, 245);
-    EXPECT_EQ(planet_table_fault(eph, 244), "");
-    EXPECT_EQ(planet_table_fault(eph, 247), "");  // missing is not damaged
+    const platform::Failure random_table = planet_table_fault(eph, 245);
+    EXPECT_EQ(random_table.detail().find("record 1 places"), 0u) << random_table.detail();
+    EXPECT_TRUE(planet_table_fault(eph, 244).ok());
+    EXPECT_TRUE(planet_table_fault(eph, 247).ok());  // missing is not damaged
 }
 
 TEST_F(PlanetTableListTest, TheListingIsThisProgramsOwn) {

@@ -128,8 +128,8 @@ std::string encode_asteroid_record(const AsteroidElements& el) {
 
 std::string impossible_orbit(const AsteroidElements& el) {
     // The record as it would be written, judged as the search judges it.
-    const std::string fault = ephemeris::orbit_fault(elements::decode_record(encode_asteroid_record(el)));
-    if (!fault.empty()) return fault;
+    if (const platform::Failure fault = ephemeris::orbit_fault(elements::decode_record(encode_asteroid_record(el))))
+        return fault.message();
     if (el.semimajor_axis_au != 0 && !(el.eccentricity < 1))
         return "eccentricity " + fit_decimal(el.eccentricity, 10) + " with a semi-major axis is no closed orbit";
     return {};
