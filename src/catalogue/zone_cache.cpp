@@ -117,10 +117,10 @@ long ZoneCache::header(std::string_view zone) {
     const CachedData* d = data(zone);
     if (!d) return 0;
     // A zone cut short would pass the stars past its end over in silence.
-    const std::string fault = d->header_fault.empty() ? zone_data_fault(d->bytes, zone_index) : d->header_fault;
-    if (!fault.empty())
+    const platform::Failure fault = d->header_fault ? d->header_fault : zone_data_fault(d->bytes, zone_index);
+    if (fault)
         throw platform::FatalError(platform::Failure::file(platform::err::kInputPastEnd, std::string(zone) + ".dat"),
-                                   "read " + std::string(zone) + ".dat (" + fault + ")");
+                                   "read " + std::string(zone) + ".dat (" + fault.message() + ")");
     return d->n0;
 }
 

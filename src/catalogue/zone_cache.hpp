@@ -78,7 +78,7 @@ private:
         Stamp stamp;
         std::string bytes;
         long n0 = 0;
-        std::string header_fault;  // zone_header_fault of the bytes
+        platform::Failure header_fault;  // zone_header_fault of the bytes
     };
 
     // A zone's entry in the shared cache, read once under its own lock: set ready (release)

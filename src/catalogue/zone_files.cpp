@@ -114,15 +114,14 @@ long zone_header_number(std::string_view header) {
     return whole_number(header.substr(0, end));
 }
 
-std::string zone_header_fault(std::string_view header) {
+platform::Failure zone_header_fault(std::string_view header) {
     header = header.substr(0, std::min<size_t>(header.size(), kStarRecordBytes));
     // The first number: after any blanks, up to a comma, blank or line end.
     const size_t start = header.find_first_not_of(' ');
-    if (start == std::string_view::npos) return "its header holds no catalogue number";
-    const std::string_view rest = header.substr(start);
+    const std::string_view rest = header.substr(std::min(start, header.size()));
     const std::string_view first = rest.substr(0, rest.find_first_of(", \r\n"));
     if (first.empty() || first.find_first_not_of("0123456789") != std::string_view::npos)
-        return "its header holds no catalogue number";
+        return platform::Failure::stated("its header holds no catalogue number");
     return {};
 }
 
@@ -133,15 +132,16 @@ void require_sound_index(const ZoneIndex& index, std::string_view zone) {
                                "read the index " + std::string(zone) + ".inx (it " + index.fault + ")");
 }
 
-std::string zone_data_fault(std::string_view data, const ZoneIndex& index) {
+platform::Failure zone_data_fault(std::string_view data, const ZoneIndex& index) {
     if (data.size() % kStarRecordBytes != 0)
-        return "its length of " + std::to_string(data.size()) + " bytes is not a whole number of " +
-               std::to_string(kStarRecordBytes) + "-byte records";
+        return platform::Failure::stated("its length of " + std::to_string(data.size()) +
+                                         " bytes is not a whole number of " + std::to_string(kStarRecordBytes) +
+                                         "-byte records");
     const long records = static_cast<long>(data.size() / kStarRecordBytes);
     const long last = index.line(kZoneIndexLines);
     if (index.complete && last > records)
-        return "it holds " + std::to_string(records) + (records == 1 ? " record" : " records") +
-               ", its index goes up to record " + std::to_string(last);
+        return platform::Failure::stated("it holds " + std::to_string(records) + (records == 1 ? " record" : " records") +
+                                         ", its index goes up to record " + std::to_string(last));
     return {};
 }
 

@@ -59,16 +59,17 @@ std::string read_zone_data(platform::Files& files, std::string_view zone);
 // N0 from the header bytes: the first of the numbers the header holds.
 long zone_header_number(std::string_view header);
 // What is wrong with a header that gives no N0 (its first field is not a whole number of
-// digits), or empty: numbers made from garbage would misname every star of the zone.
-std::string zone_header_fault(std::string_view header);
+// digits), stated in words ("its header holds no catalogue number"), or nothing: numbers made
+// from garbage would misname every star of the zone.
+[[nodiscard]] platform::Failure zone_header_fault(std::string_view header);
 // A search's check of a zone: throws FatalError naming the index or data file that is
 // missing or damaged (the index as a zone with no stars would pass them over in silence).
 void require_sound_index(const ZoneIndex& index, std::string_view zone);
-// What is wrong with a zone's data bytes beside its index, or empty: a length that is not a
-// whole number of records, or fewer records than the index goes up to (a file cut short,
-// whose stars past its end would be passed over in silence). An index that is not complete
-// is not compared: its own fault stops the search first.
-std::string zone_data_fault(std::string_view data, const ZoneIndex& index);
+// What is wrong with a zone's data bytes beside its index, stated in words, or nothing: a
+// length that is not a whole number of records, or fewer records than the index goes up to (a
+// file cut short, whose stars past its end would be passed over in silence). An index that is
+// not complete is not compared: its own fault stops the search first.
+[[nodiscard]] platform::Failure zone_data_fault(std::string_view data, const ZoneIndex& index);
 
 // Record r (from 1) of a zone's data bytes, or zero bytes past the end, as a record file
 // gives them.

@@ -217,11 +217,13 @@ TEST_F(TinyZone, DamagedIndexOrHeaderIsNamed) {
             EXPECT_EQ(e.failure.dos_path(), "\\zelmar\\starcats\\ppm50.inx");
         }
     }
-    EXPECT_EQ(zone_header_fault("174650,1000   "), "");
-    EXPECT_EQ(zone_header_fault("   181732   7 "), "");
-    EXPECT_EQ(zone_header_fault("PPM %10000    "), "its header holds no catalogue number");
-    EXPECT_EQ(zone_header_fault(std::string(14, '\0')), "its header holds no catalogue number");
-    EXPECT_EQ(zone_header_fault(""), "its header holds no catalogue number");
+    EXPECT_TRUE(zone_header_fault("174650,1000   ").ok());
+    EXPECT_TRUE(zone_header_fault("   181732   7 ").ok());
+    for (const std::string& bad : {std::string("PPM %10000    "), std::string(14, '\0'), std::string(), std::string(14, ' ')}) {
+        const platform::Failure fault = zone_header_fault(bad);
+        EXPECT_EQ(fault.kind(), platform::FailureKind::stated) << bad;
+        EXPECT_EQ(fault.message(), "its header holds no catalogue number") << bad;
+    }
 }
 
 TEST_F(TinyZone, ADataFileCutShortOrOfPartRecordsIsNamedByTheCache) {
@@ -240,7 +242,7 @@ TEST_F(TinyZone, ADataFileCutShortOrOfPartRecordsIsNamedByTheCache) {
     const ZoneIndex index = load_zone_index(files, zone);
     ASSERT_TRUE(index.complete);
     for (const auto& c : cases) {
-        EXPECT_EQ(zone_data_fault(c.data, index), c.fault) << c.data.size();
+        EXPECT_EQ(zone_data_fault(c.data, index).message(), c.fault) << c.data.size();
         write("ppm50.dat", c.data);
         ZoneCache cache(files);
         if (std::string(c.fault).empty()) {
@@ -258,7 +260,7 @@ TEST_F(TinyZone, ADataFileCutShortOrOfPartRecordsIsNamedByTheCache) {
         }
     }
     // An index that is itself damaged is not compared (its own fault is told first).
-    EXPECT_EQ(zone_data_fault(header, ZoneIndex{}), "");
+    EXPECT_TRUE(zone_data_fault(header, ZoneIndex{}).ok());
 }
 
 TEST_F(TinyZone, IndexWithoutFinalLineEndIsComplete) {
