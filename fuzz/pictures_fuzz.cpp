@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const review::EventPass::Step step = pass.next();
         if (step != review::EventPass::Step::event) break;
         const events::EventView& e = pass.view();
-        if (!review::plot_fault(e).empty()) continue;  // named, not drawn, as the menu does
+        if (review::plot_fault(e)) continue;  // named, not drawn, as the menu does
         events::ReviewValues v = values;
         v.quadrant = e.quadrant;
         if (pass.use() == review::EventUse::show_asteroid) review::show_asteroid_event(*p, e, v);

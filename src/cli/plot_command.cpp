@@ -90,7 +90,7 @@ int plot_with(const PlotOptions& o, std::ostream& out, std::ostream& err) {
     long written = 0;
     const auto take = [&](const events::EventView& e, review::EventUse use) {
         if (use != review::EventUse::show_asteroid && use != review::EventUse::show_planet) return;
-        if (const std::string fault = review::plot_fault(e); !fault.empty()) {
+        if (const std::string fault = review::plot_fault(e).message(); !fault.empty()) {
             err << "zelmar3 plot: the event of " << review::event_named(e) << " is not drawn: " << fault << "\n";
             status = 1;
             return;

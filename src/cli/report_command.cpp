@@ -129,7 +129,7 @@ int report_with(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     bool left_out = false;
     std::set<std::string> named;
     std::erase_if(r.rows, [&](const local::LocalRow& row) {
-        const std::string fault = review::plot_fault(row.event);
+        const std::string fault = review::plot_fault(row.event).message();
         if (fault.empty()) return false;
         if (named.insert(row.event.date_text + "|" + row.event.time_text + "|" + row.event.object_text).second)
             err << "zelmar3 report: " << row.object << " on" << row.event.date_text << ": " << fault

@@ -54,9 +54,8 @@ std::string number_shown(double value) {
     return text;
 }
 
-}  // namespace
-
-std::string plot_fault(const events::EventView& e) {
+// The fault of plot_fault in words, or empty.
+std::string plot_fault_text(const events::EventView& e) {
     const events::EventRecord& r = e.record;
     // The fields the displays draw from, as the record holds them and as the review takes them
     // (32 bits: 1e300 is a number of the file but none of the review).
@@ -99,6 +98,13 @@ std::string plot_fault(const events::EventView& e) {
                " Earth radii an hour (dX and dY on line 7 read " + number_shown(r.dx_per_hour) + " and " +
                number_shown(r.dy_per_hour) + "): a motion that makes no path";
     return {};
+}
+
+}  // namespace
+
+platform::Failure plot_fault(const events::EventView& event) {
+    std::string fault = plot_fault_text(event);
+    return fault.empty() ? platform::Failure() : platform::Failure::stated(std::move(fault));
 }
 
 std::string event_named(const events::EventView& e) {

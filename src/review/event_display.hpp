@@ -12,12 +12,12 @@
 
 namespace zelmar::review {
 
-// Why an event the plot pass selected cannot be drawn, as a clause for a message ("T0 on line 7
-// reads 1e+300: the record is damaged"); empty when it can. A field of lines 4 to 7 that holds
+// Why an event the plot pass selected cannot be drawn, a failure stated as a clause for a
+// message ("T0 on line 7 reads 1e+300: the record is damaged"); nothing when it can. A field of lines 4 to 7 that holds
 // no 32-bit number or an impossible value (a T0 outside the day, a declination beyond the
 // poles) makes the record damaged; an asteroid whose shadow does not move at least
 // kSlowestPlottedShadow an hour has no path to draw.
-std::string plot_fault(const events::EventView& event);
+[[nodiscard]] platform::Failure plot_fault(const events::EventView& event);
 
 // The event as messages name it: date, object and star ("2026 Jan 21, 177 Irma, PPM 170651").
 std::string event_named(const events::EventView& event);

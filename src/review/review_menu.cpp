@@ -381,8 +381,8 @@ void event_pass(Platform& p, ephemeris::TreeEphemeris& eph, PassKind kind, event
                     break;
                 case EventUse::show_planet:
                 case EventUse::show_asteroid:
-                    if (const std::string fault = plot_fault(e); !fault.empty()) {
-                        escape = event_not_drawn(p, e, fault);
+                    if (const platform::Failure fault = plot_fault(e)) {
+                        escape = event_not_drawn(p, e, fault.message());
                         break;
                     }
                     if (pass.use() == EventUse::show_planet) actions.show_planet_event(p, e, v);

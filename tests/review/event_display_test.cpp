@@ -237,9 +237,12 @@ TEST(PlotFault, NamesDamagedRecordsAndMotionsThatMakeNoPath) {
         events::EventRecord record = c.planet ? test::planet_event() : test::asteroid_event();
         c.change(record);
         // Through the file's lines, as the pass reads them.
-        const std::string fault = plot_fault(test::view_of(record));
-        if (std::string(c.says).empty()) EXPECT_EQ(fault, "");
-        else EXPECT_NE(fault.find(c.says), std::string::npos) << fault;
+        const platform::Failure fault = plot_fault(test::view_of(record));
+        if (std::string(c.says).empty()) EXPECT_TRUE(fault.ok()) << fault.message();
+        else {
+            EXPECT_EQ(fault.kind(), platform::FailureKind::stated);
+            EXPECT_NE(fault.message().find(c.says), std::string::npos) << fault.message();
+        }
     }
     EXPECT_EQ(event_named(test::view_of(test::asteroid_event())), "2026 Mar 29, 91 Aegina, PPM 171747");
 }
