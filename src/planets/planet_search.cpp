@@ -82,11 +82,62 @@ struct Bracket {
     PlanetPlace end;
 };
 
+// The screen of key "p": the planet and the day with "Press ESC to abort" on row 1, the zones
+// on row 3 with the record read at its end, the star in the box on row 1, and the events found
+// from row 8, each with an arrow on the row below, wrapping after 31.
+class PlanetSearchScreen : public PlanetSearchObserver {
+public:
+    explicit PlanetSearchScreen(Platform& p) : p_(p) {}
+
+    void planet_started(int planet) override {
+        platform::Console& con = p_.console;
+        con.set_colour(7, 0);
+        con.clear();
+        event_row_ = 0;
+        print_at(con, 1, 1, planet_data(planet).name, 11, 0);
+        print_at(con, 1, 60, "Press ESC to abort  ", 12, 0);
+        print_at(con, 6, 1, "Occultations found:", 6, 0);
+    }
+    std::string day_started(double jd) override {
+        print_at(p_.console, 1, 25, time::calendar_date(jd).text, 14, 0);
+        return p_.poll_key();
+    }
+    void zones_read(const std::vector<std::string>& zones) override {
+        std::string list = "Searching ";
+        for (const auto& z : zones) list += file_part(z) + "  ";
+        print_at(p_.console, 3, 1, list + std::string(50, ' '), 3, 0);
+    }
+    void record_read(long record) override {
+        print_at(p_.console, 3, 67, ui::apply_template("Record #####", static_cast<double>(record)), 10, 0);
+    }
+    void star_in_window(long number) override {
+        print_at(p_.console, 1, 40, ui::apply_template("PPM ######", static_cast<double>(number)), 13, 0);
+    }
+    void computing_place() override { p_.console.set_colour(ephemeris::kSeriesColour); }
+    void event_written(int planet, long star_number, const events::EventRecord& e) override {
+        platform::Console& con = p_.console;
+        const int row = kFirstEventRow + event_row_;
+        con.locate(row, 1);
+        con.set_colour(13, 0);
+        con.print(std::string(planet_data(planet).name) + ui::apply_template(" PPM ######  ", static_cast<double>(star_number)));
+        con.set_colour(14, 0);
+        con.print((e.date_text + " ").substr(0, 13));
+        con.set_colour(11, 0);
+        con.print(ui::format_using(" at ##h ##.#m UT.    ", {e.hour, e.minutes}));
+        print_at(con, row + 1, 1, std::string(52, ' ') + '\x18', 11, 0);
+        event_row_ = (event_row_ + 1) % kEventRows;
+    }
+
+private:
+    Platform& p_;
+    int event_row_ = 0;
+};
+
 class PlanetSearcher {
 public:
-    PlanetSearcher(Platform& p, ephemeris::TreeEphemeris& eph, const PlanetSearch& search,
-                   catalogue::ZoneCache& zones, platform::TextOutput& out)
-        : p_(p), ephemeris_(eph), search_(search), zones_(zones), out_(out) {}
+    PlanetSearcher(platform::Files& files, ephemeris::TreeEphemeris& eph, const PlanetSearch& search,
+                   catalogue::ZoneCache& zones, platform::TextOutput& out, PlanetSearchObserver& observer)
+        : files_(files), ephemeris_(eph), search_(search), zones_(zones), out_(out), observer_(observer) {}
 
     // The period for one planet; true when Escape (or a stop) ended the search.
     bool search_planet(int planet);
@@ -99,17 +150,18 @@ private:
     void test_star(const catalogue::StarRecord& star, double ra_offset, const std::string& name, double jd);
     Bracket bracket(const Candidate& star, double jda, double jdb, float threshold);
     void write_event(const Candidate& star, double jd, int h3, float tc, const Bracket& b);
-    // The planet's place; the screen then shows in the colour of the series, as it always has.
+    // The planet's place.
     PlanetPlace place(int planet, double jd, float threshold) {
-        p_.console.set_colour(ephemeris::kSeriesColour);
+        observer_.computing_place();
         return planet_apparent_position(ephemeris_, planet, jd, threshold);
     }
 
-    Platform& p_;
+    platform::Files& files_;
     ephemeris::TreeEphemeris& ephemeris_;
     const PlanetSearch& search_;
     catalogue::ZoneCache& zones_;
     platform::TextOutput& out_;
+    PlanetSearchObserver& observer_;
     int planet_ = 0;
     float radius_ = 0;
     PlanetPlace place_jd_, place_next_;
@@ -121,7 +173,6 @@ private:
     // The events written for the planet: star number and dynamical time of closest approach.
     std::vector<std::pair<long, double>> written_;
     std::optional<catalogue::OneOffStar> one_off_;
-    int event_row_ = 0;
     long events_ = 0;
     std::string last_key_;
 };
@@ -132,13 +183,7 @@ bool PlanetSearcher::search_planet(int planet) {
     // A star that ended the previous planet's search is not this planet's business.
     last_event_star_ = 0;
     written_.clear();
-    platform::Console& con = p_.console;
-    con.set_colour(7, 0);
-    con.clear();
-    event_row_ = 0;
-    print_at(con, 1, 1, planet_data(planet).name, 11, 0);
-    print_at(con, 1, 60, "Press ESC to abort  ", 12, 0);
-    print_at(con, 6, 1, "Occultations found:", 6, 0);
+    observer_.planet_started(planet);
     place_jd_ = place(planet, search_.start_jd, kDailyThreshold);
     for (double jd = search_.start_jd; jd <= search_.end_jd; jd += 1)
         if (search_day(jd)) return true;
@@ -146,17 +191,15 @@ bool PlanetSearcher::search_planet(int planet) {
 }
 
 bool PlanetSearcher::search_day(double jd) {
-    platform::Console& con = p_.console;
     place_next_ = place(planet_, jd + 1, kDailyThreshold);
-    print_at(con, 1, 25, time::calendar_date(jd).text, 14, 0);
+    last_key_ = observer_.day_started(jd);
     years_ = (jd - 2451545) / 365.25;
-    last_key_ = p_.poll_key();
     if (last_key_ == "\x1b" || (search_.stop_requested && search_.stop_requested())) return true;
     box_ = day_box(place_jd_, place_next_);
 
     if (search_.use_one_off_catalogue) {
         // The one-off star does not change during a search: it is read once.
-        if (!one_off_) one_off_ = catalogue::read_one_off_star(p_.files);
+        if (!one_off_) one_off_ = catalogue::read_one_off_star(files_);
         catalogue::StarRecord star = one_off_->star;
         star.number = catalogue::kOneOffNumber;
         if (star.number != last_event_star_) {
@@ -169,9 +212,7 @@ bool PlanetSearcher::search_day(double jd) {
     } else {
         const std::vector<std::string> zones =
             planet_zone_list(box_.dec_min * kDegreesPerRadian - 0.1, box_.dec_max * kDegreesPerRadian + 0.1);
-        std::string list = "Searching ";
-        for (const auto& z : zones) list += file_part(z) + "  ";
-        print_at(con, 3, 1, list + std::string(50, ' '), 3, 0);
+        observer_.zones_read(zones);
         for (const auto& zone : zones) search_zone(zone, jd);
     }
     place_jd_ = place_next_;
@@ -188,7 +229,7 @@ void PlanetSearcher::search_zone(const std::string& zone, double jd) {
         const long first = std::max(run.first, 1L);
         const std::vector<catalogue::StarRecord> stars = zones_.star_run(zone, first, run.last);
         for (size_t j = 0; j < stars.size(); ++j) {
-            print_at(p_.console, 3, 67, ui::apply_template("Record #####", static_cast<double>(first + static_cast<long>(j))), 10, 0);
+            observer_.record_read(first + static_cast<long>(j));
             if (stars[j].number == last_event_star_) continue;
             test_star(stars[j], run.ra_offset, "", jd);
         }
@@ -205,7 +246,7 @@ Bracket PlanetSearcher::bracket(const Candidate& star, double jda, double jdb, f
 
 void PlanetSearcher::test_star(const catalogue::StarRecord& star, double ra_offset, const std::string& name, double jd) {
     if (!box_.holds(star.ra_rad + ra_offset, star.dec_rad)) return;
-    print_at(p_.console, 1, 40, ui::apply_template("PPM ######", static_cast<double>(star.number)), 13, 0);
+    observer_.star_in_window(star.number);
     Candidate c;
     c.number = star.number;
     c.ra = star.ra_rad + star.pm_ra * years_ * 15 / time::kTenThousandthArcsecondsPerRadian;
@@ -274,20 +315,9 @@ void PlanetSearcher::write_event(const Candidate& star, double jd, int h3, float
     e.dy_per_hour = b.track.v;
     e.planet_angles = {phys.sun_position_angle, phys.phase_angle, phys.earth_latitude_b, phys.pole_position_angle};
     // An event the file lacks is no event found: the search stops as on a failure untrapped.
-    if (platform::Failure failure = events::write_event(out_, e)) p_.files.raise(failure, "write");
+    if (platform::Failure failure = events::write_event(out_, e)) files_.raise(failure, "write");
     ++events_;
-
-    platform::Console& con = p_.console;
-    const int row = kFirstEventRow + event_row_;
-    con.locate(row, 1);
-    con.set_colour(13, 0);
-    con.print(std::string(planet_data(planet_).name) + ui::apply_template(" PPM ######  ", static_cast<double>(star.number)));
-    con.set_colour(14, 0);
-    con.print((e.date_text + " ").substr(0, 13));
-    con.set_colour(11, 0);
-    con.print(ui::format_using(" at ##h ##.#m UT.    ", {e.hour, e.minutes}));
-    print_at(con, row + 1, 1, std::string(52, ' ') + '\x18', 11, 0);
-    event_row_ = (event_row_ + 1) % kEventRows;
+    observer_.event_written(planet_, star.number, e);
 }
 
 // The planets of the range in the order searched: 3 is taken as 4.
@@ -360,6 +390,12 @@ bool passes_planet_stage(int stage, float miss_distance, float planet_radius, do
 
 PlanetSearchResult search_planet_occultations(Platform& p, ephemeris::TreeEphemeris& eph,
                                               const PlanetSearch& search) {
+    PlanetSearchScreen screen(p);
+    return search_planet_occultations(p, eph, search, screen);
+}
+
+PlanetSearchResult search_planet_occultations(Platform& p, ephemeris::TreeEphemeris& eph, const PlanetSearch& search,
+                                              PlanetSearchObserver& observer) {
     PlanetSearchResult result;
     const std::vector<int> planets = planets_of(search.first_planet, search.last_planet);
     if (const std::string missing = missing_file(p.files, search, planets); !missing.empty()) {
@@ -386,7 +422,7 @@ PlanetSearchResult search_planet_occultations(Platform& p, ephemeris::TreeEpheme
     catalogue::ZoneCache zones(p.files, catalogue::ZoneCache::Use::shared_read_only);
     // And each series once.
     const platform::Files::TreeHold hold(p.files);
-    PlanetSearcher searcher(p, eph, search, zones, out);
+    PlanetSearcher searcher(p.files, eph, search, zones, out, observer);
     try {
         if (platform::Failure failure =
                 events::open_occelmnt_for_writing(p.files, search.occelmnt_extension, search.occelmnt_extension != "   ", out))

@@ -10,6 +10,7 @@
 
 #include "catalogue/zone_files.hpp"
 #include "ephemeris/tree_ephemeris.hpp"
+#include "events/occelmnt.hpp"
 #include "platform/platform.hpp"
 #include "search/search_setup.hpp"
 
@@ -37,12 +38,37 @@ struct PlanetSearchResult {
     std::string problem_with_path;  // the same with the file's real path, for messages off the screen
 };
 
+// What the search shows while it runs, and where it asks for the key typed: the search itself
+// draws nothing. The screen of key "p" is one (search_planet_occultations makes it when given
+// none).
+class PlanetSearchObserver {
+public:
+    virtual ~PlanetSearchObserver() = default;
+    // A planet's period begins (before its first place is computed).
+    virtual void planet_started(int planet) = 0;
+    // A day begins, its places computed. Answers the key typed meanwhile ("" for none): Escape
+    // ends the search.
+    virtual std::string day_started(double jd) = 0;
+    // The zones whose stars the day reads (none for the one-off star).
+    virtual void zones_read(const std::vector<std::string>& zones) = 0;
+    // The record of the zone just read, and a star inside the day's box.
+    virtual void record_read(long record) = 0;
+    virtual void star_in_window(long number) = 0;
+    // The planet's place is about to be computed (the screen goes on in the colour of the
+    // series, as it always has).
+    virtual void computing_place() = 0;
+    // An event was written for the planet and the star.
+    virtual void event_written(int planet, long star_number, const events::EventRecord& event) = 0;
+};
+
 // The whole search. A coefficient file or the one-off star that is missing is reported before
 // OCCELMNT is touched; a zone file that cannot be read on the way stops the search with a
 // message on the screen, the events already written staying in OCCELMNT. `eph` is the
-// ephemeris of p's tree.
+// ephemeris of p's tree. Shown on p's screen, or told to `observer`.
 PlanetSearchResult search_planet_occultations(platform::Platform& p, ephemeris::TreeEphemeris& eph,
                                               const PlanetSearch& search);
+PlanetSearchResult search_planet_occultations(platform::Platform& p, ephemeris::TreeEphemeris& eph,
+                                              const PlanetSearch& search, PlanetSearchObserver& observer);
 
 // ---- pieces of the search, open to tests ----
 

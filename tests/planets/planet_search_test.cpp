@@ -2,6 +2,7 @@
 // coefficient files, stars placed where a planet will stand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -248,6 +249,77 @@ TEST_F(PlanetSearchTest, AnApproachAtMidnightIsWrittenOnceThoughAnotherStarCameB
     // The zone list and the record being read are shown while the days are searched.
     EXPECT_NE(p_->console.row_text(3).find("Searching ppm"), std::string::npos);
     EXPECT_EQ(p_->console.row_text(3).substr(66, 7), "Record ");
+}
+
+// What the search tells whoever shows it, recorded.
+struct ToldSearch : PlanetSearchObserver {
+    std::vector<int> planets;
+    std::vector<double> days;
+    std::vector<std::vector<std::string>> zones;
+    std::vector<long> records, stars;
+    long places = 0;
+    std::vector<std::pair<int, events::EventRecord>> events;
+    std::vector<long> event_stars;
+    size_t escape_on_day = 0;  // 1-based; 0 for never
+
+    void planet_started(int planet) override { planets.push_back(planet); }
+    std::string day_started(double jd) override {
+        days.push_back(jd);
+        return days.size() == escape_on_day ? "\x1b" : "";
+    }
+    void zones_read(const std::vector<std::string>& z) override { zones.push_back(z); }
+    void record_read(long record) override { records.push_back(record); }
+    void star_in_window(long number) override { stars.push_back(number); }
+    void computing_place() override { ++places; }
+    void event_written(int planet, long star, const events::EventRecord& e) override {
+        events.emplace_back(planet, e);
+        event_stars.push_back(star);
+    }
+};
+
+TEST_F(PlanetSearchTest, TheSearchTellsItsObserverWhatTheScreenShowsAndDrawsNothingItself) {
+    const double midnight = kDay0 + 3;
+    const PlanetPlace first = at(6, midnight - 0.25 / 24);
+    const PlanetPlace second = at(6, midnight + 1.0 / 24);
+    const auto numbers = test_support::write_test_catalogue(root_.path() / "starcats",
+                                                            {{first.ra_rad, first.dec_rad}, {second.ra_rad, second.dec_rad}});
+    ToldSearch told;
+    const PlanetSearchResult r = search_planet_occultations(*p_, *eph_, search(6, 6, kDay0, kDay0 + 6, false), told);
+    EXPECT_EQ(r.problem, "");
+    EXPECT_FALSE(r.escaped);
+    EXPECT_EQ(told.planets, std::vector<int>{6});
+    EXPECT_EQ(told.days, (std::vector<double>{kDay0, kDay0 + 1, kDay0 + 2, kDay0 + 3, kDay0 + 4, kDay0 + 5, kDay0 + 6}));
+    ASSERT_EQ(told.zones.size(), told.days.size());
+    for (const auto& z : told.zones) {
+        ASSERT_FALSE(z.empty());
+        for (const auto& zone : z) EXPECT_EQ(zone.find("\\zelmar\\starcats\\ppm"), 0u) << zone;
+    }
+    EXPECT_FALSE(told.records.empty());
+    for (long number : numbers) EXPECT_NE(std::find(told.stars.begin(), told.stars.end(), number), told.stars.end()) << number;
+    // Every place computed is told, the first day's two and at least one for each later day.
+    EXPECT_GE(told.places, static_cast<long>(told.days.size()) + 1);
+    // The events told are those written, with their stars.
+    const auto written = events();
+    ASSERT_EQ(told.events.size(), written.size());
+    ASSERT_EQ(written.size(), 2u);
+    for (size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(told.events[i].first, 6);
+        EXPECT_EQ(told.events[i].second.date_text, written[i].date_text);
+        EXPECT_EQ(told.events[i].second.star_name, written[i].star_name);
+        EXPECT_EQ(told.event_stars[i], numbers[i]);
+    }
+    // Nothing of it is on the console: the observer was to show it.
+    for (int row = 1; row <= p_->console.rows(); ++row) EXPECT_EQ(p_->console.row_text(row), std::string(80, ' ')) << row;
+
+    // Escape answered at the start of a day ends the search there.
+    ToldSearch stopped;
+    stopped.escape_on_day = 2;
+    const PlanetSearchResult r2 = search_planet_occultations(*p_, *eph_, search(6, 7, kDay0, kDay0 + 6, false), stopped);
+    EXPECT_TRUE(r2.escaped);
+    EXPECT_EQ(r2.last_key, "\x1b");
+    EXPECT_EQ(stopped.days, (std::vector<double>{kDay0, kDay0 + 1}));
+    EXPECT_EQ(stopped.planets, std::vector<int>{6});
+    EXPECT_EQ(stopped.zones.size(), 1u);
 }
 
 TEST_F(PlanetSearchTest, EscapeAtTheStartOfADayEndsTheSearchKeepingWhatWasWritten) {
