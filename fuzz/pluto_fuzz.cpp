@@ -9,7 +9,7 @@ using namespace zelmar;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::as_text(data, size);
-    const bool sound = ephemeris::pluto_terms_fault(text).empty();
+    const bool sound = ephemeris::pluto_terms_fault(text).ok();
     const auto terms = ephemeris::parse_pluto_terms(text);
     if (sound && terms.size() != static_cast<size_t>(ephemeris::kPlutoTermCount)) __builtin_trap();  // sound means whole
     for (double days : {0.0, 36525.0, 40000.0}) {

@@ -7,7 +7,7 @@ using namespace zelmar;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzz::as_text(data, size);
-    const bool sound = ephemeris::planet_series_fault(bytes).empty();
+    const bool sound = ephemeris::planet_series_fault(bytes).ok();
     const auto terms = ephemeris::decode_planet_series(bytes);
     if (sound)
         for (double jd : {2451545.0, 2460000.5})

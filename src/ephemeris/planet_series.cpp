@@ -36,7 +36,10 @@ std::vector<PlanetSeriesTerm> decode_planet_series(std::string_view bytes) {
     return terms;
 }
 
-std::string planet_series_fault(std::string_view bytes) {
+namespace {
+
+// The fault of planet_series_fault in words, or empty.
+std::string series_fault_text(std::string_view bytes) {
     if (bytes.empty()) return "it is empty";
     if (bytes.size() % kPlanetSeriesTermBytes != 0)
         return "its length of " + std::to_string(bytes.size()) + " bytes is not a whole number of " +
@@ -56,14 +59,21 @@ std::string planet_series_fault(std::string_view bytes) {
     return {};
 }
 
+}  // namespace
+
+platform::Failure planet_series_fault(std::string_view bytes) {
+    std::string fault = series_fault_text(bytes);
+    return fault.empty() ? platform::Failure() : platform::Failure::stated(std::move(fault));
+}
+
 platform::Failure planet_series_file_fault(platform::Files& files, int planet) {
     const std::string dos = planet_series_file(planet);
     if (dos.empty() || !files.exists(dos)) return {};
     platform::TextInput input;
     // A file that cannot be read is the read's own failure, met where the series is used.
     if (files.open_input(dos, input)) return {};
-    std::string fault = planet_series_fault(input.contents());
-    return fault.empty() ? platform::Failure() : platform::Failure::damaged(dos, std::move(fault));
+    const platform::Failure fault = planet_series_fault(input.contents());
+    return fault ? platform::Failure::damaged(dos, fault.message()) : platform::Failure();
 }
 
 std::string planet_series_file(int planet) {

@@ -35,10 +35,11 @@ struct PlanetSeriesTerm {
 // (halves to even); a last partial record reads as if padded with zero bytes.
 std::vector<PlanetSeriesTerm> decode_planet_series(std::string_view bytes);
 
-// What makes the bytes of a coefficient file unusable, or empty when nothing does: no terms,
-// a length that is not a whole number of terms, a coordinate digit other than 1 to 3 or a
-// power other than 0 to 5, a number that is not finite, or a coordinate with no term at all.
-std::string planet_series_fault(std::string_view bytes);
+// What makes the bytes of a coefficient file unusable, stated in words ("term 2 has no power 0
+// to 5"), or nothing: no terms, a length that is not a whole number of terms, a coordinate
+// digit other than 1 to 3 or a power other than 0 to 5, a number that is not finite, or a
+// coordinate with no term at all.
+[[nodiscard]] platform::Failure planet_series_fault(std::string_view bytes);
 
 // The same for the file of planet 1 to 8 in the tree: nothing when it is sound or missing (a
 // missing file is reported as such by its readers), else the file damaged and why (its

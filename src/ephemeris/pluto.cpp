@@ -52,7 +52,10 @@ std::vector<PlutoTerm> parse_pluto_terms(std::string_view text) {
     return terms;
 }
 
-std::string pluto_terms_fault(std::string_view text) {
+namespace {
+
+// The fault of pluto_terms_fault in words, or empty.
+std::string terms_fault_text(std::string_view text) {
     const std::vector<Word> words = pluto_words(text);
     if (words.empty()) return "it is empty";
     std::vector<double> v;
@@ -82,13 +85,20 @@ std::string pluto_terms_fault(std::string_view text) {
     return {};
 }
 
+}  // namespace
+
+platform::Failure pluto_terms_fault(std::string_view text) {
+    std::string fault = terms_fault_text(text);
+    return fault.empty() ? platform::Failure() : platform::Failure::stated(std::move(fault));
+}
+
 platform::Failure pluto_file_fault(platform::Files& files) {
     if (!files.exists(kPlutoFile)) return {};
     platform::TextInput input;
     // A file that cannot be read is the read's own failure, met where the terms are used.
     if (files.open_input(kPlutoFile, input)) return {};
-    std::string fault = pluto_terms_fault(input.contents());
-    return fault.empty() ? platform::Failure() : platform::Failure::damaged(kPlutoFile, std::move(fault));
+    const platform::Failure fault = pluto_terms_fault(input.contents());
+    return fault ? platform::Failure::damaged(kPlutoFile, fault.message()) : platform::Failure();
 }
 
 PlutoPosition pluto_position(const std::vector<PlutoTerm>& terms, double days) {

@@ -26,13 +26,13 @@ struct PlutoTerm {
 // The terms of a pluto.dat text; fewer than 43 full terms when the text is short.
 std::vector<PlutoTerm> parse_pluto_terms(std::string_view text);
 
-// What makes a pluto.dat text unusable, or empty when nothing does: no numbers at all, a
+// What makes a pluto.dat text unusable, stated in words, or nothing: no numbers at all, a
 // word that is not a number or a number that is not finite (with its line), other than 43
 // terms of nine numbers, a multiplier that is not a whole number from -10 to 10, or
 // amplitudes that could carry Pluto farther from its mean place than it ever goes (summed
 // over the terms: more than 180 degrees of longitude, 90 of latitude or 30 AU of distance).
 // A cut or random file would otherwise give made-up places.
-std::string pluto_terms_fault(std::string_view text);
+[[nodiscard]] platform::Failure pluto_terms_fault(std::string_view text);
 
 // The same for the tree's pluto.dat: nothing when it is sound or missing (a missing file goes
 // to the trap where it is read), else the file damaged and why (its message

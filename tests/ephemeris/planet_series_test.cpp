@@ -113,7 +113,11 @@ TEST(PlanetSeriesFault, DamagedBytesAreNamedSoundOnesPass) {
         {encode_terms({{1, 0, 1, 0, 0}, {2, 0, 1, 0, 0}}), "it has no terms of Z"},
         {std::string(260, '\x9c'), "term 1 has no coordinate 1 to 3"},
     };
-    for (const auto& c : cases) EXPECT_EQ(planet_series_fault(c.bytes), c.fault) << c.bytes.size();
+    for (const auto& c : cases) {
+        const platform::Failure fault = planet_series_fault(c.bytes);
+        EXPECT_EQ(fault.message(), c.fault) << c.bytes.size();
+        EXPECT_EQ(fault.kind(), std::string(c.fault).empty() ? platform::FailureKind::none : platform::FailureKind::stated);
+    }
 }
 
 TEST_F(PlanetSeriesTest, MissingFileGoesToTheTrapAndSumsToNothing) {

@@ -57,7 +57,7 @@ TEST_F(PlutoTest, DamagedTextIsNamedSoundTextPasses) {
     platform::TextInput input;
     ASSERT_EQ(files.open_input(kPlutoFile, input).code(), 0);
     const std::string sound = input.contents();  // the builder's file of the published terms
-    ASSERT_EQ(pluto_terms_fault(sound), "");
+    ASSERT_TRUE(pluto_terms_fault(sound).ok());
     std::string cut = sound.substr(0, sound.size() / 2);
     cut.erase(cut.find_last_of("\r\n,") + 1);  // cut after a whole number
     const size_t third_line = sound.find('\n', sound.find('\n') + 1) + 1;
@@ -78,9 +78,14 @@ TEST_F(PlutoTest, DamagedTextIsNamedSoundTextPasses) {
         {sound.substr(0, sound.rfind(',', sound.find('\r'))) + ",400000000" + sound.substr(sound.find('\r')),
          "its terms could carry Pluto farther than it ever goes"},
     };
-    for (const auto& c : cases) EXPECT_EQ(pluto_terms_fault(c.text), c.fault) << c.text.substr(0, 40);
+    for (const auto& c : cases) {
+        const platform::Failure fault = pluto_terms_fault(c.text);
+        EXPECT_EQ(fault.kind(), platform::FailureKind::stated) << c.text.substr(0, 40);
+        EXPECT_EQ(fault.message(), c.fault) << c.text.substr(0, 40);
+    }
     // Cut half-way between two numbers: named by its count, short of the 387.
-    EXPECT_NE(pluto_terms_fault(cut).find(" numbers, not the 387 of 43 terms of 9"), std::string::npos) << pluto_terms_fault(cut);
+    EXPECT_NE(pluto_terms_fault(cut).message().find(" numbers, not the 387 of 43 terms of 9"), std::string::npos)
+        << pluto_terms_fault(cut).message();
 
     // The tree's file: missing is left to the readers (the trap); damaged is named.
     EXPECT_EQ(pluto_file_fault(files).message(), "");
