@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string error;
         if (const auto sites = local::parse_sites_file(text, error))
             for (const local::Site& s : *sites)
-                if (!local::site_fault(s).empty() || s.name.empty()) __builtin_trap();
-        if (const auto site = local::parse_site(text, error); site && !local::site_fault(*site).empty()) __builtin_trap();
+                if (local::site_fault(s) || s.name.empty()) __builtin_trap();
+        if (const auto site = local::parse_site(text, error); site && local::site_fault(*site)) __builtin_trap();
         return 0;
     }
     events::OccelmntReader reader{platform::TextInput(std::string(text))};

@@ -205,7 +205,7 @@ events::ReviewValues review_values_for(platform::Files& files, const CriteriaOpt
 
 bool defaults_site_usable(platform::Files& files, const CriteriaOptions& o, const char* command, std::ostream& err) {
     if (o.longitude) return true;
-    const std::string fault = review::defaults_site_fault(files);
+    const std::string fault = review::defaults_site_fault(files).message();
     if (fault.empty()) return true;
     err << "zelmar3 " << command << ": the observer's site in " << native_text(files, review::kDefaultsFile)
         << " is no place on Earth: " << fault << " (a longitude is -180 to 360, a latitude -90 to 90); "

@@ -52,20 +52,23 @@ std::optional<Site> site_of(const std::vector<std::string>& fields, size_t first
         values[k] = *v;
     }
     Site site{"", values[0], values[1], values[2]};
-    error = site_fault(site);
-    if (!error.empty()) return std::nullopt;
+    if (const platform::Failure fault = site_fault(site)) {
+        error = fault.message();
+        return std::nullopt;
+    }
     return site;
 }
 
 }  // namespace
 
-std::string site_fault(const Site& s) {
+platform::Failure site_fault(const Site& s) {
     if (!(s.longitude >= -180 && s.longitude <= 360))
-        return "the longitude " + shown(s.longitude) + " is not from -180 to 360 degrees";
+        return platform::Failure::stated("the longitude " + shown(s.longitude) + " is not from -180 to 360 degrees");
     if (!(s.latitude >= -90 && s.latitude <= 90))
-        return "the latitude " + shown(s.latitude) + " is not from -90 to 90 degrees";
+        return platform::Failure::stated("the latitude " + shown(s.latitude) + " is not from -90 to 90 degrees");
     if (!(s.height_m >= -500 && s.height_m <= 9000))
-        return "the height " + shown(s.height_m) + " m is not from -500 to 9000 m: no place on the Earth's surface";
+        return platform::Failure::stated("the height " + shown(s.height_m) +
+                                         " m is not from -500 to 9000 m: no place on the Earth's surface");
     return {};
 }
 

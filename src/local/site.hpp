@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/failure.hpp"
+
 namespace zelmar::local {
 
 struct Site {
@@ -17,9 +19,10 @@ struct Site {
     double height_m = 0;     // above the ellipsoid
 };
 
-// What is wrong with a place, or empty: a longitude outside -180..360, a latitude outside
-// -90..90, a height outside -500..9000 m (no site of the Earth's surface), or no number.
-std::string site_fault(const Site& site);
+// What is wrong with a place, stated in words, or nothing: a longitude outside -180..360, a
+// latitude outside -90..90, a height outside -500..9000 m (no site of the Earth's surface), or
+// no number.
+[[nodiscard]] platform::Failure site_fault(const Site& site);
 
 // "LON,LAT" or "LON,LAT,HEIGHT_M". error says why not when nothing comes back.
 std::optional<Site> parse_site(std::string_view text, std::string& error);

@@ -63,6 +63,9 @@ events::ReviewCriteria starting_criteria(platform::Files& files) {
     return c;
 }
 
-std::string defaults_site_fault(platform::Files& files) { return site_fault_of(criteria_as_written(files)); }
+platform::Failure defaults_site_fault(platform::Files& files) {
+    std::string fault = site_fault_of(criteria_as_written(files));
+    return fault.empty() ? platform::Failure() : platform::Failure::stated(std::move(fault));
+}
 
 }  // namespace zelmar::review

@@ -24,9 +24,9 @@ std::optional<std::string> read_defaults_line(platform::Files& files, int n);
 // -180 to 360, a latitude outside -90 to 90) is not taken: both keep their blank texts.
 events::ReviewCriteria starting_criteria(platform::Files& files);
 
-// What is wrong with the site of lines 15 and 16 when it is no place on Earth, as
-// "longitude -9999 (line 15)", "latitude 95 (line 16)" or both joined by ", "; "" when it is
-// one (or blank, or not in the file).
-std::string defaults_site_fault(platform::Files& files);
+// What is wrong with the site of lines 15 and 16 when it is no place on Earth, stated as
+// "longitude -9999 (line 15)", "latitude 95 (line 16)" or both joined by ", "; nothing when
+// it is one (or blank, or not in the file).
+[[nodiscard]] platform::Failure defaults_site_fault(platform::Files& files);
 
 }  // namespace zelmar::review

@@ -439,7 +439,7 @@ void review_menu(Platform& p, ephemeris::TreeEphemeris& eph, std::string& extens
     events::ReviewCriteria& c = v.criteria;
     char last = 0;
     bool notice = false;
-    const std::string site_fault = defaults_site_fault(p.files);
+    const std::string site_fault = defaults_site_fault(p.files).message();
     for (;;) {
         if (last == 0 || std::strchr("78abcdegno", last) != nullptr) draw_review_screen(con, extension);
         draw_review_values(con, v);

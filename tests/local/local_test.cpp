@@ -87,6 +87,11 @@ TEST(Site, PlacesGivenOnTheCommandLine) {
             EXPECT_NE(error.find(c.error_part), std::string::npos) << c.text << ": " << error;
         }
     }
+    // The check of a place alone states its fault in the same words.
+    EXPECT_TRUE(site_fault(Site{"", -3.7, 40.42, 650}).ok());
+    const platform::Failure high = site_fault(Site{"", 10, 45, 20000});
+    EXPECT_EQ(high.kind(), platform::FailureKind::stated);
+    EXPECT_EQ(high.message(), "the height 20000 m is not from -500 to 9000 m: no place on the Earth's surface");
 }
 
 TEST(Site, StationFilesAndTheirBadLines) {
