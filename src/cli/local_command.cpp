@@ -76,7 +76,7 @@ void station_options(CommandLine& line, StationOptions& o, bool listed) {
     line.check([&o] {
         if (!o.site && !o.sites) return std::string("a station is needed: --site LON,LAT[,HEIGHT_M] or --sites FILE");
         if (o.site && o.sites) return std::string("--site and --sites are given both: one of them");
-        const std::string fault = platform::time_zone_fault(o.zone);
+        const std::string fault = platform::time_zone_fault(o.zone).message();
         return fault.empty() ? fault : "--tz: " + fault;
     });
 }
@@ -189,7 +189,7 @@ int local_with(const LocalCommandOptions& o, std::ostream& out, std::ostream& er
     // Outputs that cannot be made are said before the work; the files are written whole at the end.
     for (const auto& file : {o.csv, o.ics})
         if (file)
-            if (const std::string fault = platform::whole_file_fault(*file); !fault.empty()) {
+            if (const std::string fault = platform::whole_file_fault(*file).message(); !fault.empty()) {
                 err << "zelmar3 local: " << fault << "\n";
                 return 2;
             }

@@ -107,12 +107,12 @@ namespace {
 int report_with(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     const std::optional<std::vector<local::Site>> sites = read_stations(o, "report", err);
     if (!sites) return 2;
-    if (const std::string fault = report::report_directory_fault(*o.out_dir); !fault.empty()) {
+    if (const std::string fault = report::report_directory_fault(*o.out_dir).message(); !fault.empty()) {
         err << "zelmar3 report: --out " << fault << "\n";
         return 2;
     }
     report::ReportFiles files;
-    if (const std::string fault = report::leaflet_fault(files.leaflet); !fault.empty()) {
+    if (const std::string fault = report::leaflet_fault(files.leaflet).message(); !fault.empty()) {
         err << "zelmar3 report: " << fault << "\n";
         return 1;
     }

@@ -39,7 +39,10 @@ ZoneTime zone_time_of(const std::tm& tm) {
 
 }  // namespace
 
-std::string time_zone_fault(std::string_view zone) {
+namespace {
+
+// The fault of time_zone_fault in words, or empty.
+std::string time_zone_fault_text(std::string_view zone) {
     const std::string name(zone);
     if (name.empty()) return "an empty zone name";
     if (is_utc(zone)) return {};
@@ -59,6 +62,13 @@ std::string time_zone_fault(std::string_view zone) {
     in.read(magic, 4);
     if (!in || std::string_view(magic, 4) != "TZif") return file.string() + " is not a zone file";
     return {};
+}
+
+}  // namespace
+
+Failure time_zone_fault(std::string_view zone) {
+    std::string fault = time_zone_fault_text(zone);
+    return fault.empty() ? Failure() : Failure::stated(std::move(fault));
 }
 
 ZoneTime zone_time(std::string_view zone, long long unix_seconds) {

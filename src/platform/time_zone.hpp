@@ -5,12 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure.hpp"
+
 namespace zelmar::platform {
 
-// Why a zone name cannot be used ("no zone Mars/Olympus in /usr/share/zoneinfo"), or empty.
+// Why a zone name cannot be used, stated ("no zone Mars/Olympus in /usr/share/zoneinfo"), or
+// nothing.
 // A name is looked up only under the zone database ($TZDIR, else /usr/share/zoneinfo): one
 // that would lead out of it (an absolute path, "..") is refused.
-std::string time_zone_fault(std::string_view zone);
+[[nodiscard]] Failure time_zone_fault(std::string_view zone);
 
 struct ZoneTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

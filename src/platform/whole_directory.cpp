@@ -51,7 +51,10 @@ int sync_path(const fs::path& path, bool directory) {
 
 }  // namespace
 
-std::string whole_directory_fault(const fs::path& target_given, std::string_view marker) {
+namespace {
+
+// The fault of whole_directory_fault in words, or empty.
+std::string whole_directory_fault_text(const fs::path& target_given, std::string_view marker) {
     if (target_given.empty()) return "an empty directory name";
     const fs::path target = resolved(target_given);
     std::error_code ec;
@@ -65,6 +68,13 @@ std::string whole_directory_fault(const fs::path& target_given, std::string_view
     if (!fs::is_directory(parent, ec)) return "cannot write " + target_given.string() + ": no directory " + parent.string();
     if (::access(parent.c_str(), W_OK | X_OK) != 0) return errno_text(target_given, "write", errno);
     return {};
+}
+
+}  // namespace
+
+Failure whole_directory_fault(const fs::path& target, std::string_view marker) {
+    std::string fault = whole_directory_fault_text(target, marker);
+    return fault.empty() ? Failure() : Failure::stated(std::move(fault));
 }
 
 WholeDirectory::WholeDirectory(const fs::path& target, std::string_view marker)

@@ -12,13 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure.hpp"
 #include "platform/scratch_directory.hpp"
 
 namespace zelmar::platform {
 
 // Why `target` could not be written whole, checked before any work is done (it is a file, a
-// directory this program did not write, or its parent cannot be made or written), or empty.
-std::string whole_directory_fault(const std::filesystem::path& target, std::string_view marker);
+// directory this program did not write, or its parent cannot be made or written), stated, or
+// nothing.
+[[nodiscard]] Failure whole_directory_fault(const std::filesystem::path& target, std::string_view marker);
 
 class WholeDirectory {
 public:

@@ -32,7 +32,10 @@ std::string write_whole_file(const fs::path& path, std::string_view bytes) {
     return failure(path, replacement.failed_errno());
 }
 
-std::string whole_file_fault(const fs::path& path) {
+namespace {
+
+// The fault of whole_file_fault in words, or empty.
+std::string whole_file_fault_text(const fs::path& path) {
     std::error_code ec;
     if (path.empty()) return "an empty file name";
     if (fs::is_directory(path, ec)) return "cannot write " + path.string() + ": it is a directory";
@@ -41,6 +44,13 @@ std::string whole_file_fault(const fs::path& path) {
     if (::access(dir.c_str(), W_OK | X_OK) != 0) return failure(path, errno);
     if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return failure(path, errno);
     return {};
+}
+
+}  // namespace
+
+Failure whole_file_fault(const fs::path& path) {
+    std::string fault = whole_file_fault_text(path);
+    return fault.empty() ? Failure() : Failure::stated(std::move(fault));
 }
 
 bool is_file(const fs::path& path) {

@@ -7,14 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure.hpp"
+
 namespace zelmar::platform {
 
 // Empty when written, else why not ("cannot write /x/y.csv: No space left on device").
 std::string write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Why a file could not be made at path, checked before any work is done (the directory is
-// missing or may not be written), or empty. Nothing is left behind.
-std::string whole_file_fault(const std::filesystem::path& path);
+// missing or may not be written), stated, or nothing. Nothing is left behind.
+[[nodiscard]] Failure whole_file_fault(const std::filesystem::path& path);
 
 // Whether a file (not a directory) is at path, following links.
 bool is_file(const std::filesystem::path& path);

@@ -14,13 +14,23 @@ std::vector<AssetCopy> leaflet_files(const fs::path& dir, const fs::path& copyri
     return files;
 }
 
-std::string leaflet_fault(const std::vector<AssetCopy>& files) {
+namespace {
+
+// The fault of leaflet_fault in words, or empty.
+std::string leaflet_fault_text(const std::vector<AssetCopy>& files) {
     for (const AssetCopy& f : files) {
         if (!platform::is_file(f.from))
             return "the map library Leaflet is not installed: there is no " + f.from.string() +
                    " (Debian's package libjs-leaflet; tools/install-deps.sh installs it)";
     }
     return {};
+}
+
+}  // namespace
+
+platform::Failure leaflet_fault(const std::vector<AssetCopy>& files) {
+    std::string fault = leaflet_fault_text(files);
+    return fault.empty() ? platform::Failure() : platform::Failure::stated(std::move(fault));
 }
 
 // Light by day; red on black at night, so that the eye stays dark-adapted at the telescope.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.hpp"
+
 namespace zelmar::report {
 
 // Where Debian's libjs-leaflet puts the library.
@@ -21,8 +23,8 @@ struct AssetCopy {
 // images) and its licence.
 std::vector<AssetCopy> leaflet_files(const std::filesystem::path& leaflet_dir = kLeafletDirectory,
                                      const std::filesystem::path& copyright = kLeafletCopyright);
-// Which of them is missing, as a sentence naming the package, or empty.
-std::string leaflet_fault(const std::vector<AssetCopy>& files);
+// Which of them is missing, stated as a sentence naming the package, or nothing.
+[[nodiscard]] platform::Failure leaflet_fault(const std::vector<AssetCopy>& files);
 
 // assets/report.css and assets/report.js.
 extern const char* const kReportStyle;

@@ -42,7 +42,7 @@ std::vector<ReportEvent> report_events(const std::vector<local::LocalRow>& rows)
     return events;
 }
 
-std::string report_directory_fault(const fs::path& out_dir) { return platform::whole_directory_fault(out_dir, kReportMarker); }
+platform::Failure report_directory_fault(const fs::path& out_dir) { return platform::whole_directory_fault(out_dir, kReportMarker); }
 
 std::string write_report(const Report& report, const ReportFiles& files, const fs::path& out_dir) {
     platform::WholeDirectory dir(out_dir, kReportMarker);

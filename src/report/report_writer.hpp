@@ -23,8 +23,8 @@ inline constexpr const char* kReportMarker = ".zelmar3-report";
 // would be the same). Paths and pictures are left to the caller.
 std::vector<ReportEvent> report_events(const std::vector<local::LocalRow>& rows);
 
-// Why a report cannot be written to out_dir (see whole_directory_fault), or empty.
-std::string report_directory_fault(const std::filesystem::path& out_dir);
+// Why a report cannot be written to out_dir (see whole_directory_fault), stated, or nothing.
+[[nodiscard]] platform::Failure report_directory_fault(const std::filesystem::path& out_dir);
 
 // Everything the writer needs beside the report itself.
 struct ReportFiles {

@@ -136,7 +136,7 @@ TEST(TimeZone, CivilTimesOfTheZoneDatabase) {
         {"UTC", 1802055600, 8, 3, 0, "UTC"},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(platform::time_zone_fault(c.zone), "") << c.zone;
+        ASSERT_TRUE(platform::time_zone_fault(c.zone).ok()) << c.zone;
         const platform::ZoneTime z = platform::zone_time(c.zone, c.unix_seconds);
         EXPECT_EQ(z.day, c.day) << c.zone;
         EXPECT_EQ(z.hour, c.hour) << c.zone;
@@ -144,7 +144,7 @@ TEST(TimeZone, CivilTimesOfTheZoneDatabase) {
         EXPECT_EQ(z.abbreviation, c.abbreviation) << c.zone;
     }
     for (const char* bad : {"Mars/Olympus_Mons", "../../etc/passwd", "/etc/localtime", "Europe/Madrid;rm", ""})
-        EXPECT_NE(platform::time_zone_fault(bad), "") << bad;
+        EXPECT_EQ(platform::time_zone_fault(bad).kind(), platform::FailureKind::stated) << bad;
 }
 
 TEST(Companions, MergedLightLeavesASmallerDrop) {

@@ -83,7 +83,7 @@ TEST(WholeDirectory, RefusesWhatItDidNotWrite) {
     } cases[] = {{"new", false}, {"new/deeper", false}, {"empty", false}, {"mine", false}, {"mine/", false},
                  {"link", false}, {"home", true}, {"file", true}};
     for (const auto& c : cases)
-        EXPECT_EQ(platform::whole_directory_fault(tmp.path() / c.name, ".mark").empty(), !c.refused) << c.name;
+        EXPECT_EQ(platform::whole_directory_fault(tmp.path() / c.name, ".mark").ok(), !c.refused) << c.name;
     // A link is followed: the directory it points to is replaced, the link stays.
     {
         platform::WholeDirectory dir(tmp.path() / "link", ".mark");
