@@ -3,6 +3,7 @@
 // file and shows its screen; odd, the KXR conversion ("g") works out each asteroid event's
 // ephemeris from the elements and rates of its lines 8 and 9. The rest is the file.
 #include "../tests/test_support/scripted_platform.hpp"
+#include "ephemeris/tree_ephemeris.hpp"
 #include "fuzz_support.hpp"
 #include "review/review_menu.hpp"
 
@@ -17,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // For the summary the least magnitude drop and duration (0) first. The pass's last screen
     // (or the menu after it) waits for a key that the used-up script never gives.
     const auto p = test_support::scripted_platform(tree.root(), data[0] % 2 == 0 ? "{F1}0{ENTER}0{ENTER}{F7}" : "g");
+    ephemeris::TreeEphemeris eph(p->files);
     std::string extension = "   ";
     try {
-        review::review_menu(*p, extension, [](int) { return platform::TrapAnswer::skip; }, {});
+        review::review_menu(*p, eph, extension, [](int) { return platform::TrapAnswer::skip; }, {});
     } catch (const platform::ScriptEnded&) {
     }
     return 0;
